@@ -1,0 +1,28 @@
+// The few things the plugin needs from the operating system, behind one small
+// interface. Each system has its own implementation file, chosen by the build.
+#pragma once
+
+#include <cstddef>
+
+#include "plugin/host_functions.h"
+
+namespace platform {
+
+// The setting that names the display library must fit this buffer, its
+// terminating zero included; a longer value is not used.
+constexpr std::size_t LIBRARY_PATH_BYTES = 520;
+
+struct LibraryPath {
+    alignas(8) unsigned char bytes[LIBRARY_PATH_BYTES];
+};
+
+// Reads the display library's file name from the system's setting. False when
+// the setting is missing, empty, unreadable or does not end in a zero in time.
+bool readLcdLibraryPath(LibraryPath& path);
+
+// Loads the library for the rest of the process's life (it is never unloaded).
+void* loadLibrary(const LibraryPath& path);
+
+AnyFunction librarySymbol(void* library, const char* name);
+
+}  // namespace platform

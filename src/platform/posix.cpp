@@ -1,0 +1,31 @@
+// Without a registry, the environment variable KORVANE_LCD_LIBRARY plays the
+// role of the setting that names the display library.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool readLcdLibraryPath(LibraryPath& path) {
+    const char* value = std::getenv("KORVANE_LCD_LIBRARY");
+    if (!value || !*value)
+        return false;
+    std::size_t size = std::strlen(value) + 1;
+    if (size > LIBRARY_PATH_BYTES)
+        return false;
+    std::memcpy(path.bytes, value, size);
+    return true;
+}
+
+void* loadLibrary(const LibraryPath& path) {
+    return dlopen(reinterpret_cast<const char*>(path.bytes), RTLD_NOW | RTLD_LOCAL);
+}
+
+AnyFunction librarySymbol(void* library, const char* name) {
+    return reinterpret_cast<AnyFunction>(dlsym(library, name));
+}
+
+}  // namespace platform

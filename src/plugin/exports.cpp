@@ -1,0 +1,100 @@
+#include "plugin/exports.h"
+
+#include <cstring>
+
+#include "plugin/lifecycle.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
+
+#ifndef KORVANE_AUTHOR
+#define KORVANE_AUTHOR "Korvane developers"
+#endif
+
+namespace {
+
+// Never destroyed: the client may unload the module or end the process with
+// the thread record still in place, and tearing it down then would abort.
+Plugin& plugin() {
+    static Plugin* instance = new Plugin;
+    return *instance;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* ts3plugin_name() {
+    return "Korvane Display";
+}
+
+const char* ts3plugin_version() {
+    return "1";
+}
+
+int ts3plugin_apiVersion() {
+    return 26;
+}
+
+const char* ts3plugin_author() {
+    return KORVANE_AUTHOR;
+}
+
+const char* ts3plugin_description() {
+    return "Show current transmitting client on Korvane display";
+}
+
+void ts3plugin_setFunctionPointers(const TS3Functions funcs) {
+    std::memcpy(&plugin().host, &funcs, sizeof funcs);
+}
+
+int ts3plugin_init() {
+    return initPlugin(plugin());
+}
+
+void ts3plugin_shutdown() {
+    shutdownPlugin(plugin());
+}
+
+void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int newStatus, unsigned int) {
+    Event event{EventKind::ConnectStatusChange};
+    event.handler = serverConnectionHandlerID;
+    event.status = newStatus;
+    enqueueEvent(plugin(), std::move(event));
+}
+
+// Talk, message, poke and move events are accepted here already, so the module
+// carries its whole interface; what they show comes with the talker title, the
+// message log and the channel list.
+void ts3plugin_onTalkStatusChangeEvent(uint64, int, int, anyID) {}
+
+int ts3plugin_onTextMessageEvent(uint64, anyID, anyID, anyID, const char*, const char*, const char*, int) {
+    return 0;
+}
+
+int ts3plugin_onClientPokeEvent(uint64, anyID, const char*, const char*, const char*, int) {
+    return 0;
+}
+
+void ts3plugin_onClientMoveEvent(uint64, anyID, uint64, uint64, int, const char*) {}
+
+void ts3plugin_onClientMoveTimeoutEvent(uint64, anyID, uint64, uint64, int, const char*) {}
+
+void ts3plugin_onClientMoveMovedEvent(uint64, anyID, uint64, uint64, int, anyID, const char*, const char*,
+                                      const char*) {}
+
+int nkorvanedll = 0;
+
+int fnkorvanedll() {
+    return 0;
+}
+}
+
+Ckorvanedll::Ckorvanedll() = default;
+
+Ckorvanedll& Ckorvanedll::operator=(const Ckorvanedll&) {
+    return *this;
+}
+
+Ckorvanedll& Ckorvanedll::operator=(Ckorvanedll&&) {
+    return *this;
+}

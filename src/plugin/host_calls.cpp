@@ -1,0 +1,79 @@
+#include "plugin/host_calls.h"
+
+namespace host {
+
+namespace {
+
+template <typename Fn>
+Fn member(const TS3Functions& table, Member index) {
+    return reinterpret_cast<Fn>(table.members[index]);
+}
+
+}  // namespace
+
+uint64 currentHandler(const TS3Functions& table) {
+    auto fn = member<GetCurrentServerConnectionHandlerIDFn>(table, getCurrentServerConnectionHandlerID);
+    return fn ? fn() : 0;
+}
+
+unsigned int connectionStatus(const TS3Functions& table, uint64 handler, int* status) {
+    auto fn = member<GetConnectionStatusFn>(table, getConnectionStatus);
+    return fn ? fn(handler, status) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int clientID(const TS3Functions& table, uint64 handler, anyID* result) {
+    auto fn = member<GetClientIDFn>(table, getClientID);
+    return fn ? fn(handler, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int selfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int* result) {
+    auto fn = member<GetClientSelfVariableAsIntFn>(table, getClientSelfVariableAsInt);
+    return fn ? fn(handler, flag, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int setSelfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int value) {
+    auto fn = member<SetClientSelfVariableAsIntFn>(table, setClientSelfVariableAsInt);
+    return fn ? fn(handler, flag, value) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result) {
+    auto fn = member<GetChannelOfClientFn>(table, getChannelOfClient);
+    return fn ? fn(handler, clientID, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID, char** result) {
+    auto fn = member<GetChannelVariableAsStringFn>(table, getChannelVariableAsString);
+    return fn ? fn(handler, channelID, CHANNEL_NAME, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int channelList(const TS3Functions& table, uint64 handler, uint64** result) {
+    auto fn = member<GetChannelListFn>(table, getChannelList);
+    return fn ? fn(handler, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID, anyID** result) {
+    auto fn = member<GetChannelClientListFn>(table, getChannelClientList);
+    return fn ? fn(handler, channelID, result) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID) {
+    auto fn = member<RequestClientMoveFn>(table, requestClientMove);
+    return fn ? fn(handler, clientID, channelID, "", nullptr) : ERROR_MEMBER_MISSING;
+}
+
+unsigned int displayName(const TS3Functions& table, uint64 handler, anyID clientID,
+                         char (&buffer)[DISPLAY_NAME_BUFFER]) {
+    auto fn = member<GetClientDisplayNameFn>(table, getClientDisplayName);
+    buffer[0] = '\0';
+    unsigned int error = fn ? fn(handler, clientID, buffer, DISPLAY_NAME_BUFFER) : ERROR_MEMBER_MISSING;
+    buffer[DISPLAY_NAME_BUFFER - 1] = '\0';
+    return error;
+}
+
+void release(const TS3Functions& table, void* pointer) {
+    auto fn = member<FreeMemoryFn>(table, freeMemory);
+    if (fn && pointer)
+        fn(pointer);
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+// The client's function table as the plugin sees it: a record of 230 function
+// pointers handed over by value. Only the members listed here are ever called;
+// their indices and signatures are defined here and nowhere else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using uint64 = std::uint64_t;
+using anyID = std::uint16_t;
+
+using AnyFunction = void (*)();
+
+struct TS3Functions {
+    AnyFunction members[230];
+};
+static_assert(sizeof(TS3Functions) == 1840, "the client hands over exactly 1840 bytes");
+
+namespace host {
+
+enum Member : int {
+    freeMemory = 5,
+    requestClientMove = 48,
+    getClientID = 73,
+    getClientSelfVariableAsInt = 74,
+    setClientSelfVariableAsInt = 76,
+    getChannelOfClient = 83,
+    getChannelVariableAsString = 86,
+    getChannelList = 93,
+    getChannelClientList = 94,
+    getConnectionStatus = 101,
+    getCurrentServerConnectionHandlerID = 183,
+    getClientDisplayName = 201,
+};
+
+using FreeMemoryFn = unsigned int (*)(void* pointer);
+using RequestClientMoveFn = unsigned int (*)(uint64 handler, anyID clientID, uint64 newChannelID,
+                                             const char* password, const char* returnCode);
+using GetClientIDFn = unsigned int (*)(uint64 handler, anyID* result);
+using GetClientSelfVariableAsIntFn = unsigned int (*)(uint64 handler, std::size_t flag, int* result);
+using SetClientSelfVariableAsIntFn = unsigned int (*)(uint64 handler, std::size_t flag, int value);
+using GetChannelOfClientFn = unsigned int (*)(uint64 handler, anyID clientID, uint64* result);
+using GetChannelVariableAsStringFn = unsigned int (*)(uint64 handler, uint64 channelID, std::size_t flag,
+                                                      char** result);
+using GetChannelListFn = unsigned int (*)(uint64 handler, uint64** result);
+using GetChannelClientListFn = unsigned int (*)(uint64 handler, uint64 channelID, anyID** result);
+using GetConnectionStatusFn = unsigned int (*)(uint64 handler, int* result);
+using GetCurrentServerConnectionHandlerIDFn = uint64 (*)();
+using GetClientDisplayNameFn = unsigned int (*)(uint64 handler, anyID clientID, char* result,
+                                                std::size_t maxLen);
+
+// Variable flags the plugin passes.
+constexpr std::size_t CLIENT_INPUT_MUTED = 5;
+constexpr std::size_t CLIENT_OUTPUT_MUTED = 6;
+constexpr std::size_t CHANNEL_NAME = 0;
+
+// Connection states reported by getConnectionStatus and the status event.
+constexpr int STATUS_DISCONNECTED = 0;
+constexpr int STATUS_CONNECTING = 1;
+constexpr int STATUS_CONNECTED = 2;
+constexpr int STATUS_ESTABLISHING = 3;
+constexpr int STATUS_ESTABLISHED = 4;
+
+constexpr unsigned int ERROR_OK = 0;
+// What the plugin reports to itself when the client left a member it needs empty.
+constexpr unsigned int ERROR_MEMBER_MISSING = 0xFFFFFFFFu;
+
+constexpr std::size_t DISPLAY_NAME_BUFFER = 512;
+
+}  // namespace host

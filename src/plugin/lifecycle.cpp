@@ -1,0 +1,63 @@
+#include "plugin/lifecycle.h"
+
+#include <cstdio>
+
+#include "plugin/host_calls.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
+#include "ui/overlay.h"
+#include "ui/screens.h"
+
+namespace {
+
+const char16_t APPLET_NAME[] = u"Korvane Teamspeak Display";
+const char START_TITLE[] = "TS3 LCD Display";
+
+// Narrow output only: on glibc a stream once used for wide output refuses
+// narrow output, and the shutdown line must still get through.
+void writeStandardOutput(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int initPlugin(Plugin& p) {
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        bindLcd(p.lcd, APPLET_NAME, lcd::TYPE_COLOR);
+        if (!lcdIsConnected(p.lcd, lcd::TYPE_COLOR)) {
+            writeStandardOutput("hardware not found\n");
+            return 1;
+        }
+        drawTitle(p, START_TITLE, colour::titleRed);
+
+        int status = 0;
+        if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)
+            showMessage(p, "Error", "Could not get current connection status", "");
+        else
+            p.ui.screen = status > host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+
+        p.ui.overlayLines = 0;
+        renderScreen(p);
+    }
+    // A thread that cannot start leaves the plugin without buttons and events;
+    // the client could do nothing about it, so start-up still succeeds.
+    startPluginThread(p);
+    return 0;
+}
+
+void shutdownPlugin(Plugin& p) {
+    std::printf("PLUGIN: shutdown\n");
+    std::fflush(stdout);
+    stopPluginThread(p);
+    std::lock_guard<std::mutex> hold(p.lock);
+    lcdShutdown(p.lcd);
+}
+
+// Status 2 already shows the channel here, unlike at start-up, and nothing but
+// the screen changes: a shown message stays below the channel list.
+void connectStatusChanged(Plugin& p, int newStatus) {
+    p.ui.screen = newStatus >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+    renderScreen(p);
+}

@@ -1,0 +1,12 @@
+// Start-up, shutdown and the connection-status change, as procedures on a
+// plugin record; the exports call them on the one instance the client drives.
+#pragma once
+
+struct Plugin;
+
+// 0 when the plugin runs, 1 when no colour display is connected.
+int initPlugin(Plugin& p);
+void shutdownPlugin(Plugin& p);
+
+// Called on the plugin thread, under the plugin's lock.
+void connectStatusChanged(Plugin& p, int newStatus);

@@ -1,0 +1,24 @@
+// The plugin thread: it owns all drawing after start-up. Client events reach it
+// through the queue and are applied between button passes and during pauses.
+#pragma once
+
+#include <chrono>
+
+#include "plugin/events.h"
+
+struct Plugin;
+
+// Starts the thread unless it already runs; false when it cannot be started.
+bool startPluginThread(Plugin& p);
+// Drops what is still queued, ends the thread's loop and waits for its end.
+// Afterwards the thread makes no display or client call.
+void stopPluginThread(Plugin& p);
+
+// Never waits for the plugin thread; dropped unless the thread is running.
+void enqueueEvent(Plugin& p, Event&& event);
+
+// Waits for the given time, applying queued events as they arrive. False when
+// shutdown cut the pause short.
+bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration);
+
+void applyEvent(Plugin& p, const Event& event);

@@ -1,0 +1,23 @@
+#include "plugin/plugin.h"
+#include "ui/overlay.h"
+#include "ui/screens.h"
+
+namespace {
+
+const char* const HELP_LINES[lcd::LINE_COUNT] = {
+    "Korvane LCD Display for TS3",  "BUTTON: ACTION",        "OK: accept or clear message",
+    "UP: Mute or move selector up", "DOWN: Move selector down", "Right: Change Channel",
+    "Cancel: Go back",              "",
+};
+
+}  // namespace
+
+// Help covers all eight lines, a shown message included, without clearing it:
+// overlayLines stays, so the next screen keeps the message's lines free.
+void drawHelp(Plugin& p) {
+    p.ui.storedTitle = "Help";
+    drawTitle(p, p.ui.storedTitle, colour::titleRed);
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        drawLine(p, line, HELP_LINES[line], colour::white);
+    lcdUpdate(p.lcd);
+}

@@ -1,0 +1,29 @@
+#include <string>
+
+#include "plugin/plugin.h"
+#include "ui/overlay.h"
+#include "ui/screens.h"
+
+namespace {
+
+const char* const MENU_LABELS[] = {
+    "Channel Client List", "Move Channels", "View Messages", "Mute microphone", "Mute Speakers", "Help",
+};
+
+}  // namespace
+
+// The rows are written whatever message is shown: only a message on lines 6
+// and 7 survives the Menu.
+void drawMenu(Plugin& p) {
+    p.ui.storedTitle = "Menu";
+    drawTitle(p, p.ui.storedTitle, colour::titleRed);
+    clearFreeLines(p);
+    int row = 0;
+    for (const char* label : MENU_LABELS) {
+        std::string text = row == p.ui.selector ? " > " : "   ";
+        text += label;
+        drawLine(p, row, text, colour::listBlue);
+        lcdUpdate(p.lcd);
+        ++row;
+    }
+}

@@ -1,0 +1,45 @@
+// The interface state every screen, the plugin thread and the client's events
+// share, and the display conventions (screens, colours, lines) they draw with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/host_functions.h"
+
+using ScreenId = std::uint32_t;
+
+namespace screen {
+constexpr ScreenId Help = 1;
+constexpr ScreenId ChannelClientList = 2;
+constexpr ScreenId MoveChannels = 3;
+constexpr ScreenId Menu = 4;
+constexpr ScreenId MessageLog = 5;
+}  // namespace screen
+
+struct Colour {
+    int red;
+    int green;
+    int blue;
+};
+
+namespace colour {
+constexpr Colour titleRed{204, 0, 0};
+constexpr Colour white{255, 255, 255};
+constexpr Colour listBlue{105, 170, 219};
+constexpr Colour headerTeal{116, 166, 166};
+constexpr Colour hintBlue{73, 150, 255};
+}  // namespace colour
+
+struct UiState {
+    ScreenId screen = screen::Help;
+    std::int32_t selector = 0;
+    std::int32_t channelPage = 0;
+    uint64 selectedChannelId = 0;
+    std::int32_t channelCount = 0;
+    anyID ownClientId = 0;
+    // Message text lines at the bottom of the display; 0 means no message.
+    std::int32_t overlayLines = 0;
+    // What the title bar goes back to when nobody is talking.
+    std::string storedTitle = "TS3 LCD Display";
+};

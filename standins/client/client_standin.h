@@ -1,0 +1,147 @@
+// Our stand-in for the voice-chat client as the plugin sees it: a function table
+// whose members answer from an in-memory model that tests, tools and benchmarks
+// shape through the procedures below.
+//
+// The table holds plain function pointers with no room for user data, so there is
+// one model per process. Every procedure here and every member is thread-safe.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/host_functions.h"
+
+namespace clientstandin {
+
+// Error codes the members answer with. Each names one reason, so a test can tell
+// an injected failure from a miss in the model.
+constexpr unsigned int ERROR_INJECTED = 0x0001;  // failMember's default
+constexpr unsigned int ERROR_UNKNOWN_CONNECTION = 0x0101;
+// The handler is known but its status is STATUS_DISCONNECTED: a tab without a
+// server has no own ID, channels or clients.
+constexpr unsigned int ERROR_NOT_CONNECTED = 0x0102;
+constexpr unsigned int ERROR_UNKNOWN_CLIENT = 0x0201;
+constexpr unsigned int ERROR_UNKNOWN_CHANNEL = 0x0301;
+constexpr unsigned int ERROR_UNKNOWN_FLAG = 0x0401;
+constexpr unsigned int ERROR_NULL_ARGUMENT = 0x0402;
+constexpr unsigned int ERROR_UNKNOWN_POINTER = 0x0501;  // freeMemory of what was never handed out
+constexpr unsigned int ERROR_OUT_OF_MEMORY = 0x0502;
+
+// Empties the model (no connections, current handler 0) and clears every control:
+// failures, delay, locking mode, unterminated names, the call log and the memory
+// accounting. Blocks still handed out are released.
+void reset();
+
+// The used members point at the stand-in; every other slot is null.
+TS3Functions functionTable();
+
+// --- The model ---
+// The procedures answer false when the handler, channel or client they name is
+// unknown, or when the ID they add is taken or 0 (which names nothing).
+
+bool addConnection(uint64 handler, int status, anyID ownClientId);
+bool removeConnection(uint64 handler);
+bool setConnectionStatus(uint64 handler, int status);
+// The own client is not added to the channels by this; add it with addClient.
+bool setOwnClientId(uint64 handler, anyID ownClientId);
+// Any value, known or not: the plugin passes it on unchecked.
+void setCurrentHandler(uint64 handler);
+
+// Channels keep the order in which they were added.
+bool addChannel(uint64 handler, uint64 channelId, const std::string& name);
+// Appends channels firstId .. firstId + count - 1 named "Channel <id>"; all or none.
+bool addChannels(uint64 handler, std::size_t count, uint64 firstId);
+// The channel's clients leave the model with it.
+bool removeChannel(uint64 handler, uint64 channelId);
+bool renameChannel(uint64 handler, uint64 channelId, const std::string& name);
+
+// A channel lists its clients in the order they joined it (added or moved in).
+bool addClient(uint64 handler, anyID clientId, const std::string& name, uint64 channelId);
+// Adds clients firstId .. firstId + count - 1 named "Client <id>" to the channel; all or none.
+bool addClients(uint64 handler, uint64 channelId, std::size_t count, anyID firstId);
+bool moveClient(uint64 handler, anyID clientId, uint64 channelId);
+bool removeClient(uint64 handler, anyID clientId);
+bool renameClient(uint64 handler, anyID clientId, const std::string& name);
+
+// The own client's CLIENT_INPUT_MUTED / CLIENT_OUTPUT_MUTED; other flags are unknown.
+std::optional<int> selfVariable(uint64 handler, std::size_t flag);
+bool setSelfVariable(uint64 handler, std::size_t flag, int value);
+
+std::optional<uint64> channelOfClient(uint64 handler, anyID clientId);
+std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId);
+
+// --- Behaviour ---
+
+// The next `times` calls of the member fail with `error` (-1: every call until
+// cleared, 0: clear). A failing call writes no output and frees nothing; a failing
+// getCurrentServerConnectionHandlerID answers 0.
+void failMember(int member, unsigned int error = ERROR_INJECTED, int times = -1);
+
+// Every member sleeps this long before it answers, a slow client.
+void setCallDelay(std::chrono::microseconds delay);
+
+// When a display name does not fit, getClientDisplayName fills the whole buffer and
+// leaves out the terminator, so a test can show that the plugin forces one.
+void setUnterminatedNames(bool on);
+
+// In locking mode the stand-in has a client lock of its own that every member holds
+// for its whole call (the delay included) and that deliver holds while it runs the
+// event, as a client that calls event exports under its own lock. A plugin that
+// waits inside an event export for a thread that sits in a member deadlocks here.
+// Outside locking mode deliver just runs the event.
+void setLockingMode(bool on);
+void deliver(const std::function<void()>& event);
+
+// --- Memory accounting ---
+
+std::size_t handedOut();   // lists and texts handed out since reset
+std::size_t outstanding(); // of those, not yet freed
+std::size_t badFrees();    // freeMemory of a pointer not handed out, or freed already
+// "" when nothing is outstanding and no bad free happened, else what went wrong.
+std::string accountingProblems();
+
+// --- Call log ---
+
+struct Call {
+    int member;
+    // For getCurrentServerConnectionHandlerID, the handler it answered.
+    uint64 handler;
+    // The integer arguments after the handler, in the member's order, as uint64:
+    //   freeMemory: pointer                    requestClientMove: client, channel
+    //   getClientSelfVariableAsInt: flag       setClientSelfVariableAsInt: flag, value
+    //   getChannelOfClient: client             getChannelVariableAsString: channel, flag
+    //   getChannelClientList: channel          getClientDisplayName: client, maxLen
+    //   the others: none
+    uint64 args[3];
+    std::size_t argCount;
+    // requestClientMove's password and return code; nullopt for a null pointer.
+    std::optional<std::string> text;
+    std::optional<std::string> returnCode;
+    unsigned int result;
+    // steady_clock, in ns since its epoch: when the member was entered (before any
+    // wait for the client lock or the delay) and when it answered.
+    std::int64_t enteredNs;
+    std::int64_t returnedNs;
+};
+
+// The clock of the call log, for comparing with other modules' timestamps.
+std::int64_t nowNs();
+
+// Calls in the order they answered.
+std::vector<Call> calls();
+std::vector<Call> calls(int member);
+// Counts run even while logging is off.
+std::size_t callCount(int member);
+// Clears the log and the counts.
+void clearCalls();
+// Off: calls are counted but not recorded (benchmarks make many).
+void setCallLogging(bool on);
+// Waits until callCount(member) reaches count; false when the timeout passed first.
+bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeout);
+
+}  // namespace clientstandin

@@ -1,0 +1,323 @@
+// A display library that remembers instead of drawing. The plugin and the
+// program testing it load this one file and share its state; one mutex guards
+// all of it because the plugin calls from its own thread and the client's.
+#include "display/display_standin.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// A definition that drifted from the binding's signatures would still link and
+// then be called with the wrong arguments.
+#ifndef KORVANE_STANDIN_WITHOUT_INIT
+static_assert(std::is_same_v<decltype(&LogiLcdInit), lcd::InitFn>);
+#endif
+static_assert(std::is_same_v<decltype(&LogiLcdIsConnected), lcd::IsConnectedFn>);
+static_assert(std::is_same_v<decltype(&LogiLcdIsButtonPressed), lcd::IsButtonPressedFn>);
+static_assert(std::is_same_v<decltype(&LogiLcdUpdate), lcd::UpdateFn>);
+static_assert(std::is_same_v<decltype(&LogiLcdShutdown), lcd::ShutdownFn>);
+static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitleFn>);
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
+static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
+#endif
+
+namespace {
+
+struct Row {
+    std::u16string text;
+    int rgb[3] = {0, 0, 0};
+};
+
+struct Frame {
+    Row title;
+    Row lines[lcd::LINE_COUNT];
+};
+
+struct LoggedCall {
+    StandinLcdCall call;
+    std::u16string text;
+};
+
+struct ButtonState {
+    long long pending = 0;
+    long long queries = 0;
+    bool held = false;
+};
+
+constexpr int KIND_COUNT = STANDIN_LCD_CALL_SET_TEXT + 1;
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool connected = true;
+    bool initResult = true;
+    bool initialised = false;
+    bool logging = true;
+    Frame written;
+    Frame visible;
+    std::vector<LoggedCall> log;
+    long long totals[KIND_COUNT] = {};
+    std::map<int, ButtonState> buttons;
+    unsigned long long changes = 0;
+};
+
+// Never destroyed: a plugin thread still calling while the process exits must
+// not meet a destroyed mutex.
+State& state() {
+    static State& instance = *new State;
+    return instance;
+}
+
+std::u16string copyText(const lcd::LcdChar* text) {
+    std::u16string copy;
+    if (text != nullptr) {
+        for (; *text != 0; ++text) {
+            copy.push_back(static_cast<char16_t>(*text));
+        }
+    }
+    return copy;
+}
+
+struct CallRecord {
+    StandinLcdCallKind kind;
+    int arg = 0;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int result = -1;
+    std::u16string text;
+};
+
+// Called with the mutex held, after the call has had its effect.
+void record(State& s, CallRecord&& r) {
+    ++s.totals[r.kind];
+    ++s.changes;
+    if (s.logging) {
+        long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        StandinLcdCall call{r.kind, r.arg, r.red, r.green, r.blue, r.result, now,
+                            static_cast<int>(r.text.size())};
+        s.log.push_back(LoggedCall{call, std::move(r.text)});
+    }
+    s.changed.notify_all();
+}
+
+int copyOut(const std::u16string& text, char16_t* out, int capacity) {
+    int length = static_cast<int>(text.size());
+    if (out != nullptr && capacity > 0) {
+        int n = length < capacity ? length : capacity;
+        text.copy(out, static_cast<std::size_t>(n));
+        if (n < capacity) {
+            out[n] = 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+extern "C" {
+
+#ifndef KORVANE_STANDIN_WITHOUT_INIT
+bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    bool result = s.initResult;
+    if (result) {
+        s.initialised = true;
+    }
+    record(s, {STANDIN_LCD_CALL_INIT, lcdType, 0, 0, 0, result ? 1 : 0, copyText(friendlyName)});
+    return result;
+}
+#endif
+
+bool LogiLcdIsConnected(int lcdType) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    bool result = s.connected && lcdType == lcd::TYPE_COLOR;
+    record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
+    return result;
+}
+
+bool LogiLcdIsButtonPressed(int button) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ButtonState& b = s.buttons[button];
+    ++b.queries;
+    bool result = b.held;
+    if (!result && b.pending > 0) {
+        --b.pending;
+        result = true;
+    }
+    record(s, {STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button, 0, 0, 0, result ? 1 : 0, {}});
+    return result;
+}
+
+void LogiLcdUpdate() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.visible = s.written;
+    record(s, {STANDIN_LCD_CALL_UPDATE, 0, 0, 0, 0, -1, {}});
+}
+
+void LogiLcdShutdown() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.initialised = false;
+    record(s, {STANDIN_LCD_CALL_SHUTDOWN, 0, 0, 0, 0, -1, {}});
+}
+
+bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::u16string copy = copyText(text);
+    s.written.title = Row{copy, {red, green, blue}};
+    record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, 1, std::move(copy)});
+    return true;
+}
+
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
+bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::u16string copy = copyText(text);
+    bool result = lineNumber >= 0 && lineNumber < lcd::LINE_COUNT;
+    if (result) {
+        s.written.lines[lineNumber] = Row{copy, {red, green, blue}};
+    }
+    record(s, {STANDIN_LCD_CALL_SET_TEXT, lineNumber, red, green, blue, result ? 1 : 0, std::move(copy)});
+    return result;
+}
+#endif
+
+void standinLcdReset() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.connected = true;
+    s.initResult = true;
+    s.initialised = false;
+    s.logging = true;
+    s.written = Frame{};
+    s.visible = Frame{};
+    s.log.clear();
+    for (long long& total : s.totals) {
+        total = 0;
+    }
+    s.buttons.clear();
+}
+
+void standinLcdSetConnected(int connected) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.connected = connected != 0;
+}
+
+void standinLcdSetInitResult(int result) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.initResult = result != 0;
+}
+
+int standinLcdIsInitialised() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.initialised ? 1 : 0;
+}
+
+void standinLcdPress(int mask, int queries) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (queries > 0) {
+        s.buttons[mask].pending += queries;
+    }
+}
+
+void standinLcdHold(int mask, int held) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.buttons[mask].held = held != 0;
+}
+
+long long standinLcdQueryCount(int mask) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.buttons.find(mask);
+    return found == s.buttons.end() ? 0 : found->second.queries;
+}
+
+void standinLcdSetLogging(int enabled) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.logging = enabled != 0;
+}
+
+int standinLcdCallCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return static_cast<int>(s.log.size());
+}
+
+long long standinLcdCallTotal(int kind) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return kind >= 0 && kind < KIND_COUNT ? s.totals[kind] : 0;
+}
+
+int standinLcdGetCall(int index, StandinLcdCall* out) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.log.size() || out == nullptr) {
+        return 0;
+    }
+    *out = s.log[static_cast<std::size_t>(index)].call;
+    return 1;
+}
+
+int standinLcdGetCallText(int index, char16_t* out, int capacity) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.log.size()) {
+        return -1;
+    }
+    return copyOut(s.log[static_cast<std::size_t>(index)].text, out, capacity);
+}
+
+int standinLcdGetLine(int frame, int line, char16_t* out, int capacity, int* rgb3) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Frame* source = frame == STANDIN_LCD_FRAME_WRITTEN   ? &s.written
+                          : frame == STANDIN_LCD_FRAME_VISIBLE ? &s.visible
+                                                               : nullptr;
+    if (source == nullptr || line < STANDIN_LCD_TITLE || line >= lcd::LINE_COUNT) {
+        return -1;
+    }
+    const Row& row = line == STANDIN_LCD_TITLE ? source->title : source->lines[line];
+    if (rgb3 != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            rgb3[i] = row.rgb[i];
+        }
+    }
+    return copyOut(row.text, out, capacity);
+}
+
+unsigned long long standinLcdChangeCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.changes;
+}
+
+unsigned long long standinLcdWaitForChange(unsigned long long seen, int timeoutMs) {
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (timeoutMs > 0) {
+        s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.changes != seen; });
+    }
+    return s.changes;
+}
+
+}  // extern "C"

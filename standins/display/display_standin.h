@@ -1,0 +1,105 @@
+// The display stand-in's exports: the seven entry points the plugin binds by
+// name, and the controls through which tests and tools drive and inspect it.
+// Only plain C types cross this boundary, so a program built with another
+// runtime than the library can still use them; texts come back as char16_t on
+// every platform.
+#pragma once
+
+#include "lcd/lcd_api.h"
+
+#if defined(_WIN32) && defined(KORVANE_STANDIN_BUILD)
+#define KORVANE_STANDIN_EXPORT __declspec(dllexport)
+#elif defined(KORVANE_STANDIN_BUILD)
+#define KORVANE_STANDIN_EXPORT __attribute__((visibility("default")))
+#else
+#define KORVANE_STANDIN_EXPORT
+#endif
+
+extern "C" {
+
+// Which entry point a logged call went to.
+enum StandinLcdCallKind {
+    STANDIN_LCD_CALL_INIT = 1,
+    STANDIN_LCD_CALL_IS_CONNECTED = 2,
+    STANDIN_LCD_CALL_IS_BUTTON_PRESSED = 3,
+    STANDIN_LCD_CALL_UPDATE = 4,
+    STANDIN_LCD_CALL_SHUTDOWN = 5,
+    STANDIN_LCD_CALL_SET_TITLE = 6,
+    STANDIN_LCD_CALL_SET_TEXT = 7,
+};
+
+// The frames standinLcdGetLine reads: what the set calls changed, and what the
+// last LogiLcdUpdate made visible.
+enum StandinLcdFrame {
+    STANDIN_LCD_FRAME_WRITTEN = 0,
+    STANDIN_LCD_FRAME_VISIBLE = 1,
+};
+
+// The line number standinLcdGetLine takes for the title bar.
+enum { STANDIN_LCD_TITLE = -1 };
+
+// One entry-point call as logged. Fields a call does not have are 0, except
+// result, which is -1 for the calls that return nothing.
+struct StandinLcdCall {
+    int kind;  // StandinLcdCallKind
+    int arg;   // lcdType, button mask or line number
+    int red;
+    int green;
+    int blue;
+    int result;  // 0 false, 1 true, -1 none
+    long long timeNs;  // std::chrono::steady_clock, comparable across modules of one process
+    int textLength;    // in UTF-16 units, without the terminating zero
+};
+
+#ifndef KORVANE_STANDIN_WITHOUT_INIT
+KORVANE_STANDIN_EXPORT bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType);
+#endif
+KORVANE_STANDIN_EXPORT bool LogiLcdIsConnected(int lcdType);
+KORVANE_STANDIN_EXPORT bool LogiLcdIsButtonPressed(int button);
+KORVANE_STANDIN_EXPORT void LogiLcdUpdate();
+KORVANE_STANDIN_EXPORT void LogiLcdShutdown();
+KORVANE_STANDIN_EXPORT bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue);
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
+KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green,
+                                                int blue);
+#endif
+
+// Back to the state of a freshly loaded library: connected, init succeeding,
+// not initialised, both frames blank, no calls logged, no presses, holds or
+// query counts, logging on. The change count keeps running so that a waiter is
+// never confused by it going backwards.
+KORVANE_STANDIN_EXPORT void standinLcdReset();
+KORVANE_STANDIN_EXPORT void standinLcdSetConnected(int connected);
+KORVANE_STANDIN_EXPORT void standinLcdSetInitResult(int result);
+// True between a successful LogiLcdInit and the next LogiLcdShutdown.
+KORVANE_STANDIN_EXPORT int standinLcdIsInitialised();
+
+// Buttons are queried, never pushed: a press adds `queries` queries of that
+// exact mask that will report it down; a held button reports down on every
+// query until released, whatever presses are pending.
+KORVANE_STANDIN_EXPORT void standinLcdPress(int mask, int queries);
+KORVANE_STANDIN_EXPORT void standinLcdHold(int mask, int held);
+KORVANE_STANDIN_EXPORT long long standinLcdQueryCount(int mask);
+
+// With logging off no calls are added to the log (benchmarks make millions);
+// the totals, query counts and change count still run.
+KORVANE_STANDIN_EXPORT void standinLcdSetLogging(int enabled);
+KORVANE_STANDIN_EXPORT int standinLcdCallCount();
+// Calls of one kind since the last reset, logged or not.
+KORVANE_STANDIN_EXPORT long long standinLcdCallTotal(int kind);
+// Returns 0 when no call has that index.
+KORVANE_STANDIN_EXPORT int standinLcdGetCall(int index, StandinLcdCall* out);
+
+// The text readers copy at most `capacity` units, add a terminating zero when
+// there is room for it, and return the full length (-1 when there is no such
+// call or line), so a caller can size its buffer with a first call.
+KORVANE_STANDIN_EXPORT int standinLcdGetCallText(int index, char16_t* out, int capacity);
+// `line` is 0..7 or STANDIN_LCD_TITLE; `rgb3`, if given, receives the colour.
+KORVANE_STANDIN_EXPORT int standinLcdGetLine(int frame, int line, char16_t* out, int capacity, int* rgb3);
+
+// Counts every entry-point call. Waiting returns the count as soon as it
+// differs from `seen`, or when the timeout ends.
+KORVANE_STANDIN_EXPORT unsigned long long standinLcdChangeCount();
+KORVANE_STANDIN_EXPORT unsigned long long standinLcdWaitForChange(unsigned long long seen, int timeoutMs);
+
+}  // extern "C"

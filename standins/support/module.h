@@ -1,0 +1,19 @@
+// Loading a module the way the plugin does, for the programs that test it: the
+// plugin and its test must end up with the very same loaded file.
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+// Null on failure; lastModuleError() then says why. Modules are never unloaded.
+void* loadModule(const std::string& utf8Path);
+void* moduleSymbol(void* module, const char* name);
+std::string lastModuleError();
+
+// In the system's own form (drive letter and backslashes on Windows), since it
+// ends up in settings the plugin reads as they are.
+std::string executableDirectory();
+std::string joinPath(const std::string& directory, const std::string& file);
+
+}  // namespace standin
