@@ -10,7 +10,8 @@ namespace platform {
 
 namespace {
 
-const wchar_t LCD_LIBRARY_KEY[] = L"SOFTWARE\\Classes\\CLSID\\{D0E790A5-01A7-49AE-AE0B-E986BDD0C21B}\\ServerBinary";
+const wchar_t LCD_LIBRARY_KEY[] =
+    L"SOFTWARE\\Classes\\CLSID\\{D0E790A5-01A7-49AE-AE0B-E986BDD0C21B}\\ServerBinary";
 
 }  // namespace
 

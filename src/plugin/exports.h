@@ -25,8 +25,8 @@ KORVANE_EXPORT void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnection
                                                          unsigned int errorNumber);
 KORVANE_EXPORT void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status,
                                                       int isReceivedWhisper, anyID clientID);
-KORVANE_EXPORT int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode, anyID toID,
-                                                anyID fromID, const char* fromName,
+KORVANE_EXPORT int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode,
+                                                anyID toID, anyID fromID, const char* fromName,
                                                 const char* fromUniqueIdentifier, const char* message,
                                                 int ffIgnored);
 KORVANE_EXPORT int ts3plugin_onClientPokeEvent(uint64 serverConnectionHandlerID, anyID fromClientID,
@@ -49,7 +49,7 @@ KORVANE_EXPORT int fnkorvanedll();
 }
 
 class KORVANE_EXPORT Ckorvanedll {
-public:
+  public:
     Ckorvanedll();
     Ckorvanedll(const Ckorvanedll&) = default;
     Ckorvanedll& operator=(const Ckorvanedll& other);

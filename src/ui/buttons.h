@@ -12,7 +12,7 @@ constexpr std::chrono::milliseconds PASS_PAUSE{250};
 // Buttons are read in this order in every pass, each after the actions of the
 // ones before it.
 constexpr int BUTTON_ORDER[] = {
-    lcd::BUTTON_OK, lcd::BUTTON_LEFT, lcd::BUTTON_RIGHT, lcd::BUTTON_CANCEL,
+    lcd::BUTTON_OK,   lcd::BUTTON_LEFT, lcd::BUTTON_RIGHT, lcd::BUTTON_CANCEL,
     lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN,
 };
 

@@ -5,9 +5,14 @@
 namespace {
 
 const char* const HELP_LINES[lcd::LINE_COUNT] = {
-    "Korvane LCD Display for TS3",  "BUTTON: ACTION",        "OK: accept or clear message",
-    "UP: Mute or move selector up", "DOWN: Move selector down", "Right: Change Channel",
-    "Cancel: Go back",              "",
+    "Korvane LCD Display for TS3",
+    "BUTTON: ACTION",
+    "OK: accept or clear message",
+    "UP: Mute or move selector up",
+    "DOWN: Move selector down",
+    "Right: Change Channel",
+    "Cancel: Go back",
+    "",
 };
 
 }  // namespace

@@ -23,13 +23,16 @@ namespace clientstandin {
 constexpr unsigned int ERROR_INJECTED = 0x0001;  // failMember's default
 constexpr unsigned int ERROR_UNKNOWN_CONNECTION = 0x0101;
 // The handler is known but its status is STATUS_DISCONNECTED: a tab without a
-// server has no own ID, channels or clients.
+// server has no own ID, channels or clients, so every member but freeMemory,
+// getConnectionStatus, getCurrentServerConnectionHandlerID and the two self-variable
+// members answers this for it.
 constexpr unsigned int ERROR_NOT_CONNECTED = 0x0102;
 constexpr unsigned int ERROR_UNKNOWN_CLIENT = 0x0201;
 constexpr unsigned int ERROR_UNKNOWN_CHANNEL = 0x0301;
 constexpr unsigned int ERROR_UNKNOWN_FLAG = 0x0401;
 constexpr unsigned int ERROR_NULL_ARGUMENT = 0x0402;
-constexpr unsigned int ERROR_UNKNOWN_POINTER = 0x0501;  // freeMemory of what was never handed out
+// freeMemory of what was never handed out, or was freed already.
+constexpr unsigned int ERROR_UNKNOWN_POINTER = 0x0501;
 constexpr unsigned int ERROR_OUT_OF_MEMORY = 0x0502;
 
 // Empties the model (no connections, current handler 0) and clears every control:
@@ -99,9 +102,9 @@ void deliver(const std::function<void()>& event);
 
 // --- Memory accounting ---
 
-std::size_t handedOut();   // lists and texts handed out since reset
-std::size_t outstanding(); // of those, not yet freed
-std::size_t badFrees();    // freeMemory of a pointer not handed out, or freed already
+std::size_t handedOut();    // lists and texts handed out since reset
+std::size_t outstanding();  // of those, not yet freed
+std::size_t badFrees();     // freeMemory of a pointer not handed out, or freed already
 // "" when nothing is outstanding and no bad free happened, else what went wrong.
 std::string accountingProblems();
 

@@ -89,6 +89,11 @@ std::u16string printable(std::u16string text) {
     return text;
 }
 
+std::string components(const Line& row, const char* separator) {
+    return std::to_string(row.red) + separator + std::to_string(row.green) + separator +
+           std::to_string(row.blue);
+}
+
 // Wide enough for a full row of the display, so the box keeps its size while
 // short rows come and go.
 constexpr std::size_t MIN_BOX_WIDTH = 30;
@@ -278,8 +283,7 @@ std::string Display::render(bool ansiColour) const {
         const Line& row = rows[i];
         out += "| ";
         if (ansiColour) {
-            out += "\x1b[38;2;" + std::to_string(row.red) + ";" + std::to_string(row.green) + ";" +
-                   std::to_string(row.blue) + "m";
+            out += "\x1b[38;2;" + components(row, ";") + "m";
         }
         out += toUtf8(row.text);
         if (ansiColour) {
@@ -287,8 +291,7 @@ std::string Display::render(bool ansiColour) const {
         }
         out += std::string(width - columns(row.text), ' ') + " |";
         if (!ansiColour) {
-            out += "  (" + std::to_string(row.red) + "," + std::to_string(row.green) + "," +
-                   std::to_string(row.blue) + ")";
+            out += "  (" + components(row, ",") + ")";
         }
         out += "\n";
         if (i == 0) {
@@ -329,11 +332,17 @@ std::u16string fromUtf8(const std::string& text) {
             ++i;
             continue;
         } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, least = 0x80;
+            extra = 1;
+            c = lead & 0x1F;
+            least = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, least = 0x800;
+            extra = 2;
+            c = lead & 0x0F;
+            least = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, least = 0x10000;
+            extra = 3;
+            c = lead & 0x07;
+            least = 0x10000;
         } else {
             out += static_cast<char16_t>(REPLACEMENT);
             ++i;

@@ -44,7 +44,7 @@ struct Call {
 };
 
 class Display {
-public:
+  public:
     explicit Display(Variant variant = Variant::Full);
     explicit Display(const std::string& libraryPath);
 
@@ -88,7 +88,7 @@ public:
     // own 24-bit colour, or followed by its colour as numbers.
     std::string render(bool ansiColour) const;
 
-private:
+  private:
     struct Controls {
         decltype(&standinLcdReset) reset = nullptr;
         decltype(&standinLcdSetConnected) setConnected = nullptr;

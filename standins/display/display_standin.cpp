@@ -100,8 +100,8 @@ void record(State& s, CallRecord&& r) {
         long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-        StandinLcdCall call{r.kind, r.arg, r.red, r.green, r.blue, r.result, now,
-                            static_cast<int>(r.text.size())};
+        StandinLcdCall call{r.kind, r.arg,    r.red, r.green,
+                            r.blue, r.result, now,   static_cast<int>(r.text.size())};
         s.log.push_back(LoggedCall{call, std::move(r.text)});
     }
     s.changed.notify_all();

@@ -1,5 +1,5 @@
 // The display stand-in's exports: the seven entry points the plugin binds by
-// name, and the controls through which tests and tools drive and inspect it.
+// name, and the controls through which tests and tools drive and examine it.
 // Only plain C types cross this boundary, so a program built with another
 // runtime than the library can still use them; texts come back as char16_t on
 // every platform.
@@ -46,7 +46,7 @@ struct StandinLcdCall {
     int red;
     int green;
     int blue;
-    int result;  // 0 false, 1 true, -1 none
+    int result;        // 0 false, 1 true, -1 none
     long long timeNs;  // std::chrono::steady_clock, comparable across modules of one process
     int textLength;    // in UTF-16 units, without the terminating zero
 };

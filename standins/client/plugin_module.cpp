@@ -1,0 +1,55 @@
+#include "client/plugin_module.h"
+
+#include "support/module.h"
+
+namespace clientstandin {
+
+namespace {
+
+template <typename Fn>
+void resolve(void* module, const char* name, Fn& target, std::string& error) {
+    target = reinterpret_cast<Fn>(standin::moduleSymbol(module, name));
+    if (!target)
+        error += std::string(error.empty() ? "missing export: " : ", ") + name;
+}
+
+PluginModule load() {
+    PluginModule m;
+    void* module = standin::loadModule(pluginModulePath());
+    if (!module) {
+        m.error = "cannot load " + pluginModulePath() + ": " + standin::lastModuleError();
+        return m;
+    }
+    resolve(module, "ts3plugin_name", m.name, m.error);
+    resolve(module, "ts3plugin_version", m.version, m.error);
+    resolve(module, "ts3plugin_apiVersion", m.apiVersion, m.error);
+    resolve(module, "ts3plugin_author", m.author, m.error);
+    resolve(module, "ts3plugin_description", m.description, m.error);
+    resolve(module, "ts3plugin_setFunctionPointers", m.setFunctionPointers, m.error);
+    resolve(module, "ts3plugin_init", m.init, m.error);
+    resolve(module, "ts3plugin_shutdown", m.shutdown, m.error);
+    resolve(module, "ts3plugin_onConnectStatusChangeEvent", m.onConnectStatusChangeEvent, m.error);
+    resolve(module, "ts3plugin_onTalkStatusChangeEvent", m.onTalkStatusChangeEvent, m.error);
+    resolve(module, "ts3plugin_onTextMessageEvent", m.onTextMessageEvent, m.error);
+    resolve(module, "ts3plugin_onClientPokeEvent", m.onClientPokeEvent, m.error);
+    resolve(module, "ts3plugin_onClientMoveEvent", m.onClientMoveEvent, m.error);
+    resolve(module, "ts3plugin_onClientMoveTimeoutEvent", m.onClientMoveTimeoutEvent, m.error);
+    resolve(module, "ts3plugin_onClientMoveMovedEvent", m.onClientMoveMovedEvent, m.error);
+    resolve(module, "fnkorvanedll", m.fn, m.error);
+    resolve(module, "nkorvanedll", m.n, m.error);
+    return m;
+}
+
+}  // namespace
+
+std::string pluginModulePath() {
+    return standin::joinPath(standin::executableDirectory(),
+                             std::string("korvanedll") + KORVANE_MODULE_SUFFIX);
+}
+
+const PluginModule& pluginModule() {
+    static const PluginModule module = load();
+    return module;
+}
+
+}  // namespace clientstandin

@@ -1,0 +1,38 @@
+// The plugin module loaded as the client loads it: by file, exports by name.
+// It stays loaded for the whole test run, so its state carries from one test to
+// the next, as it would across one client session.
+#pragma once
+
+#include <string>
+
+#include "plugin/exports.h"
+
+namespace clientstandin {
+
+struct PluginModule {
+    decltype(&ts3plugin_name) name = nullptr;
+    decltype(&ts3plugin_version) version = nullptr;
+    decltype(&ts3plugin_apiVersion) apiVersion = nullptr;
+    decltype(&ts3plugin_author) author = nullptr;
+    decltype(&ts3plugin_description) description = nullptr;
+    decltype(&ts3plugin_setFunctionPointers) setFunctionPointers = nullptr;
+    decltype(&ts3plugin_init) init = nullptr;
+    decltype(&ts3plugin_shutdown) shutdown = nullptr;
+    decltype(&ts3plugin_onConnectStatusChangeEvent) onConnectStatusChangeEvent = nullptr;
+    decltype(&ts3plugin_onTalkStatusChangeEvent) onTalkStatusChangeEvent = nullptr;
+    decltype(&ts3plugin_onTextMessageEvent) onTextMessageEvent = nullptr;
+    decltype(&ts3plugin_onClientPokeEvent) onClientPokeEvent = nullptr;
+    decltype(&ts3plugin_onClientMoveEvent) onClientMoveEvent = nullptr;
+    decltype(&ts3plugin_onClientMoveTimeoutEvent) onClientMoveTimeoutEvent = nullptr;
+    decltype(&ts3plugin_onClientMoveMovedEvent) onClientMoveMovedEvent = nullptr;
+    decltype(&fnkorvanedll) fn = nullptr;
+    int* n = nullptr;
+    // Empty when every export was found.
+    std::string error;
+};
+
+std::string pluginModulePath();
+// Loaded once; later calls return the same module.
+const PluginModule& pluginModule();
+
+}  // namespace clientstandin

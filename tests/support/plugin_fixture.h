@@ -1,0 +1,41 @@
+// End-to-end tests: the plugin module as the client drives it, with the client
+// stand-in's table and the display stand-in found through the real setting.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/client_standin.h"
+#include "client/plugin_module.h"
+#include "display/display_control.h"
+
+namespace testsupport {
+
+class PluginTest : public ::testing::Test {
+  protected:
+    // Fresh stand-ins with one connection (handler 1) at the given status,
+    // current in the client, and the setting pointing at the full display.
+    void SetUp() override;
+    // Shuts a started plugin down and checks that every list and text the
+    // client handed out came back.
+    void TearDown() override;
+
+    void useConnection(uint64 handler, int status, anyID ownClientId = 1);
+    // Hands the table over and calls init, as the client does.
+    int start();
+    // Calls shutdown and returns what it printed.
+    std::string stop();
+
+    // Waits until the display shows the Help screen as a whole.
+    bool waitForHelp();
+    static bool showsHelp(const standin::Display& display);
+
+    const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
+    standin::Display display;
+    bool started = false;
+};
+
+std::string utf8(const std::u16string& text);
+
+}  // namespace testsupport

@@ -1,0 +1,37 @@
+// What tests need from the operating system: the setting that names the display
+// library, the process's standard output and its thread count.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace testsupport {
+
+// The registry value on Windows, KORVANE_LCD_LIBRARY elsewhere.
+void setLcdLibrarySetting(const std::string& utf8Path);
+// A value of exactly this many bytes, with or without the terminating zero
+// counted in them, for the setting's size limit.
+void setLcdLibrarySettingOfSize(std::size_t bytes, bool terminated);
+void clearLcdLibrarySetting();
+
+std::size_t threadCount();
+
+// Everything written to the process's standard output, by any module, between
+// construction and text().
+class StdoutCapture {
+  public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    // Ends the capture (once) and returns what was written.
+    std::string text();
+
+  private:
+    int saved_ = -1;
+    std::string path_;
+    std::string text_;
+    bool done_ = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <io.h>
+#include <tlhelp32.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/display_control.h"
+#include "support/system.h"
+
+namespace testsupport {
+
+namespace {
+
+const wchar_t LCD_LIBRARY_KEY[] =
+    L"SOFTWARE\\Classes\\CLSID\\{D0E790A5-01A7-49AE-AE0B-E986BDD0C21B}\\ServerBinary";
+
+void setDefaultValue(const void* data, DWORD bytes, DWORD type) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, LCD_LIBRARY_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), bytes);
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+void setLcdLibrarySetting(const std::string& utf8Path) {
+    std::u16string wide = standin::fromUtf8(utf8Path);
+    setDefaultValue(wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)), REG_SZ);
+}
+
+void setLcdLibrarySettingOfSize(std::size_t bytes, bool terminated) {
+    std::vector<char16_t> value(bytes / sizeof(char16_t), u'a');
+    if (terminated)
+        value.back() = 0;
+    setDefaultValue(value.data(), static_cast<DWORD>(bytes), REG_BINARY);
+}
+
+void clearLcdLibrarySetting() {
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, LCD_LIBRARY_KEY);
+}
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    DWORD self = GetCurrentProcessId();
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self)
+            ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+StdoutCapture::StdoutCapture() {
+    char directory[MAX_PATH];
+    char name[MAX_PATH];
+    GetTempPathA(MAX_PATH, directory);
+    GetTempFileNameA(directory, "kvo", 0, name);
+    path_ = name;
+    std::fflush(stdout);
+    saved_ = _dup(1);
+    int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
+    _dup2(fd, 1);
+    _close(fd);
+}
+
+StdoutCapture::~StdoutCapture() {
+    text();
+}
+
+std::string StdoutCapture::text() {
+    if (done_)
+        return text_;
+    done_ = true;
+    std::fflush(stdout);
+    _dup2(saved_, 1);
+    _close(saved_);
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text_ = all.str();
+    std::remove(path_.c_str());
+    return text_;
+}
+
+}  // namespace testsupport
