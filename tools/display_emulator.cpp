@@ -1,6 +1,8 @@
 // The developers' display emulator: runs the plugin module against the client
 // and display stand-ins, as the client would, and prints the display after
 // start-up and after each step given on the command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,14 +18,15 @@
 namespace {
 
 const char USAGE[] =
-    "usage: korvane_display [--plain] [--status N] [STEP...]\n"
+    "usage: korvane_display [--plain | --colour] [--status N] [STEP...]\n"
     "  Loads korvanedll as the client does, with the stand-in client at connection\n"
     "  status N (default 0: disconnected) and the stand-in display, and prints the\n"
     "  display after start-up and after each step.\n"
     "steps:\n"
     "  status:N     the client reports connection status N (0-4)\n"
     "  press:NAME   press a display button: ok left right cancel menu up down\n"
-    "  --plain      print colours as numbers instead of terminal colours\n";
+    "  --plain      print colours as numbers (the default when not on a terminal)\n"
+    "  --colour     print in terminal colours (the default on a terminal)\n";
 
 const std::map<std::string, int> BUTTONS = {
     {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
@@ -32,14 +35,6 @@ const std::map<std::string, int> BUTTONS = {
 };
 
 constexpr uint64 HANDLER = 1;
-
-void setLibrarySetting(const std::string& path) {
-#ifdef _WIN32
-    _putenv_s("KORVANE_LCD_LIBRARY", path.c_str());
-#else
-    setenv("KORVANE_LCD_LIBRARY", path.c_str(), 1);
-#endif
-}
 
 void show(const standin::Display& display, const std::string& caption, bool ansi) {
     std::printf("%s\n%s\n", caption.c_str(), display.render(ansi).c_str());
@@ -75,7 +70,7 @@ bool press(const standin::Display& display, int mask) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool ansi = true;
+    bool ansi = isatty(STDOUT_FILENO) != 0;
     int status = host::STATUS_DISCONNECTED;
     std::vector<std::string> steps;
     for (int i = 1; i < argc; ++i) {
@@ -85,6 +80,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--plain") {
             ansi = false;
+        } else if (arg == "--colour" || arg == "--color") {
+            ansi = true;
         } else if (arg == "--status" && i + 1 < argc) {
             status = std::atoi(argv[++i]);
         } else {
@@ -102,7 +99,7 @@ int main(int argc, char** argv) {
     clientstandin::reset();
     clientstandin::addConnection(HANDLER, status, 1);
     clientstandin::setCurrentHandler(HANDLER);
-    setLibrarySetting(standin::Display::path(standin::Variant::Full));
+    setenv("KORVANE_LCD_LIBRARY", standin::Display::path(standin::Variant::Full).c_str(), 1);
 
     plugin.setFunctionPointers(clientstandin::functionTable());
     if (plugin.init() != 0) {
