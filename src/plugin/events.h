@@ -14,3 +14,10 @@ struct Event {
     uint64 handler = 0;
     int status = 0;
 };
+
+// A status event right after the same one changes nothing and redraws the same
+// screen again, so the queue keeps only the first.
+inline bool repeatsStatus(const Event& later, const Event& earlier) {
+    return later.kind == EventKind::ConnectStatusChange && earlier.kind == EventKind::ConnectStatusChange &&
+           later.handler == earlier.handler && later.status == earlier.status;
+}

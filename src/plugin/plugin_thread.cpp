@@ -43,6 +43,8 @@ void enqueueEvent(Plugin& p, Event&& event) {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         if (!p.queue.accepting)
             return;
+        if (!p.queue.events.empty() && repeatsStatus(event, p.queue.events.back()))
+            return;
         p.queue.events.push_back(std::move(event));
     }
     p.queue.wake.notify_one();
@@ -54,21 +56,24 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
     for (;;) {
         if (p.queue.stopping)
             return false;
-        if (!p.queue.events.empty()) {
-            std::deque<Event> batch;
-            batch.swap(p.queue.events);
-            queue.unlock();
-            for (const Event& event : batch) {
-                if (!p.running)
-                    break;
-                std::lock_guard<std::mutex> hold(p.lock);
-                applyEvent(p, event);
-            }
-            queue.lock();
+        if (p.queue.events.empty()) {
+            if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout && p.queue.events.empty())
+                return !p.queue.stopping;
             continue;
         }
-        if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout && p.queue.events.empty())
-            return !p.queue.stopping;
+        // One event at a time, so a steady stream of events cannot hold the
+        // buttons back: what is still queued when the pause ends waits for the
+        // next pause.
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+        Event event = std::move(p.queue.events.front());
+        p.queue.events.pop_front();
+        queue.unlock();
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            applyEvent(p, event);
+        }
+        queue.lock();
     }
 }
 

@@ -1,0 +1,397 @@
+// Timing figures of the plugin module, loaded as the client loads it and driven
+// through the client and display stand-ins: how long an event export keeps the
+// client's thread while the plugin thread is busy, how soon an idle plugin thread
+// acts on an event, what the idle thread costs, and how long shutdown takes.
+// A missed target is printed, not failed: the figures are read by a person who
+// knows what else the machine was doing.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "client/plugin_module.h"
+#include "display/display_control.h"
+#include "lcd/lcd_api.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const char USAGE[] =
+    "usage: korvane_bench [--quick]\n"
+    "  Loads korvanedll as the client does, with the stand-in client and display,\n"
+    "  and prints four timing figures, each with its target and ok or MISSED.\n"
+    "  --quick   shorter runs, enough to see that everything works\n";
+
+constexpr uint64 HANDLER = 1;
+
+// How long each figure runs; the quick lengths only show that the figures work.
+struct Lengths {
+    const char* name;
+    Clock::duration flood;
+    int wakeSamples;
+    Clock::duration idle;
+    int shutdownCycles;
+};
+
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10};
+
+constexpr Clock::duration EVENT_PERIOD = 1ms;
+// The rest are status 3, whose redraw asks the client for the current handler.
+constexpr int HELP_EVERY = 20;
+
+double toMicroseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double toMilliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Nearest rank, so a reported percentile is always a value that was measured.
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
+    rank = std::clamp<std::size_t>(rank, 1, values.size());
+    return values[rank - 1];
+}
+
+double largest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+void printRow(const char* label, double value, const char* unit, const char* target, bool met) {
+    std::printf("   %-9s %10.3f %-4s  target %-26s %s\n", label, value, unit, target, met ? "ok" : "MISSED");
+}
+
+void printValue(const char* label, double value, const char* unit) {
+    std::printf("   %-9s %10.3f %s\n", label, value, unit);
+}
+
+void setLibrarySetting(const std::string& path) {
+    setenv("KORVANE_LCD_LIBRARY", path.c_str(), 1);
+}
+
+// Shutdown announces itself on standard output each time; fifty of those lines
+// would bury the figures.
+template <typename Fn>
+void withoutPluginOutput(Fn fn) {
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null < 0) {
+        if (null >= 0)
+            close(null);
+        if (saved >= 0)
+            close(saved);
+        fn();
+        return;
+    }
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    fn();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+}
+
+// Each figure gets a plugin fresh from start-up, so a backlog or a held button
+// from one figure cannot leak into the next.
+bool startPlugin(const clientstandin::PluginModule& plugin, const standin::Display& display) {
+    display.reset();
+    clientstandin::reset();
+    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
+    clientstandin::setCurrentHandler(HANDLER);
+    plugin.setFunctionPointers(clientstandin::functionTable());
+    if (plugin.init() != 0) {
+        std::fprintf(stderr, "korvane_bench: the plugin refused to start\n");
+        return false;
+    }
+    return true;
+}
+
+void stopPlugin(const clientstandin::PluginModule& plugin) {
+    withoutPluginOutput([&] { plugin.shutdown(); });
+}
+
+void quietStandins(const standin::Display& display) {
+    display.setLogging(false);
+    clientstandin::setCallLogging(false);
+}
+
+bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                     const Lengths& lengths) {
+    if (!startPlugin(plugin, display))
+        return false;
+    quietStandins(display);
+    clientstandin::setCallDelay(1ms);
+    display.hold(lcd::BUTTON_UP, true);
+
+    const long long passesBefore = display.queries(lcd::BUTTON_UP);
+    const std::size_t handlerCallsBefore =
+        clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
+    const long long updatesBefore = display.count(standin::CallKind::Update);
+
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
+    std::vector<double> returnUs;
+    returnUs.reserve(static_cast<std::size_t>(events));
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+        // Paced against the start, not the last event, so a late wake-up is made
+        // up for instead of stretching the run.
+        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
+        const int status = i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
+        const Clock::time_point before = Clock::now();
+        plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
+        const Clock::time_point after = Clock::now();
+        returnUs.push_back(toMicroseconds(after - before));
+    }
+    const Clock::time_point end = Clock::now();
+    const long long passes = display.queries(lcd::BUTTON_UP) - passesBefore;
+    const long long applied =
+        static_cast<long long>(clientstandin::callCount(host::getCurrentServerConnectionHandlerID) -
+                               handlerCallsBefore) +
+        (display.count(standin::CallKind::Update) - updatesBefore);
+
+    // A pass starts only once a pause has found the queue empty, so the first
+    // pass after the flood marks the end of the backlog.
+    const long long okQueries = display.queries(lcd::BUTTON_OK);
+    const bool drained = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > okQueries; },
+                                           std::chrono::minutes(1));
+    const Clock::time_point drainedAt = Clock::now();
+
+    clientstandin::setCallDelay(0us);
+    display.hold(lcd::BUTTON_UP, false);
+    stopPlugin(plugin);
+
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    std::printf(
+        "1. Event export return time, plugin thread busy\n"
+        "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3), stand-in\n"
+        "   client 1 ms per call, Up held on the display\n",
+        events, seconds, HELP_EVERY);
+    printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
+    printRow("p99.9", percentile(returnUs, 0.999), "us", "<= 50 us (aim 20 us)",
+             percentile(returnUs, 0.999) <= 50);
+    printValue("max", largest(returnUs), "us");
+    std::printf("   applied by the end of the flood: %lld of %d events\n", applied, events);
+    if (drained)
+        std::printf("   next button pass: %.1f ms after the flood\n", toMilliseconds(drainedAt - end));
+    else
+        std::printf("   no button pass within a minute of the flood\n");
+    std::printf(
+        "   button passes during the flood: %lld (%.2f per second, about 4 expected)\n"
+        "   Up is read on every pass; its redraw action comes with a later issue, so\n"
+        "   for now the held button costs the plugin thread only its reads.\n\n",
+        passes, static_cast<double>(passes) / seconds);
+    return true;
+}
+
+bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                     const Lengths& lengths, std::mt19937& random) {
+    if (!startPlugin(plugin, display))
+        return false;
+    clientstandin::setCallLogging(false);
+    // Spread over the idle pause, so samples land at every point of it.
+    std::uniform_int_distribution<int> restUs(1000, 5000);
+
+    std::vector<double> latencyUs;
+    int beforeReturn = 0;
+    int unanswered = 0;
+    for (int i = 0; i < lengths.wakeSamples; ++i) {
+        // Keeps the log to this sample's calls, and its first update is the Help
+        // redraw's.
+        display.reset();
+        plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_DISCONNECTED, 0);
+        const long long returnedNs = nowNs();
+        if (!display.waitUntil([&] { return display.count(standin::CallKind::Update) > 0; }, 2s)) {
+            ++unanswered;
+            continue;
+        }
+        for (const standin::Call& call : display.calls()) {
+            if (call.kind != standin::CallKind::Update)
+                continue;
+            // The plugin thread can finish the redraw on another core before the
+            // export has returned; the client then waited for nothing.
+            const long long latency = call.timeNs - returnedNs;
+            if (latency < 0)
+                ++beforeReturn;
+            latencyUs.push_back(static_cast<double>(std::max(latency, 0LL)) / 1000.0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(restUs(random)));
+    }
+    stopPlugin(plugin);
+
+    std::printf(
+        "2. Idle wake latency: export return to the update that ends the Help redraw\n"
+        "   %zu samples, plugin thread idle before each\n",
+        latencyUs.size());
+    printRow("median", percentile(latencyUs, 0.5) / 1000.0, "ms", "<= 0.1 ms",
+             percentile(latencyUs, 0.5) <= 100);
+    printValue("p99", percentile(latencyUs, 0.99) / 1000.0, "ms");
+    printValue("max", largest(latencyUs) / 1000.0, "ms");
+    if (beforeReturn > 0)
+        std::printf("   %d of the redraws ended before the export returned (counted as 0)\n", beforeReturn);
+    if (unanswered > 0)
+        std::printf("   %d of the events brought no redraw within 2 s\n", unanswered);
+    std::printf("\n");
+    return true;
+}
+
+std::vector<long> threadIds() {
+    std::vector<long> ids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return ids;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.')
+            ids.push_back(std::strtol(entry->d_name, nullptr, 10));
+    }
+    closedir(tasks);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Linux gives every thread of the process a CPU clock by its thread id, in the
+// encoding glibc uses for pthread_getcpuclockid; the plugin's std::thread is out
+// of reach, its id is not. The clock counts in ns, where /proc's counters tick
+// at 100 Hz, far too coarse for a thread that runs a few µs four times a second.
+clockid_t threadCpuClock(long tid) {
+    return static_cast<clockid_t>((~static_cast<unsigned long>(tid) << 3) | 6u);
+}
+
+long long cpuNs(clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0)
+        return -1;
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display& display,
+              const Lengths& lengths) {
+    const std::vector<long> before = threadIds();
+    if (!startPlugin(plugin, display))
+        return false;
+    quietStandins(display);
+    std::vector<long> started;
+    const std::vector<long> after = threadIds();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(started));
+
+    // With the main thread asleep the process's time is the plugin thread's plus
+    // noise, so it stands in when the thread cannot be told apart.
+    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+    const char* whose = "process";
+    if (started.size() == 1 && cpuNs(threadCpuClock(started[0])) >= 0) {
+        clock = threadCpuClock(started[0]);
+        whose = "plugin thread";
+    }
+
+    // The window opens and closes as a pass begins, so it holds whole pauses
+    // and the count is not off by one; the start-up draw lies before it.
+    const auto nextPass = [&] {
+        const long long seen = display.queries(lcd::BUTTON_OK);
+        display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > seen; }, 2s);
+    };
+    nextPass();
+    const long long passesBefore = display.queries(lcd::BUTTON_OK);
+    const long long cpuBefore = cpuNs(clock);
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(lengths.idle);
+    nextPass();
+    const long long passes = display.queries(lcd::BUTTON_OK) - passesBefore;
+    const long long cpu = cpuNs(clock) - cpuBefore;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    stopPlugin(plugin);
+
+    const double wakeups = static_cast<double>(passes) / seconds;
+    const double cpuMsPerSecond = static_cast<double>(cpu) / 1e6 / seconds;
+    std::printf("3. Idle cost over %.1f s (CPU time of the %s)\n", seconds, whose);
+    printRow("wake-ups", wakeups, "/s", "about 4 /s", wakeups >= 3.5 && wakeups <= 4.5);
+    printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+    std::printf("\n");
+    return true;
+}
+
+bool shutdownLatency(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                     const Lengths& lengths, std::mt19937& random) {
+    std::uniform_int_distribution<int> waitUs(0, 250000);
+    std::vector<double> shutdownMs;
+    for (int i = 0; i < lengths.shutdownCycles; ++i) {
+        if (!startPlugin(plugin, display))
+            return false;
+        quietStandins(display);
+        // Anywhere in the 250 ms pause, or in the pass after it.
+        std::this_thread::sleep_for(std::chrono::microseconds(waitUs(random)));
+        Clock::duration took{};
+        withoutPluginOutput([&] {
+            const Clock::time_point before = Clock::now();
+            plugin.shutdown();
+            took = Clock::now() - before;
+        });
+        shutdownMs.push_back(toMilliseconds(took));
+    }
+
+    std::printf(
+        "4. Shutdown latency\n"
+        "   %d cycles of start-up, a random wait of 0-250 ms, shutdown\n",
+        lengths.shutdownCycles);
+    printRow("median", percentile(shutdownMs, 0.5), "ms", "<= 5 ms", percentile(shutdownMs, 0.5) <= 5);
+    printValue("max", largest(shutdownMs), "ms");
+    std::printf("\n");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Lengths lengths = FULL;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            lengths = QUICK;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "korvane_bench: unknown option '%s'\n%s", argv[i], USAGE);
+            return 2;
+        }
+    }
+
+    standin::Display display;
+    const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
+    if (!display.loaded() || !plugin.error.empty()) {
+        std::fprintf(stderr, "korvane_bench: %s%s\n", display.error().c_str(), plugin.error.c_str());
+        return 2;
+    }
+    setLibrarySetting(standin::Display::path(standin::Variant::Full));
+
+    // A fixed seed, so two runs spread their waits alike and differ only in timing.
+    std::mt19937 random(20240501u);
+    std::printf("korvane_bench (%s run)\n\n", lengths.name);
+    std::fflush(stdout);
+    const bool ran = eventExportTime(plugin, display, lengths) &&
+                     idleWakeLatency(plugin, display, lengths, random) &&
+                     idleCost(plugin, display, lengths) && shutdownLatency(plugin, display, lengths, random);
+    return ran ? 0 : 1;
+}
