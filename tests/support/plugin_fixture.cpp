@@ -1,8 +1,25 @@
 #include "support/plugin_fixture.h"
 
+#include <algorithm>
+
 #include "support/system.h"
 
 namespace testsupport {
+
+namespace {
+
+const char* const HELP_LINES[] = {
+    "Korvane LCD Display for TS3",
+    "BUTTON: ACTION",
+    "OK: accept or clear message",
+    "UP: Mute or move selector up",
+    "DOWN: Move selector down",
+    "Right: Change Channel",
+    "Cancel: Go back",
+    "",
+};
+
+}  // namespace
 
 void PluginTest::SetUp() {
     ASSERT_EQ(plugin.error, "");
@@ -35,18 +52,35 @@ int PluginTest::start() {
 std::string PluginTest::stop() {
     StdoutCapture capture;
     plugin.shutdown();
+    stoppedNs = clientstandin::nowNs();
     started = false;
     return capture.text();
 }
 
+// Every line, so that a message left over from before shows up as a difference.
 bool PluginTest::showsHelp(const standin::Display& display) {
-    return utf8(display.visibleTitle().text) == "Help" &&
-           utf8(display.visible(0).text) == "Korvane LCD Display for TS3" &&
-           utf8(display.visible(6).text) == "Cancel: Go back";
+    if (utf8(display.visibleTitle().text) != "Help")
+        return false;
+    for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+        if (utf8(display.visible(line).text) != HELP_LINES[line])
+            return false;
+    }
+    return true;
 }
 
 bool PluginTest::waitForHelp() {
     return display.waitUntil([this] { return showsHelp(display); });
+}
+
+long long PluginTest::helpDraws() const {
+    const std::vector<standin::Call> calls = display.calls();
+    return std::count_if(calls.begin(), calls.end(), [](const standin::Call& call) {
+        return call.kind == standin::CallKind::SetTitle && call.text == u"Help";
+    });
+}
+
+std::size_t PluginTest::handlerQueries() {
+    return clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
 }
 
 std::string utf8(const std::u16string& text) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "client/client_standin.h"
@@ -24,16 +25,25 @@ class PluginTest : public ::testing::Test {
     void useConnection(uint64 handler, int status, anyID ownClientId = 1);
     // Hands the table over and calls init, as the client does.
     int start();
-    // Calls shutdown and returns what it printed.
+    // Calls shutdown and returns what it printed; stoppedNs is then the moment
+    // shutdown returned, on the clock of both stand-ins' logs.
     std::string stop();
 
     // Waits until the display shows the Help screen as a whole.
     bool waitForHelp();
     static bool showsHelp(const standin::Display& display);
 
+    // Help is the only screen that writes the title "Help", once per draw, so
+    // this counts Help draws since the display was reset.
+    long long helpDraws() const;
+    // The Channel Client List is the only screen that asks for the current
+    // handler while it is drawn; start-up asks once more for its status query.
+    static std::size_t handlerQueries();
+
     const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
     standin::Display display;
     bool started = false;
+    std::int64_t stoppedNs = 0;
 };
 
 std::string utf8(const std::u16string& text);

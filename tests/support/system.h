@@ -17,7 +17,8 @@ void clearLcdLibrarySetting();
 std::size_t threadCount();
 
 // Everything written to the process's standard output, by any module, between
-// construction and text().
+// construction and text(). A capture made inside another one passes what it
+// caught on to the outer one when it ends.
 class StdoutCapture {
   public:
     StdoutCapture();

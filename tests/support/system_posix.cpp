@@ -11,6 +11,13 @@
 
 namespace testsupport {
 
+namespace {
+
+// Captures made inside another one, such as a test's around the fixture's.
+int openCaptures = 0;
+
+}  // namespace
+
 void setLcdLibrarySetting(const std::string& utf8Path) {
     setenv("KORVANE_LCD_LIBRARY", utf8Path.c_str(), 1);
 }
@@ -46,6 +53,7 @@ StdoutCapture::StdoutCapture() {
     saved_ = dup(1);
     dup2(fd, 1);
     close(fd);
+    ++openCaptures;
 }
 
 StdoutCapture::~StdoutCapture() {
@@ -59,11 +67,18 @@ std::string StdoutCapture::text() {
     std::fflush(stdout);
     dup2(saved_, 1);
     close(saved_);
+    --openCaptures;
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     text_ = all.str();
     std::remove(path_.c_str());
+    // Handed on to the capture outside, so that it still sees the whole output
+    // in the order it was written.
+    if (openCaptures > 0) {
+        std::fwrite(text_.data(), 1, text_.size(), stdout);
+        std::fflush(stdout);
+    }
     return text_;
 }
 

@@ -30,6 +30,9 @@ void setDefaultValue(const void* data, DWORD bytes, DWORD type) {
     RegCloseKey(key);
 }
 
+// Captures made inside another one, such as a test's around the fixture's.
+int openCaptures = 0;
+
 }  // namespace
 
 void setLcdLibrarySetting(const std::string& utf8Path) {
@@ -75,6 +78,7 @@ StdoutCapture::StdoutCapture() {
     int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
     _dup2(fd, 1);
     _close(fd);
+    ++openCaptures;
 }
 
 StdoutCapture::~StdoutCapture() {
@@ -88,11 +92,18 @@ std::string StdoutCapture::text() {
     std::fflush(stdout);
     _dup2(saved_, 1);
     _close(saved_);
+    --openCaptures;
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     text_ = all.str();
     std::remove(path_.c_str());
+    // Handed on to the capture outside, so that it still sees the whole output
+    // in the order it was written.
+    if (openCaptures > 0) {
+        std::fwrite(text_.data(), 1, text_.size(), stdout);
+        std::fflush(stdout);
+    }
     return text_;
 }
 

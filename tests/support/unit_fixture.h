@@ -1,0 +1,107 @@
+// Unit tests: the plugin's procedures called directly on a fresh plugin record
+// whose display binding points at the display stand-in and whose client table
+// is the client stand-in's. Header-only, so suites can use it without a change
+// to the build.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "display/display_control.h"
+#include "lcd/lcd_binding.h"
+#include "plugin/plugin.h"
+#include "support/module.h"
+#include "ui/ui_state.h"
+
+namespace testsupport {
+
+// One token per display call, separated by spaces: "T" title, "L<n>" text on
+// line n, "U" update, "I" init, "C" connected query, "B" button query, "S"
+// shutdown. A whole drawing sequence then reads as one comparable string.
+inline std::string callTrace(const std::vector<standin::Call>& calls, std::size_t from = 0) {
+    std::string trace;
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        const standin::Call& call = calls[i];
+        if (!trace.empty())
+            trace += ' ';
+        switch (call.kind) {
+            case standin::CallKind::Init:
+                trace += 'I';
+                break;
+            case standin::CallKind::IsConnected:
+                trace += 'C';
+                break;
+            case standin::CallKind::IsButtonPressed:
+                trace += 'B';
+                break;
+            case standin::CallKind::Update:
+                trace += 'U';
+                break;
+            case standin::CallKind::Shutdown:
+                trace += 'S';
+                break;
+            case standin::CallKind::SetTitle:
+                trace += 'T';
+                break;
+            case standin::CallKind::SetText:
+                trace += 'L' + std::to_string(call.arg);
+                break;
+        }
+    }
+    return trace;
+}
+
+inline ::testing::AssertionResult hasColour(const standin::Line& line, const Colour& expected) {
+    if (line.red == expected.red && line.green == expected.green && line.blue == expected.blue)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "colour is (" << line.red << "," << line.green << "," << line.blue << "), expected ("
+           << expected.red << "," << expected.green << "," << expected.blue << ")";
+}
+
+// A colour no procedure of the plugin writes, so a line still in it was left alone.
+constexpr Colour EARLIER_COLOUR{1, 2, 3};
+
+class UnitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.loaded()) << display.error();
+        // The same file the display object loaded, so both share one display.
+        void* module = standin::loadModule(standin::Display::path(standin::Variant::Full));
+        ASSERT_NE(module, nullptr) << standin::lastModuleError();
+        bindLcdEntryPoints(p.lcd, module);
+        display.reset();
+        clientstandin::reset();
+        p.host = clientstandin::functionTable();
+    }
+
+    void TearDown() override { EXPECT_EQ(clientstandin::accountingProblems(), ""); }
+
+    // Makes "old <n>" visible on every line n in EARLIER_COLOUR, so a line
+    // written blank can be told from one left alone.
+    void fillLines() {
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            std::u16string text = u"old " + standin::fromUtf8(std::to_string(line));
+            lcdSetText(p.lcd, line, text.c_str(), EARLIER_COLOUR.red, EARLIER_COLOUR.green,
+                       EARLIER_COLOUR.blue);
+        }
+        lcdUpdate(p.lcd);
+    }
+
+    static std::string earlierText(int line) { return "old " + std::to_string(line); }
+
+    // The position in the call log after which a test's own calls begin.
+    std::size_t mark() const { return display.calls().size(); }
+    std::string trace(std::size_t from = 0) const { return callTrace(display.calls(), from); }
+
+    std::string visibleText(int line) const { return standin::toUtf8(display.visible(line).text); }
+    std::string visibleTitle() const { return standin::toUtf8(display.visibleTitle().text); }
+
+    Plugin p;
+    standin::Display display;
+};
+
+}  // namespace testsupport
