@@ -95,6 +95,6 @@ Ckorvanedll& Ckorvanedll::operator=(const Ckorvanedll&) {
     return *this;
 }
 
-Ckorvanedll& Ckorvanedll::operator=(Ckorvanedll&&) {
+Ckorvanedll& Ckorvanedll::operator=(Ckorvanedll&&) noexcept {
     return *this;
 }

@@ -53,5 +53,5 @@ class KORVANE_EXPORT Ckorvanedll {
     Ckorvanedll();
     Ckorvanedll(const Ckorvanedll&) = default;
     Ckorvanedll& operator=(const Ckorvanedll& other);
-    Ckorvanedll& operator=(Ckorvanedll&& other);
+    Ckorvanedll& operator=(Ckorvanedll&& other) noexcept;
 };

@@ -29,6 +29,11 @@ class StdoutCapture {
     std::string text();
 
   private:
+    // Per system: point standard output at a new temporary file (returning
+    // what it pointed at before), and point it back.
+    static int redirectToTemporaryFile(std::string& path);
+    static void restore(int saved);
+
     int saved_ = -1;
     std::string path_;
     std::string text_;

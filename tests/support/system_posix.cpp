@@ -4,19 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "support/system.h"
 
 namespace testsupport {
-
-namespace {
-
-// Captures made inside another one, such as a test's around the fixture's.
-int openCaptures = 0;
-
-}  // namespace
 
 void setLcdLibrarySetting(const std::string& utf8Path) {
     setenv("KORVANE_LCD_LIBRARY", utf8Path.c_str(), 1);
@@ -45,41 +36,19 @@ std::size_t threadCount() {
     return count;
 }
 
-StdoutCapture::StdoutCapture() {
+int StdoutCapture::redirectToTemporaryFile(std::string& path) {
     char name[] = "/tmp/korvane-stdout-XXXXXX";
     int fd = mkstemp(name);
-    path_ = name;
-    std::fflush(stdout);
-    saved_ = dup(1);
+    path = name;
+    int saved = dup(1);
     dup2(fd, 1);
     close(fd);
-    ++openCaptures;
+    return saved;
 }
 
-StdoutCapture::~StdoutCapture() {
-    text();
-}
-
-std::string StdoutCapture::text() {
-    if (done_)
-        return text_;
-    done_ = true;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    --openCaptures;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    text_ = all.str();
-    std::remove(path_.c_str());
-    // Handed on to the capture outside, so that it still sees the whole output
-    // in the order it was written.
-    if (openCaptures > 0) {
-        std::fwrite(text_.data(), 1, text_.size(), stdout);
-        std::fflush(stdout);
-    }
-    return text_;
+void StdoutCapture::restore(int saved) {
+    dup2(saved, 1);
+    close(saved);
 }
 
 }  // namespace testsupport

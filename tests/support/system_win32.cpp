@@ -6,8 +6,6 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +27,6 @@ void setDefaultValue(const void* data, DWORD bytes, DWORD type) {
     RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), bytes);
     RegCloseKey(key);
 }
-
-// Captures made inside another one, such as a test's around the fixture's.
-int openCaptures = 0;
 
 }  // namespace
 
@@ -67,44 +62,22 @@ std::size_t threadCount() {
     return count;
 }
 
-StdoutCapture::StdoutCapture() {
+int StdoutCapture::redirectToTemporaryFile(std::string& path) {
     char directory[MAX_PATH];
     char name[MAX_PATH];
     GetTempPathA(MAX_PATH, directory);
     GetTempFileNameA(directory, "kvo", 0, name);
-    path_ = name;
-    std::fflush(stdout);
-    saved_ = _dup(1);
+    path = name;
+    int saved = _dup(1);
     int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
     _dup2(fd, 1);
     _close(fd);
-    ++openCaptures;
+    return saved;
 }
 
-StdoutCapture::~StdoutCapture() {
-    text();
-}
-
-std::string StdoutCapture::text() {
-    if (done_)
-        return text_;
-    done_ = true;
-    std::fflush(stdout);
-    _dup2(saved_, 1);
-    _close(saved_);
-    --openCaptures;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    text_ = all.str();
-    std::remove(path_.c_str());
-    // Handed on to the capture outside, so that it still sees the whole output
-    // in the order it was written.
-    if (openCaptures > 0) {
-        std::fwrite(text_.data(), 1, text_.size(), stdout);
-        std::fflush(stdout);
-    }
-    return text_;
+void StdoutCapture::restore(int saved) {
+    _dup2(saved, 1);
+    _close(saved);
 }
 
 }  // namespace testsupport
