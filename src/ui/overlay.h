@@ -2,7 +2,10 @@
 // keeps the screens above it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "ui/ui_state.h"
 
 struct Plugin;
 
@@ -10,9 +13,9 @@ struct Plugin;
 constexpr std::size_t MESSAGE_LINE_BYTES = 29;
 
 // Writes a line when its number lies on the display; false when skipped.
-bool drawLine(Plugin& p, int line, std::string_view text, const struct Colour& colour);
-bool drawLine(Plugin& p, int line, const char16_t* text, const struct Colour& colour);
-void drawTitle(Plugin& p, std::string_view text, const struct Colour& colour);
+bool drawLine(Plugin& p, int line, std::string_view text, const Colour& colour);
+bool drawLine(Plugin& p, int line, const char16_t* text, const Colour& colour);
+void drawTitle(Plugin& p, std::string_view text, const Colour& colour);
 
 // Blanks the lines above the shown message (all eight when none is shown).
 void clearFreeLines(Plugin& p);
