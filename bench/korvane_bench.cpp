@@ -172,8 +172,8 @@ bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::D
                                handlerCallsBefore) +
         (display.count(standin::CallKind::Update) - updatesBefore);
 
-    // A pass starts only once a pause has found the queue empty, so the first
-    // pass after the flood marks the end of the backlog.
+    // Passes keep their rhythm whatever is queued: the next one follows the
+    // flood within one pause.
     const long long okQueries = display.queries(lcd::BUTTON_OK);
     const bool drained = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > okQueries; },
                                            std::chrono::minutes(1));
@@ -193,7 +193,10 @@ bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::D
     printRow("p99.9", percentile(returnUs, 0.999), "us", "<= 50 us (aim 20 us)",
              percentile(returnUs, 0.999) <= 50);
     printValue("max", largest(returnUs), "us");
-    std::printf("   applied by the end of the flood: %lld of %d events\n", applied, events);
+    std::printf(
+        "   redrawn by the end of the flood: %lld of %d events (a repeat of the event still\n"
+        "   queued is dropped, so fewer redraws than events is expected)\n",
+        applied, events);
     if (drained)
         std::printf("   next button pass: %.1f ms after the flood\n", toMilliseconds(drainedAt - end));
     else
