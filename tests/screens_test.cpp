@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
@@ -13,17 +14,7 @@
 namespace {
 
 using testsupport::hasColour;
-
-const std::array<std::string, 8> HELP_LINES = {
-    "Korvane LCD Display for TS3",
-    "BUTTON: ACTION",
-    "OK: accept or clear message",
-    "UP: Mute or move selector up",
-    "DOWN: Move selector down",
-    "Right: Change Channel",
-    "Cancel: Go back",
-    "",
-};
+using testsupport::HELP_LINES;
 
 const char* const HELP_TRACE = "T L0 L1 L2 L3 L4 L5 L6 L7 U";
 const char* const MENU_ROWS_TRACE = "L0 U L1 U L2 U L3 U L4 U L5 U";

@@ -2,24 +2,10 @@
 
 #include <algorithm>
 
+#include "support/expected_screens.h"
 #include "support/system.h"
 
 namespace testsupport {
-
-namespace {
-
-const char* const HELP_LINES[] = {
-    "Korvane LCD Display for TS3",
-    "BUTTON: ACTION",
-    "OK: accept or clear message",
-    "UP: Mute or move selector up",
-    "DOWN: Move selector down",
-    "Right: Change Channel",
-    "Cancel: Go back",
-    "",
-};
-
-}  // namespace
 
 void PluginTest::SetUp() {
     ASSERT_EQ(plugin.error, "");

@@ -1,0 +1,20 @@
+// What the display must show, written out once for every test that checks it.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace testsupport {
+
+inline const std::array<std::string, 8> HELP_LINES = {
+    "Korvane LCD Display for TS3",
+    "BUTTON: ACTION",
+    "OK: accept or clear message",
+    "UP: Mute or move selector up",
+    "DOWN: Move selector down",
+    "Right: Change Channel",
+    "Cancel: Go back",
+    "",
+};
+
+}  // namespace testsupport
