@@ -7,6 +7,7 @@
 
 enum class EventKind {
     ConnectStatusChange,
+    ClientMove,
 };
 
 struct Event {
@@ -15,9 +16,8 @@ struct Event {
     int status = 0;
 };
 
-// A status event right after the same one changes nothing and redraws the same
-// screen again, so the queue keeps only the first.
-inline bool repeatsStatus(const Event& later, const Event& earlier) {
-    return later.kind == EventKind::ConnectStatusChange && earlier.kind == EventKind::ConnectStatusChange &&
-           later.handler == earlier.handler && later.status == earlier.status;
+// A status or move event right after the same one changes nothing and redraws
+// the same screen again, so the queue keeps only the first.
+inline bool repeatsEvent(const Event& later, const Event& earlier) {
+    return later.kind == earlier.kind && later.handler == earlier.handler && later.status == earlier.status;
 }

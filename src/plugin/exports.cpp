@@ -19,6 +19,13 @@ Plugin& plugin() {
     return *instance;
 }
 
+// The three move events differ only in what the plugin does not use.
+void clientMoveEvent(uint64 handler) {
+    Event event{EventKind::ClientMove};
+    event.handler = handler;
+    enqueueEvent(plugin(), std::move(event));
+}
+
 }  // namespace
 
 extern "C" {
@@ -62,9 +69,9 @@ void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int 
     enqueueEvent(plugin(), std::move(event));
 }
 
-// Talk, message, poke and move events are accepted here already, so the module
-// carries its whole interface; what they show comes with the talker title, the
-// message log and the channel list.
+// Talk, message and poke events are accepted here already, so the module
+// carries its whole interface; what they show comes with the talker title and
+// the message log.
 void ts3plugin_onTalkStatusChangeEvent(uint64, int, int, anyID) {}
 
 int ts3plugin_onTextMessageEvent(uint64, anyID, anyID, anyID, const char*, const char*, const char*, int) {
@@ -75,12 +82,19 @@ int ts3plugin_onClientPokeEvent(uint64, anyID, const char*, const char*, const c
     return 0;
 }
 
-void ts3plugin_onClientMoveEvent(uint64, anyID, uint64, uint64, int, const char*) {}
+void ts3plugin_onClientMoveEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, const char*) {
+    clientMoveEvent(serverConnectionHandlerID);
+}
 
-void ts3plugin_onClientMoveTimeoutEvent(uint64, anyID, uint64, uint64, int, const char*) {}
+void ts3plugin_onClientMoveTimeoutEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int,
+                                        const char*) {
+    clientMoveEvent(serverConnectionHandlerID);
+}
 
-void ts3plugin_onClientMoveMovedEvent(uint64, anyID, uint64, uint64, int, anyID, const char*, const char*,
-                                      const char*) {}
+void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, anyID,
+                                      const char*, const char*, const char*) {
+    clientMoveEvent(serverConnectionHandlerID);
+}
 
 int nkorvanedll = 0;
 

@@ -55,9 +55,11 @@ void shutdownPlugin(Plugin& p) {
     lcdShutdown(p.lcd);
 }
 
-// Status 2 already shows the channel here, unlike at start-up, and nothing but
-// the screen changes: a shown message stays below the channel list.
+// Status 2 already shows the channel here, unlike at start-up. A shown message
+// stays below the channel list; only what was learnt about the connection is
+// taken again, since a reconnect brings a new own client ID.
 void connectStatusChanged(Plugin& p, int newStatus) {
+    forgetConnection(p.ui);
     p.ui.screen = newStatus >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
     renderScreen(p);
 }

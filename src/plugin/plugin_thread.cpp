@@ -5,6 +5,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "ui/buttons.h"
+#include "ui/channels.h"
 
 bool startPluginThread(Plugin& p) {
     if (p.thread.joinable())
@@ -43,7 +44,7 @@ void enqueueEvent(Plugin& p, Event&& event) {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         if (!p.queue.accepting)
             return;
-        if (!p.queue.events.empty() && repeatsStatus(event, p.queue.events.back()))
+        if (!p.queue.events.empty() && repeatsEvent(event, p.queue.events.back()))
             return;
         p.queue.events.push_back(std::move(event));
     }
@@ -81,6 +82,9 @@ void applyEvent(Plugin& p, const Event& event) {
     switch (event.kind) {
         case EventKind::ConnectStatusChange:
             connectStatusChanged(p, event.status);
+            break;
+        case EventKind::ClientMove:
+            clientMoved(p, event.handler);
             break;
     }
 }

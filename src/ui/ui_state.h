@@ -36,10 +36,23 @@ struct UiState {
     std::int32_t selector = 0;
     std::int32_t channelPage = 0;
     uint64 selectedChannelId = 0;
+    // Channels counted on the connection channelCountHandler names (0: not yet).
     std::int32_t channelCount = 0;
+    uint64 channelCountHandler = 0;
+    // Own client ID on the connection ownClientHandler names (0: not yet). The
+    // same ID names someone else on another server or after a reconnect, so
+    // both are taken again when the connection differs.
     anyID ownClientId = 0;
+    uint64 ownClientHandler = 0;
     // Message text lines at the bottom of the display; 0 means no message.
     std::int32_t overlayLines = 0;
     // What the title bar goes back to when nobody is talking.
     std::string storedTitle = "TS3 LCD Display";
 };
+
+// A connection-status change may mean a reconnect: what was learnt about the
+// connection is asked for again.
+inline void forgetConnection(UiState& ui) {
+    ui.channelCount = 0;
+    ui.ownClientId = 0;
+}

@@ -1,0 +1,66 @@
+#include <string>
+
+#include "plugin/host_calls.h"
+#include "plugin/plugin.h"
+#include "ui/channels.h"
+#include "ui/overlay.h"
+#include "ui/screens.h"
+#include "ui/text.h"
+
+anyID ownClientIdFor(Plugin& p, uint64 handler) {
+    if (p.ui.ownClientId == 0 || p.ui.ownClientHandler != handler) {
+        // A failed lookup leaves 0, so the next drawing asks again.
+        anyID id = 0;
+        host::clientID(p.host, handler, &id);
+        p.ui.ownClientId = id;
+        p.ui.ownClientHandler = handler;
+    }
+    return p.ui.ownClientId;
+}
+
+void clientMoved(Plugin& p, uint64 handler) {
+    if (p.ui.screen == screen::ChannelClientList)
+        drawChannelClientList(p, handler);
+}
+
+// Rows stop above a shown message and never reach line 7, but the header
+// counts every client of the channel, the user included.
+void drawChannelClientList(Plugin& p, uint64 handler) {
+    p.ui.storedTitle = "--";
+    drawTitle(p, p.ui.storedTitle, colour::titleRed);
+
+    const anyID own = ownClientIdFor(p, handler);
+    uint64 channel = 0;
+    if (host::channelOfClient(p.host, handler, own, &channel) != host::ERROR_OK)
+        return;
+    anyID* clients = nullptr;
+    if (host::channelClientList(p.host, handler, channel, &clients) != host::ERROR_OK)
+        return;
+
+    clearFreeLines(p);
+    int count = 0;
+    int line = 1;
+    for (const anyID* client = clients; client && *client != 0; ++client) {
+        ++count;
+        if (line >= lcd::LINE_COUNT - 1 - p.ui.overlayLines || *client == own)
+            continue;
+        char name[host::DISPLAY_NAME_BUFFER];
+        if (host::displayName(p.host, handler, *client, name) != host::ERROR_OK)
+            continue;
+        drawLine(p, line, std::string("   ") + name, colour::listBlue);
+        lcdUpdate(p.lcd);
+        ++line;
+    }
+
+    char* channelName = nullptr;
+    if (host::channelName(p.host, handler, channel, &channelName) != host::ERROR_OK) {
+        host::release(p.host, clients);
+        return;
+    }
+    std::string header = channelName ? channelName : "";
+    header += " (" + numberText(count) + ")";
+    drawLine(p, 0, header, colour::headerTeal);
+    lcdUpdate(p.lcd);
+    host::release(p.host, clients);
+    host::release(p.host, channelName);
+}
