@@ -2,6 +2,8 @@
 // through the client and display stand-ins: how long an event export keeps the
 // client's thread while the plugin thread is busy, how soon an idle plugin thread
 // acts on an event, what the idle thread costs, and how long shutdown takes.
+// The two channel-scale figures call the screens directly on a fresh plugin
+// record instead, so a redraw is timed alone, without the thread's pauses.
 // A missed target is printed, not failed: the figures are read by a person who
 // knows what else the machine was doing.
 #include <dirent.h>
@@ -23,6 +25,11 @@
 #include "client/plugin_module.h"
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
+#include "lcd/lcd_binding.h"
+#include "plugin/plugin.h"
+#include "support/module.h"
+#include "ui/channels.h"
+#include "ui/screens.h"
 
 namespace {
 
@@ -32,10 +39,13 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints four timing figures, each with its target and ok or MISSED.\n"
+    "  and prints six figures, each with its target and ok or MISSED.\n"
     "  --quick   shorter runs, enough to see that everything works\n";
 
 constexpr uint64 HANDLER = 1;
+constexpr anyID OWN_ID = 1;
+// Clients in the user's channel, the user included, and channels on the server.
+constexpr std::size_t CROWD = 10000;
 
 // How long each figure runs; the quick lengths only show that the figures work.
 struct Lengths {
@@ -44,10 +54,11 @@ struct Lengths {
     int wakeSamples;
     Clock::duration idle;
     int shutdownCycles;
+    int redraws;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, whose redraw asks the client for the current handler.
@@ -85,6 +96,10 @@ void printRow(const char* label, double value, const char* unit, const char* tar
 
 void printValue(const char* label, double value, const char* unit) {
     std::printf("   %-9s %10.3f %s\n", label, value, unit);
+}
+
+void printCount(const char* label, std::size_t value, const char* target, bool met) {
+    std::printf("   %-9s %10zu %-4s  target %-26s %s\n", label, value, "", target, met ? "ok" : "MISSED");
 }
 
 void setLibrarySetting(const std::string& path) {
@@ -203,8 +218,8 @@ bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::D
         std::printf("   no button pass within a minute of the flood\n");
     std::printf(
         "   button passes during the flood: %lld (%.2f per second, about 4 expected)\n"
-        "   Up is read on every pass; its redraw action comes with a later issue, so\n"
-        "   for now the held button costs the plugin thread only its reads.\n\n",
+        "   The held Up redraws the screen shown on every pass, and those redraws are\n"
+        "   among the ones counted above.\n\n",
         passes, static_cast<double>(passes) / seconds);
     return true;
 }
@@ -365,6 +380,110 @@ bool shutdownLatency(const clientstandin::PluginModule& plugin, const standin::D
     return true;
 }
 
+// Bound as the plugin binds itself, to the one display the stand-in shows and
+// the client stand-in's table, but with no plugin thread: nothing else draws.
+bool bindFreshRecord(Plugin& p) {
+    void* module = standin::loadModule(standin::Display::path(standin::Variant::Full));
+    if (!module) {
+        std::fprintf(stderr, "korvane_bench: %s\n", standin::lastModuleError().c_str());
+        return false;
+    }
+    bindLcdEntryPoints(p.lcd, module);
+    p.host = clientstandin::functionTable();
+    return true;
+}
+
+struct RedrawCosts {
+    std::vector<double> us;
+    // Calls of the member in the redraw that made the most.
+    std::size_t mostAsked = 0;
+};
+
+template <typename Redraw>
+RedrawCosts measureRedraws(int redraws, int member, Redraw redraw) {
+    RedrawCosts costs;
+    costs.us.reserve(static_cast<std::size_t>(redraws));
+    for (int i = 0; i < redraws; ++i) {
+        const std::size_t asked = clientstandin::callCount(member);
+        const Clock::time_point before = Clock::now();
+        redraw(i);
+        costs.us.push_back(toMicroseconds(Clock::now() - before));
+        costs.mostAsked = std::max(costs.mostAsked, clientstandin::callCount(member) - asked);
+    }
+    return costs;
+}
+
+// A figure that timed a redraw stopping at its first failure would look good
+// and mean nothing, so what the last redraw left on the display is checked.
+void reportShown(const char* what, const std::string& shown, const std::string& expected) {
+    if (shown != expected)
+        std::printf("   NOT DRAWN: the %s reads '%s', expected '%s'\n", what, shown.c_str(),
+                    expected.c_str());
+}
+
+void reportAccounting() {
+    const std::string problems = clientstandin::accountingProblems();
+    if (!problems.empty())
+        std::printf("   client memory: %s\n", problems.c_str());
+}
+
+bool channelScale(const standin::Display& display, const Lengths& lengths) {
+    display.reset();
+    clientstandin::reset();
+    quietStandins(display);
+    clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID);
+    clientstandin::setCurrentHandler(HANDLER);
+    // The user joined last, so each redraw walks the whole channel to count it.
+    if (!clientstandin::addChannels(HANDLER, CROWD, 1) ||
+        !clientstandin::addClients(HANDLER, 1, CROWD - 1, OWN_ID + 1) ||
+        !clientstandin::addClient(HANDLER, OWN_ID, "You", 1)) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the server\n");
+        return false;
+    }
+    Plugin p;
+    if (!bindFreshRecord(p))
+        return false;
+
+    p.ui.screen = screen::ChannelClientList;
+    const RedrawCosts list = measureRedraws(lengths.redraws, host::getClientDisplayName,
+                                            [&](int) { drawChannelClientList(p, HANDLER); });
+    std::printf(
+        "5. Channel Client List of a channel holding %zu clients, the user last\n"
+        "   %d redraws; the times include the stand-in client copying the list each time\n",
+        CROWD, lengths.redraws);
+    printCount("names", list.mostAsked, "<= 6 display names/redraw", list.mostAsked <= 6);
+    printValue("median", percentile(list.us, 0.5), "us per redraw");
+    printValue("max", largest(list.us), "us per redraw");
+    reportShown("header", standin::toUtf8(display.visible(0).text),
+                "Channel 1 (" + std::to_string(CROWD) + ")");
+    reportAccounting();
+    std::printf("\n");
+
+    // Pages from the first to the last, evenly spread, each with another row
+    // highlighted.
+    const std::int32_t pages = static_cast<std::int32_t>(CROWD / CHANNELS_PER_PAGE);
+    p.ui.screen = screen::MoveChannels;
+    const RedrawCosts move = measureRedraws(lengths.redraws, host::getChannelVariableAsString, [&](int i) {
+        p.ui.channelPage =
+            static_cast<std::int32_t>(std::int64_t{i} * (pages - 1) / std::max(lengths.redraws - 1, 1));
+        p.ui.selector = i % CHANNELS_PER_PAGE;
+        drawMoveChannels(p);
+    });
+    std::printf(
+        "6. Move Channels on a server of %zu channels\n"
+        "   %d redraws of pages 1 to %d; the times include the stand-in client copying\n"
+        "   the channel list each time\n",
+        CROWD, lengths.redraws, pages);
+    printCount("names", move.mostAsked, "<= 8 channel names/redraw", move.mostAsked <= 8);
+    printValue("median", percentile(move.us, 0.5), "us per redraw");
+    printValue("max", largest(move.us), "us per redraw");
+    reportShown("title", standin::toUtf8(display.visibleTitle().text),
+                "Move (Page " + std::to_string(pages) + "/" + std::to_string(pages) + ")");
+    reportAccounting();
+    std::printf("\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +514,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const bool ran = eventExportTime(plugin, display, lengths) &&
                      idleWakeLatency(plugin, display, lengths, random) &&
-                     idleCost(plugin, display, lengths) && shutdownLatency(plugin, display, lengths, random);
+                     idleCost(plugin, display, lengths) &&
+                     shutdownLatency(plugin, display, lengths, random) && channelScale(display, lengths);
     return ran ? 0 : 1;
 }

@@ -3,10 +3,13 @@
 // start-up and after each step given on the command line.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +24,19 @@ const char USAGE[] =
     "usage: korvane_display [--plain | --colour] [--status N] [STEP...]\n"
     "  Loads korvanedll as the client does, with the stand-in client at connection\n"
     "  status N (default 0: disconnected) and the stand-in display, and prints the\n"
-    "  display after start-up and after each step.\n"
+    "  display after start-up and after each step. While connected the client is on\n"
+    "  a small server: eleven channels (two pages of Move Channels), and you (\"You\")\n"
+    "  in Lobby with three others.\n"
     "steps:\n"
     "  status:N     the client reports connection status N (0-4)\n"
     "  press:NAME   press a display button: ok left right cancel menu up down\n"
+    "               (a move the plugin asks for is made and reported back)\n"
+    "  join:NAME    a new client NAME joins your channel\n"
+    "  leave:NAME   client NAME leaves the server\n"
+    "options:\n"
     "  --plain      print colours as numbers (the default when not on a terminal)\n"
-    "  --colour     print in terminal colours (the default on a terminal)\n";
+    "  --colour     print in terminal colours (the default on a terminal)\n"
+    "example: korvane_display --status 4 press:right press:down press:down press:ok\n";
 
 const std::map<std::string, int> BUTTONS = {
     {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
@@ -35,25 +45,117 @@ const std::map<std::string, int> BUTTONS = {
 };
 
 constexpr uint64 HANDLER = 1;
+constexpr anyID OWN_ID = 1;
+constexpr int ENTER_VISIBILITY = 0;
+constexpr int RETAIN_VISIBILITY = 1;
+constexpr int LEAVE_VISIBILITY = 2;
+constexpr auto ANSWER_TIMEOUT = std::chrono::seconds(2);
+
+struct SeedChannel {
+    const char* name;
+    std::vector<const char*> clients;
+};
+
+// Lobby comes first and holds the user, as on a server one has just joined.
+const std::vector<SeedChannel> SERVER = {
+    {"Lobby", {"You", "Zoë", "Marek", "Aiko"}},
+    {"Gaming", {"Jonas", "Priya", "Kenji", "Lea", "Ömer", "Dario", "Sven"}},
+    {"Music", {"Sam"}},
+    {"Study Room", {}},
+    {"Movie Night", {"Ingrid", "Luca"}},
+    {"Café", {}},
+    {"Streaming", {"Noor"}},
+    {"Raid Team", {}},
+    {"Off Topic", {"Tobi"}},
+    {"Quiet Corner", {}},
+    {"AFK", {"Björn"}},
+};
+
+// Names are unique on this server, so a step can name a client.
+struct Server {
+    std::map<std::string, anyID> clients;
+    anyID nextId = OWN_ID;
+};
+
+// The model always holds the server; while the status is 0 the stand-in
+// answers as a tab without one.
+void seedServer(Server& server) {
+    uint64 channelId = 1;
+    for (const SeedChannel& channel : SERVER) {
+        clientstandin::addChannel(HANDLER, channelId, channel.name);
+        for (const char* name : channel.clients) {
+            clientstandin::addClient(HANDLER, server.nextId, name, channelId);
+            server.clients[name] = server.nextId++;
+        }
+        ++channelId;
+    }
+}
 
 void show(const standin::Display& display, const std::string& caption, bool ansi) {
     std::printf("%s\n%s\n", caption.c_str(), display.render(ansi).c_str());
     std::fflush(stdout);
 }
 
-// A status event is applied on the plugin thread; the display settles once the
-// redraw it causes has reached the display.
+// Events are served only in the pauses between button passes, and a redraw
+// runs whole within one, so a pass that begins after a redraw has started
+// begins after it has ended. Every redraw starts with the title. An event that
+// draws nothing has been served once the second pass after it has begun.
+bool sendEvent(const standin::Display& display, const std::function<void()>& send) {
+    const long long titles = display.count(standin::CallKind::SetTitle);
+    const long long passes = display.queries(lcd::BUTTON_OK);
+    send();
+    bool redrawn = false;
+    if (!display.waitUntil(
+            [&] {
+                redrawn = display.count(standin::CallKind::SetTitle) > titles;
+                return redrawn || display.queries(lcd::BUTTON_OK) >= passes + 2;
+            },
+            ANSWER_TIMEOUT))
+        return false;
+    if (!redrawn)
+        return true;
+    const long long seen = display.queries(lcd::BUTTON_OK);
+    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > seen; }, ANSWER_TIMEOUT);
+}
+
 bool sendStatus(const clientstandin::PluginModule& plugin, const standin::Display& display, int status) {
-    const long long updates = display.count(standin::CallKind::Update);
-    const std::size_t handlerCalls = clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
     clientstandin::setConnectionStatus(HANDLER, status);
-    plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
-    return display.waitUntil(
-        [&] {
-            return display.count(standin::CallKind::Update) > updates ||
-                   clientstandin::callCount(host::getCurrentServerConnectionHandlerID) > handlerCalls;
-        },
-        std::chrono::seconds(2));
+    return sendEvent(display, [&] { plugin.onConnectStatusChangeEvent(HANDLER, status, 0); });
+}
+
+// A step that names a client wrongly is refused before anything is sent: the
+// answer is false and `refusal` says why.
+bool join(const clientstandin::PluginModule& plugin, const standin::Display& display, Server& server,
+          const std::string& name, std::string& refusal) {
+    const std::optional<uint64> channel = clientstandin::channelOfClient(HANDLER, OWN_ID);
+    if (!channel) {
+        refusal = "you are in no channel";
+        return false;
+    }
+    if (server.clients.count(name)) {
+        refusal = "'" + name + "' is on the server already";
+        return false;
+    }
+    const anyID id = server.nextId++;
+    clientstandin::addClient(HANDLER, id, name, *channel);
+    server.clients[name] = id;
+    return sendEvent(display,
+                     [&] { plugin.onClientMoveEvent(HANDLER, id, 0, *channel, ENTER_VISIBILITY, ""); });
+}
+
+bool leave(const clientstandin::PluginModule& plugin, const standin::Display& display, Server& server,
+           const std::string& name, std::string& refusal) {
+    auto found = server.clients.find(name);
+    if (found == server.clients.end()) {
+        refusal = "nobody named '" + name + "' is on the server";
+        return false;
+    }
+    const anyID id = found->second;
+    const uint64 channel = clientstandin::channelOfClient(HANDLER, id).value_or(0);
+    clientstandin::removeClient(HANDLER, id);
+    server.clients.erase(found);
+    return sendEvent(display,
+                     [&] { plugin.onClientMoveEvent(HANDLER, id, channel, 0, LEAVE_VISIBILITY, ""); });
 }
 
 // The pass that sees a press has finished once the next pass reads its first
@@ -61,10 +163,25 @@ bool sendStatus(const clientstandin::PluginModule& plugin, const standin::Displa
 bool press(const standin::Display& display, int mask) {
     display.press(mask);
     const long long before = display.queries(mask);
-    if (!display.waitUntil([&] { return display.queries(mask) > before; }, std::chrono::seconds(2)))
+    if (!display.waitUntil([&] { return display.queries(mask) > before; }, ANSWER_TIMEOUT))
         return false;
     const long long ok = display.queries(lcd::BUTTON_OK);
-    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }, std::chrono::seconds(2));
+    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }, ANSWER_TIMEOUT);
+}
+
+// The stand-in makes a move at once when asked; the client then reports it
+// with a move event, which the plugin follows as any other.
+bool pressAndReportMove(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                        int mask) {
+    const std::optional<uint64> from = clientstandin::channelOfClient(HANDLER, OWN_ID);
+    if (!press(display, mask))
+        return false;
+    const std::optional<uint64> to = clientstandin::channelOfClient(HANDLER, OWN_ID);
+    if (!to || to == from)
+        return true;
+    return sendEvent(display, [&] {
+        plugin.onClientMoveEvent(HANDLER, OWN_ID, from.value_or(0), *to, RETAIN_VISIBILITY, "");
+    });
 }
 
 }  // namespace
@@ -97,8 +214,10 @@ int main(int argc, char** argv) {
     }
     display.reset();
     clientstandin::reset();
-    clientstandin::addConnection(HANDLER, status, 1);
+    clientstandin::addConnection(HANDLER, status, OWN_ID);
     clientstandin::setCurrentHandler(HANDLER);
+    Server server;
+    seedServer(server);
     setenv("KORVANE_LCD_LIBRARY", standin::Display::path(standin::Variant::Full).c_str(), 1);
 
     plugin.setFunctionPointers(clientstandin::functionTable());
@@ -110,13 +229,30 @@ int main(int argc, char** argv) {
 
     int result = 0;
     for (const std::string& step : steps) {
+        const std::size_t colon = step.find(':');
+        const std::string kind = step.substr(0, colon);
+        const std::string value = colon == std::string::npos ? "" : step.substr(colon + 1);
+        bool known = !value.empty();
         bool done = false;
-        if (step.rfind("status:", 0) == 0) {
-            done = sendStatus(plugin, display, std::atoi(step.c_str() + 7));
-        } else if (step.rfind("press:", 0) == 0 && BUTTONS.count(step.substr(6))) {
-            done = press(display, BUTTONS.at(step.substr(6)));
+        std::string refusal;
+        if (known && kind == "status") {
+            done = sendStatus(plugin, display, std::atoi(value.c_str()));
+        } else if (known && kind == "press" && BUTTONS.count(value)) {
+            done = pressAndReportMove(plugin, display, BUTTONS.at(value));
+        } else if (known && kind == "join") {
+            done = join(plugin, display, server, value, refusal);
+        } else if (known && kind == "leave") {
+            done = leave(plugin, display, server, value, refusal);
         } else {
+            known = false;
+        }
+        if (!known) {
             std::fprintf(stderr, "korvane_display: unknown step '%s'\n%s", step.c_str(), USAGE);
+            result = 2;
+            break;
+        }
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "korvane_display: %s: %s\n", step.c_str(), refusal.c_str());
             result = 2;
             break;
         }
