@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Status, StartupTest,
                          });
 
 TEST_F(PluginTest, UnreadableStatusShowsAnErrorThatHelpThenCovers) {
+    // Without a status the screen stays what it was, and the module keeps it
+    // from an earlier start: begin from Help.
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(waitForHelp());
+    stop();
+    display.reset();
+    clientstandin::clearCalls();
+
     clientstandin::failMember(host::getConnectionStatus);
     ASSERT_EQ(start(), 0);
 

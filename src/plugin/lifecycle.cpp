@@ -31,6 +31,8 @@ int initPlugin(Plugin& p) {
             return 1;
         }
         drawTitle(p, START_TITLE, colour::titleRed);
+        // A start after a shutdown may meet another server or a new own ID.
+        forgetConnection(p.ui);
 
         int status = 0;
         if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)

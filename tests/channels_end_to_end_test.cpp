@@ -1,0 +1,570 @@
+// The channel features as the client drives them through the loaded module:
+// the channel list following client moves, the road of a move from the
+// keyboard, what is learnt about a connection and taken again after a
+// reconnect or on another server tab, and a client that holds its own lock
+// while it sends a burst of move events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lcd/lcd_api.h"
+#include "plugin/host_functions.h"
+#include "support/plugin_fixture.h"
+#include "support/unit_fixture.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clientstandin::PluginModule;
+using standin::CallKind;
+using testsupport::hasColour;
+using testsupport::PluginTest;
+using testsupport::utf8;
+
+using Frame = std::array<std::string, lcd::LINE_COUNT>;
+
+// Connection 1 throughout: the own client 1 sits in Lobby with Anna and Ben,
+// Cleo is in Lounge, Studio is empty.
+constexpr uint64 LOBBY = 10;
+constexpr uint64 LOUNGE = 11;
+constexpr uint64 STUDIO = 12;
+constexpr anyID ME = 1;
+constexpr anyID ANNA = 2;
+constexpr anyID BEN = 3;
+constexpr anyID CLEO = 4;
+
+// The header on line 0 and one row per name below it; the lines after the
+// last row are blank.
+Frame listFrame(const std::string& header, const std::vector<std::string>& names) {
+    Frame frame{};
+    frame[0] = header;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        frame[i + 1] = "   " + names[i];
+    return frame;
+}
+
+Frame moveFrame(const std::vector<std::string>& names, std::size_t selected) {
+    Frame frame{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        frame[i] = (i == selected ? " > " : "   ") + names[i];
+    return frame;
+}
+
+std::string describe(const std::string& title, const Frame& frame) {
+    std::string text = "title \"" + title + "\"\n";
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        text += std::to_string(line) + ": \"" + frame[line] + "\"\n";
+    return text;
+}
+
+// A plugin that deadlocks with the client leaves the client's thread stuck
+// with the client's lock held and the plugin thread stuck with the plugin's:
+// no later test could start or stop the plugin, so the run ends here instead
+// of hanging.
+void runOnClientThread(const std::function<void()>& work, std::chrono::seconds limit) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread client([&work, &done] {
+        work();
+        done.set_value();
+    });
+    if (finished.wait_for(limit) == std::future_status::timeout) {
+        ADD_FAILURE() << "the client's thread did not finish: the plugin deadlocked with the client";
+        std::fflush(stdout);
+        client.detach();
+        std::_Exit(EXIT_FAILURE);
+    }
+    client.join();
+}
+
+class ChannelsTest : public PluginTest {
+  protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
+        ASSERT_TRUE(clientstandin::addChannel(1, LOUNGE, "Lounge"));
+        ASSERT_TRUE(clientstandin::addChannel(1, STUDIO, "Studio"));
+        ASSERT_TRUE(clientstandin::addClient(1, ME, "Me", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(1, ANNA, "Anna", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(1, BEN, "Ben", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(1, CLEO, "Cleo", LOUNGE));
+    }
+
+    // Starts on Help and connects with a status event, as a user does. The
+    // module stays loaded between tests, so no test relies on the screen an
+    // earlier one left.
+    void startOnList() {
+        ASSERT_EQ(start(), 0);
+        ASSERT_TRUE(waitForHelp());
+        connect(1);
+        ASSERT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+    }
+
+    void connect(uint64 handler) {
+        clientstandin::setConnectionStatus(handler, host::STATUS_ESTABLISHED);
+        plugin.onConnectStatusChangeEvent(handler, host::STATUS_ESTABLISHED, 0);
+    }
+
+    Frame shown() const {
+        Frame frame;
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            frame[line] = utf8(display.visible(line).text);
+        return frame;
+    }
+
+    bool shows(const std::string& title, const Frame& frame) const {
+        return utf8(display.visibleTitle().text) == title && shown() == frame;
+    }
+
+    ::testing::AssertionResult waitForScreen(const std::string& title, const Frame& frame) const {
+        if (display.waitUntil([&] { return shows(title, frame); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected\n"
+                                             << describe(title, frame) << "but the display shows\n"
+                                             << describe(utf8(display.visibleTitle().text), shown());
+    }
+
+    // A press is taken by some query of its button; that pass's actions are
+    // over once the next pass begins with its OK query.
+    ::testing::AssertionResult pressButton(int mask) const {
+        display.press(mask);
+        const long long seen = display.queries(mask);
+        if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
+            return ::testing::AssertionFailure() << "button " << mask << " was never queried";
+        const long long ok = display.queries(lcd::BUTTON_OK);
+        if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
+            return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Connection 2, another server tab: the own client there is 7, in
+    // Channel 20 with Eve, while client 1 is a stranger in Channel 25. Ten
+    // channels, two pages where connection 1 has one.
+    static void addSecondConnection() {
+        ASSERT_TRUE(clientstandin::addConnection(2, host::STATUS_ESTABLISHED, 7));
+        ASSERT_TRUE(clientstandin::addChannels(2, 10, 20));
+        ASSERT_TRUE(clientstandin::addClient(2, 7, "Me on two", 20));
+        ASSERT_TRUE(clientstandin::addClient(2, 8, "Eve", 20));
+        ASSERT_TRUE(clientstandin::addClient(2, ME, "Stranger", 25));
+    }
+
+    static std::vector<clientstandin::Call> moveRequests() {
+        return clientstandin::calls(host::requestClientMove);
+    }
+};
+
+void expectMoveRequest(const clientstandin::Call& call, uint64 handler, anyID client, uint64 channel) {
+    EXPECT_EQ(call.handler, handler);
+    ASSERT_EQ(call.argCount, 2u);
+    EXPECT_EQ(call.args[0], client);
+    EXPECT_EQ(call.args[1], channel);
+    EXPECT_EQ(call.text, std::optional<std::string>(""));
+    EXPECT_EQ(call.returnCode, std::nullopt);
+}
+
+// --- Client-move events ---
+
+struct ClientMoveCase {
+    const char* name;
+    void (*change)();
+    void (*send)(const PluginModule&);
+    const char* header;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const ClientMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClientMoveEventTest : public ChannelsTest, public ::testing::WithParamInterface<ClientMoveCase> {};
+
+TEST_P(ClientMoveEventTest, RedrawsTheShownListFromTheModel) {
+    const ClientMoveCase& c = GetParam();
+    startOnList();
+
+    c.change();
+    c.send(plugin);
+
+    EXPECT_TRUE(waitForScreen("--", listFrame(c.header, c.names)));
+    EXPECT_TRUE(hasColour(display.visible(0), colour::headerTeal));
+    for (std::size_t row = 1; row <= c.names.size(); ++row)
+        EXPECT_TRUE(hasColour(display.visible(static_cast<int>(row)), colour::listBlue)) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, ClientMoveEventTest,
+    ::testing::Values(
+        ClientMoveCase{"Joins",
+                       [] { clientstandin::addClient(1, 5, "Dora", LOBBY); },
+                       [](const PluginModule& m) { m.onClientMoveEvent(1, 5, 0, LOBBY, 0, ""); },
+                       "Lobby (4)",
+                       {"Anna", "Ben", "Dora"}},
+        ClientMoveCase{"MovedIn",
+                       [] { clientstandin::moveClient(1, CLEO, LOBBY); },
+                       [](const PluginModule& m) {
+                           m.onClientMoveMovedEvent(1, CLEO, LOUNGE, LOBBY, 0, BEN, "Ben", "ben-uid", "");
+                       },
+                       "Lobby (4)",
+                       {"Anna", "Ben", "Cleo"}},
+        ClientMoveCase{"MovedAway",
+                       [] { clientstandin::moveClient(1, ANNA, LOUNGE); },
+                       [](const PluginModule& m) {
+                           m.onClientMoveMovedEvent(1, ANNA, LOBBY, LOUNGE, 0, BEN, "Ben", "ben-uid", "");
+                       },
+                       "Lobby (2)",
+                       {"Ben"}},
+        ClientMoveCase{"Leaves",
+                       [] { clientstandin::removeClient(1, ANNA); },
+                       [](const PluginModule& m) { m.onClientMoveEvent(1, ANNA, LOBBY, 0, 0, "bye"); },
+                       "Lobby (2)",
+                       {"Ben"}},
+        ClientMoveCase{
+            "TimesOut",
+            [] { clientstandin::removeClient(1, BEN); },
+            [](const PluginModule& m) { m.onClientMoveTimeoutEvent(1, BEN, LOBBY, 0, 0, "timeout"); },
+            "Lobby (2)",
+            {"Anna"}}),
+    [](const ::testing::TestParamInfo<ClientMoveCase>& info) { return std::string(info.param.name); });
+
+enum class OtherScreen { Help, Menu };
+
+void PrintTo(OtherScreen screen, std::ostream* os) {
+    *os << (screen == OtherScreen::Help ? "Help" : "Menu");
+}
+
+class MoveEventElsewhereTest : public ChannelsTest, public ::testing::WithParamInterface<OtherScreen> {};
+
+TEST_P(MoveEventElsewhereTest, ChangesNothing) {
+    startOnList();
+    if (GetParam() == OtherScreen::Help) {
+        plugin.onConnectStatusChangeEvent(1, host::STATUS_CONNECTING, 0);
+        ASSERT_TRUE(waitForHelp());
+    } else {
+        ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
+        ASSERT_EQ(utf8(display.visibleTitle().text), "Menu");
+    }
+    const std::size_t mark = display.calls().size();
+    clientstandin::clearCalls();
+
+    clientstandin::addClient(1, 5, "Dora", LOBBY);
+    plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
+    // Events are applied in order, so once this one's Help is drawn the move
+    // event has had its whole effect.
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    const auto helpTitle = [&](const std::vector<standin::Call>& calls) {
+        return std::find_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                            [](const standin::Call& call) {
+                                return call.kind == CallKind::SetTitle && call.text == u"Help";
+                            });
+    };
+    ASSERT_TRUE(display.waitUntil([&] {
+        const std::vector<standin::Call> calls = display.calls();
+        return helpTitle(calls) != calls.end();
+    }));
+
+    const std::vector<standin::Call> calls = display.calls();
+    const auto help = helpTitle(calls);
+    EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), help,
+                            [](const standin::Call& call) { return call.kind != CallKind::IsButtonPressed; }),
+              0)
+        << "the move event drew on the display";
+    EXPECT_TRUE(clientstandin::calls().empty()) << "the move event asked the client";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
+                         ::testing::Values(OtherScreen::Help, OtherScreen::Menu),
+                         [](const ::testing::TestParamInfo<OtherScreen>& info) {
+                             return info.param == OtherScreen::Help ? "Help" : "Menu";
+                         });
+
+TEST_F(ChannelsTest, MoveEventDrawsTheConnectionItNames) {
+    addSecondConnection();
+    startOnList();
+
+    plugin.onClientMoveEvent(2, 8, 0, 20, 0, "");
+
+    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
+    const std::vector<clientstandin::Call> asked = clientstandin::calls(host::getClientID);
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
+        return call.handler == 2;
+    })) << "the own client ID of connection 2 was never asked for";
+}
+
+// --- A move from the keyboard ---
+
+TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
+    startOnList();
+
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+    EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(hasColour(display.visible(row), colour::listBlue)) << "row " << row;
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
+    EXPECT_TRUE(moveRequests().empty());
+
+    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
+
+    const std::vector<clientstandin::Call> requests = moveRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    expectMoveRequest(requests[0], 1, ME, LOUNGE);
+    EXPECT_TRUE(waitForScreen("--", listFrame("Lounge (2)", {"Cleo"})));
+}
+
+// A refused move writes its error line and the list is drawn right after it.
+// A redraw that gets to its blanking removes the line again, so only the
+// display's log still holds it; one that cannot find the own channel leaves it.
+struct RefusedMoveCase {
+    const char* name;
+    bool redrawStops;
+};
+
+void PrintTo(const RefusedMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedMoveTest : public ChannelsTest, public ::testing::WithParamInterface<RefusedMoveCase> {};
+
+TEST_P(RefusedMoveTest, WritesTheErrorOnLineFourAndRedrawsTheList) {
+    startOnList();
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
+    clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
+    if (GetParam().redrawStops)
+        clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 1);
+    const std::size_t mark = display.calls().size();
+
+    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
+
+    const std::vector<clientstandin::Call> requests = moveRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    expectMoveRequest(requests[0], 1, ME, LOUNGE);
+    EXPECT_EQ(clientstandin::channelOfClient(1, ME), LOBBY);
+
+    const std::vector<standin::Call> calls = display.calls();
+    const auto begin = calls.begin() + static_cast<std::ptrdiff_t>(mark);
+    const auto ok = std::find_if(begin, calls.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::IsButtonPressed && call.arg == lcd::BUTTON_OK && call.result == 1;
+    });
+    ASSERT_NE(ok, calls.end());
+    const auto redraw = std::find_if(ok, calls.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::SetTitle && call.text == u"--";
+    });
+    ASSERT_NE(redraw, calls.end()) << "the list was not drawn after the refusal";
+    const std::vector<standin::Call> between(ok + 1, redraw);
+    EXPECT_EQ(testsupport::callTrace(between), "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U");
+    const auto error = std::find_if(between.begin(), between.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::SetText && call.text == u"    ERROR    ";
+    });
+    ASSERT_NE(error, between.end()) << "no error line was written";
+    EXPECT_EQ(error->arg, 4);
+    EXPECT_EQ(std::vector<int>({error->red, error->green, error->blue}), std::vector<int>({255, 255, 255}));
+
+    if (GetParam().redrawStops) {
+        // The list's title reaches the display only with the next update.
+        Frame frame{};
+        frame[4] = "    ERROR    ";
+        EXPECT_TRUE(display.waitUntil([&] { return shown() == frame; }))
+            << describe(utf8(display.visibleTitle().text), shown());
+        EXPECT_EQ(utf8(display.writtenTitle().text), "--");
+    } else {
+        EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Redraw, RefusedMoveTest,
+                         ::testing::Values(RefusedMoveCase{"RedrawBlanksIt", false},
+                                           RefusedMoveCase{"RedrawStopsAndKeepsIt", true}),
+                         [](const ::testing::TestParamInfo<RefusedMoveCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The own ID is unknown when the client could not tell it while the list was
+// drawn. OK then asks again; a request for client 0 could move nobody.
+struct UnknownOwnIdCase {
+    const char* name;
+    int idFailures;
+    bool requested;
+};
+
+void PrintTo(const UnknownOwnIdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownOwnIdTest : public ChannelsTest, public ::testing::WithParamInterface<UnknownOwnIdCase> {};
+
+TEST_P(UnknownOwnIdTest, OkAsksForTheOwnIdBeforeTheMove) {
+    const UnknownOwnIdCase& c = GetParam();
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(waitForHelp());
+    clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, c.idFailures);
+    connect(1);
+    ASSERT_TRUE(clientstandin::waitForCalls(host::getChannelOfClient, 1, 10s));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
+    clientstandin::clearCalls();
+
+    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
+
+    const std::vector<clientstandin::Call> asked = clientstandin::calls();
+    const auto idQuery = std::find_if(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
+        return call.member == host::getClientID;
+    });
+    const auto request = std::find_if(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
+        return call.member == host::requestClientMove;
+    });
+    ASSERT_NE(idQuery, asked.end()) << "OK did not ask for the own client ID";
+    if (c.requested) {
+        ASSERT_NE(request, asked.end());
+        EXPECT_LT(idQuery - asked.begin(), request - asked.begin()) << "the move was asked before the own ID";
+        expectMoveRequest(*request, 1, ME, LOUNGE);
+    } else {
+        EXPECT_TRUE(request == asked.end()) << "a move was asked for client " << request->args[0];
+    }
+    // The redraw after OK asks once more and, told this time, shows the list.
+    EXPECT_TRUE(waitForScreen(
+        "--", c.requested ? listFrame("Lounge (2)", {"Cleo"}) : listFrame("Lobby (3)", {"Anna", "Ben"})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, UnknownOwnIdTest,
+                         ::testing::Values(UnknownOwnIdCase{"TellsOnTheSecondAsk", 1, true},
+                                           UnknownOwnIdCase{"StillCannotTell", 2, false}),
+                         [](const ::testing::TestParamInfo<UnknownOwnIdCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- What is kept per connection ---
+
+TEST_F(ChannelsTest, ReconnectTakesTheNewOwnIdAndChannelCount) {
+    startOnList();
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_CANCEL));
+    ASSERT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+
+    clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    ASSERT_TRUE(waitForHelp());
+    // Back on the same server under a new ID in Studio; ID 1 went to somebody
+    // else in the Lobby, and the server gained six channels.
+    ASSERT_TRUE(clientstandin::setOwnClientId(1, 9));
+    ASSERT_TRUE(clientstandin::renameClient(1, ME, "Stranger"));
+    ASSERT_TRUE(clientstandin::addClient(1, 9, "Me", STUDIO));
+    ASSERT_TRUE(clientstandin::addChannels(1, 6, 30));
+    connect(1);
+
+    EXPECT_TRUE(waitForScreen("--", listFrame("Studio (1)", {})));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    EXPECT_TRUE(
+        waitForScreen("Move (Page 1/2)", moveFrame({"Lobby", "Lounge", "Studio", "Channel 30", "Channel 31",
+                                                    "Channel 32", "Channel 33", "Channel 34"},
+                                                   0)));
+}
+
+TEST_F(ChannelsTest, AnotherServerTabShowsAndMovesItsOwnClient) {
+    addSecondConnection();
+    startOnList();
+    // Connection 1's channels are counted first, so a count kept from them
+    // would show up on connection 2's title.
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+
+    clientstandin::setCurrentHandler(2);
+    ASSERT_TRUE(pressButton(lcd::BUTTON_CANCEL));
+    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
+
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    const std::vector<std::string> firstPage = {"Channel 20", "Channel 21", "Channel 22", "Channel 23",
+                                                "Channel 24", "Channel 25", "Channel 26", "Channel 27"};
+    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 0)));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 1)));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
+
+    const std::vector<clientstandin::Call> requests = moveRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    expectMoveRequest(requests[0], 2, 7, 21);
+    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 21 (1)", {})));
+    EXPECT_EQ(clientstandin::channelOfClient(1, ME), LOBBY);
+}
+
+// --- A client that holds its own lock ---
+
+TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
+    startOnList();
+    constexpr anyID POOL = 100;
+    constexpr int POOL_SIZE = 10;
+    ASSERT_TRUE(clientstandin::addClients(1, LOUNGE, POOL_SIZE, POOL));
+    clientstandin::setLockingMode(true);
+    clientstandin::setCallDelay(20us);
+    // Up on the list redraws it on every pass, so the plugin thread keeps
+    // calling into the client between the deliveries.
+    display.hold(lcd::BUTTON_UP, true);
+    const long long upBefore = display.queries(lcd::BUTTON_UP);
+    long long heldPasses = 0;
+    bool released = false;
+
+    runOnClientThread(
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            // Until three held passes have drawn during the burst, so that the
+            // drawing and the deliveries overlap.
+            for (int i = 0; display.queries(lcd::BUTTON_UP) < upBefore + 3; ++i) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    break;
+                const anyID id = static_cast<anyID>(POOL + i % POOL_SIZE);
+                const uint64 from = clientstandin::channelOfClient(1, id).value_or(LOUNGE);
+                const uint64 to = from == LOBBY ? LOUNGE : LOBBY;
+                clientstandin::moveClient(1, id, to);
+                clientstandin::deliver([&] {
+                    switch (i % 3) {
+                        case 0:
+                            plugin.onClientMoveEvent(1, id, from, to, 0, "");
+                            break;
+                        case 1:
+                            plugin.onClientMoveMovedEvent(1, id, from, to, 0, BEN, "Ben", "ben-uid", "");
+                            break;
+                        default:
+                            plugin.onClientMoveTimeoutEvent(1, id, from, to, 0, "");
+                            break;
+                    }
+                });
+            }
+            heldPasses = display.queries(lcd::BUTTON_UP) - upBefore;
+            // Once the button is up and a pass has begun after that, only the
+            // last event can show the last change.
+            display.hold(lcd::BUTTON_UP, false);
+            const long long ok = display.queries(lcd::BUTTON_OK);
+            released = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; });
+            for (anyID id = POOL; id < POOL + POOL_SIZE; ++id)
+                clientstandin::moveClient(1, id, LOUNGE);
+            clientstandin::moveClient(1, POOL + 4, LOBBY);
+            clientstandin::moveClient(1, POOL + 5, LOBBY);
+            clientstandin::deliver([&] { plugin.onClientMoveEvent(1, POOL + 5, LOUNGE, LOBBY, 0, ""); });
+        },
+        60s);
+
+    EXPECT_GE(heldPasses, 3) << "the burst ended before the held button drew three times";
+    ASSERT_TRUE(released) << "no button pass followed the release";
+    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (5)", {"Anna", "Ben", "Client 104", "Client 105"})));
+}
+
+}  // namespace
