@@ -479,6 +479,19 @@ TEST_F(ChannelsTest, ReconnectTakesTheNewOwnIdAndChannelCount) {
                                                    0)));
 }
 
+// The client may restart the plugin after a reconnect it never reported.
+TEST_F(ChannelsTest, RestartTakesTheOwnIdAgain) {
+    startOnList();
+    stop();
+    ASSERT_TRUE(clientstandin::setOwnClientId(1, 9));
+    ASSERT_TRUE(clientstandin::renameClient(1, ME, "Stranger"));
+    ASSERT_TRUE(clientstandin::addClient(1, 9, "Me", STUDIO));
+
+    ASSERT_EQ(start(), 0);
+
+    EXPECT_TRUE(waitForScreen("--", listFrame("Studio (1)", {})));
+}
+
 TEST_F(ChannelsTest, AnotherServerTabShowsAndMovesItsOwnClient) {
     addSecondConnection();
     startOnList();
