@@ -9,10 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +18,7 @@
 
 #include "lcd/lcd_api.h"
 #include "plugin/host_functions.h"
+#include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "ui/ui_state.h"
@@ -32,6 +30,7 @@ using clientstandin::PluginModule;
 using standin::CallKind;
 using testsupport::hasColour;
 using testsupport::PluginTest;
+using testsupport::runOnClientThread;
 using testsupport::utf8;
 
 using Frame = std::array<std::string, lcd::LINE_COUNT>;
@@ -68,26 +67,6 @@ std::string describe(const std::string& title, const Frame& frame) {
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         text += std::to_string(line) + ": \"" + frame[line] + "\"\n";
     return text;
-}
-
-// A plugin that deadlocks with the client leaves the client's thread stuck
-// with the client's lock held and the plugin thread stuck with the plugin's:
-// no later test could start or stop the plugin, so the run ends here instead
-// of hanging.
-void runOnClientThread(const std::function<void()>& work, std::chrono::seconds limit) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    std::thread client([&work, &done] {
-        work();
-        done.set_value();
-    });
-    if (finished.wait_for(limit) == std::future_status::timeout) {
-        ADD_FAILURE() << "the client's thread did not finish: the plugin deadlocked with the client";
-        std::fflush(stdout);
-        client.detach();
-        std::_Exit(EXIT_FAILURE);
-    }
-    client.join();
 }
 
 class ChannelsTest : public PluginTest {

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +12,7 @@
 
 #include "lcd/lcd_api.h"
 #include "plugin/host_functions.h"
+#include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 
@@ -22,28 +20,9 @@ namespace {
 
 using standin::CallKind;
 using testsupport::PluginTest;
+using testsupport::runOnClientThread;
 
 using namespace std::chrono_literals;
-
-// Runs the client's side of a test on a thread of its own. A plugin that
-// deadlocks with the client leaves that thread stuck for good with the
-// client's lock held, and the plugin thread stuck with the plugin's: no later
-// test could start or stop the plugin, so the run ends here instead of hanging.
-void runOnClientThread(const std::function<void()>& work, std::chrono::seconds limit) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    std::thread client([&work, &done] {
-        work();
-        done.set_value();
-    });
-    if (finished.wait_for(limit) == std::future_status::timeout) {
-        ADD_FAILURE() << "the client's thread did not finish: the plugin deadlocked with the client";
-        std::fflush(stdout);
-        client.detach();
-        std::_Exit(EXIT_FAILURE);
-    }
-    client.join();
-}
 
 TEST_F(PluginTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
     ASSERT_EQ(start(), 0);
