@@ -17,7 +17,11 @@ struct Event {
 };
 
 // A status or move event right after the same one changes nothing and redraws
-// the same screen again, so the queue keeps only the first.
+// the same screen again, so the queue keeps only the first. Events that carry
+// more than these fields are never repeats.
 inline bool repeatsEvent(const Event& later, const Event& earlier) {
-    return later.kind == earlier.kind && later.handler == earlier.handler && later.status == earlier.status;
+    const bool redrawOnly =
+        later.kind == EventKind::ConnectStatusChange || later.kind == EventKind::ClientMove;
+    return redrawOnly && later.kind == earlier.kind && later.handler == earlier.handler &&
+           later.status == earlier.status;
 }
