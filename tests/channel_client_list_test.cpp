@@ -343,13 +343,13 @@ TEST_F(ChannelClientListTest, OwnClientIdIsTakenAgainAfterAReconnect) {
     ASSERT_EQ(visibleText(0), "Lobby (2)");
 
     ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_DISCONNECTED));
-    connectStatusChanged(p, host::STATUS_DISCONNECTED);
+    connectStatusChanged(p, 1, host::STATUS_DISCONNECTED);
     ASSERT_TRUE(clientstandin::renameClient(HANDLER, OWN, "Stranger"));
     ASSERT_TRUE(clientstandin::setOwnClientId(HANDLER, NEW_OWN));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, NEW_OWN, "Me", HALL));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 12, "Bob", HALL));
     ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED));
-    connectStatusChanged(p, host::STATUS_ESTABLISHED);
+    connectStatusChanged(p, 1, host::STATUS_ESTABLISHED);
 
     ASSERT_EQ(p.ui.screen, screen::ChannelClientList);
     expectLine(0, "Hall (2)", colour::headerTeal);

@@ -343,7 +343,7 @@ TEST_F(MoveChannelsTest, CountIsTakenAgainForAnotherConnectionOrAfterAStatusChan
             // Unchanged until the status event.
             drawMoveChannels(p);
             EXPECT_EQ(p.ui.channelCount, 20);
-            connectStatusChanged(p, host::STATUS_ESTABLISHED);
+            connectStatusChanged(p, 1, host::STATUS_ESTABLISHED);
         } else {
             ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, OWN));
             addChannels(static_cast<std::size_t>(c.newCount), OTHER, 201);

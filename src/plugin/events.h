@@ -3,17 +3,30 @@
 // during the call.
 #pragma once
 
+#include <string>
+
 #include "plugin/host_functions.h"
 
 enum class EventKind {
     ConnectStatusChange,
     ClientMove,
+    TalkStatusChange,
+    // A text message or a poke, already tagged with its kind.
+    Message,
 };
 
 struct Event {
+    explicit Event(EventKind eventKind, uint64 eventHandler = 0, int eventStatus = 0)
+        : kind(eventKind), handler(eventHandler), status(eventStatus) {}
+
     EventKind kind;
-    uint64 handler = 0;
-    int status = 0;
+    uint64 handler;
+    int status;
+    anyID clientId = 0;
+    std::string sender;
+    std::string text;
+    // One of the fixed kind tags, never the client's memory.
+    const char* suffix = "";
 };
 
 // A status or move event right after the same one changes nothing and redraws

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "messages/message_log.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
@@ -23,6 +24,16 @@ Plugin& plugin() {
 void clientMoveEvent(uint64 handler) {
     Event event{EventKind::ClientMove};
     event.handler = handler;
+    enqueueEvent(plugin(), std::move(event));
+}
+
+// Copies the texts now: the client's pointers are valid only during its call.
+// A missing text reads as empty.
+void messageEvent(const char* sender, const char* text, const char* suffix) {
+    Event event{EventKind::Message};
+    event.sender = sender ? sender : "";
+    event.text = text ? text : "";
+    event.suffix = suffix;
     enqueueEvent(plugin(), std::move(event));
 }
 
@@ -69,16 +80,25 @@ void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int 
     enqueueEvent(plugin(), std::move(event));
 }
 
-// Talk, message and poke events are accepted here already, so the module
-// carries its whole interface; what they show comes with the talker title and
-// the message log.
-void ts3plugin_onTalkStatusChangeEvent(uint64, int, int, anyID) {}
+void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status, int, anyID clientID) {
+    Event event{EventKind::TalkStatusChange};
+    event.handler = serverConnectionHandlerID;
+    event.status = status;
+    event.clientId = clientID;
+    enqueueEvent(plugin(), std::move(event));
+}
 
-int ts3plugin_onTextMessageEvent(uint64, anyID, anyID, anyID, const char*, const char*, const char*, int) {
+int ts3plugin_onTextMessageEvent(uint64, anyID targetMode, anyID, anyID, const char* fromName, const char*,
+                                 const char* message, int ffIgnored) {
+    if (!ffIgnored)
+        messageEvent(fromName, message, textMessageSuffix(targetMode));
     return 0;
 }
 
-int ts3plugin_onClientPokeEvent(uint64, anyID, const char*, const char*, const char*, int) {
+int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char*, const char* message,
+                                int ffIgnored) {
+    if (!ffIgnored)
+        messageEvent(pokerName, message, POKE_SUFFIX);
     return 0;
 }
 

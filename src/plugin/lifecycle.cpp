@@ -7,6 +7,7 @@
 #include "plugin/plugin_thread.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
+#include "ui/talkers.h"
 
 namespace {
 
@@ -59,9 +60,13 @@ void shutdownPlugin(Plugin& p) {
 
 // Status 2 already shows the channel here, unlike at start-up. A shown message
 // stays below the channel list; only what was learnt about the connection is
-// taken again, since a reconnect brings a new own client ID.
-void connectStatusChanged(Plugin& p, int newStatus) {
+// taken again, since a reconnect brings a new own client ID. Nobody talks on a
+// connection that is gone, and no stop will come for its talkers.
+void connectStatusChanged(Plugin& p, uint64 handler, int newStatus) {
     forgetConnection(p.ui);
+    const bool talkersGone = newStatus == host::STATUS_DISCONNECTED && forgetTalkers(p.talkers, handler);
     p.ui.screen = newStatus >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
     renderScreen(p);
+    if (talkersGone)
+        updateTalkerTitle(p);
 }

@@ -2,6 +2,8 @@
 // plugin record; the exports call them on the one instance the client drives.
 #pragma once
 
+#include "plugin/host_functions.h"
+
 struct Plugin;
 
 // 0 when the plugin runs, 1 when no colour display is connected.
@@ -9,4 +11,4 @@ int initPlugin(Plugin& p);
 void shutdownPlugin(Plugin& p);
 
 // Called on the plugin thread, under the plugin's lock.
-void connectStatusChanged(Plugin& p, int newStatus);
+void connectStatusChanged(Plugin& p, uint64 handler, int newStatus);

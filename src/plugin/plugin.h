@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "lcd/lcd_binding.h"
+#include "messages/message_log.h"
 #include "plugin/events.h"
 #include "plugin/host_functions.h"
+#include "ui/talkers.h"
 #include "ui/ui_state.h"
 
 // Client events wait here for the plugin thread. Its mutex is held only to add
@@ -20,6 +22,9 @@ struct EventQueue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Event> events;
+    // Message events among them. More than the log holds are never kept: an
+    // older one would be shifted out of the log before anyone could read it.
+    std::size_t messages = 0;
     // False before start-up and from shutdown on: events are then dropped.
     bool accepting = false;
     bool stopping = false;
@@ -29,6 +34,8 @@ struct Plugin {
     TS3Functions host{};
     LcdBinding lcd;
     UiState ui;
+    MessageLog log;
+    TalkerList talkers;
     // Guards all state above and every display call.
     std::mutex lock;
     EventQueue queue;

@@ -2,10 +2,12 @@
 
 #include <system_error>
 
+#include "messages/message_log.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "ui/buttons.h"
 #include "ui/channels.h"
+#include "ui/talkers.h"
 
 bool startPluginThread(Plugin& p) {
     if (p.thread.joinable())
@@ -32,6 +34,7 @@ void stopPluginThread(Plugin& p) {
         p.queue.accepting = false;
         p.queue.stopping = true;
         p.queue.events.clear();
+        p.queue.messages = 0;
         p.running = 0;
     }
     p.queue.wake.notify_all();
@@ -39,13 +42,39 @@ void stopPluginThread(Plugin& p) {
         p.thread.join();
 }
 
+namespace {
+
+// Under the queue's mutex. The oldest queued message gives way to the new one
+// when the log's worth is already waiting; the texts it held are released by
+// the caller, outside the mutex.
+Event takeOldestMessage(EventQueue& queue) {
+    Event dropped{EventKind::Message};
+    for (auto it = queue.events.begin(); it != queue.events.end(); ++it) {
+        if (it->kind == EventKind::Message) {
+            dropped = std::move(*it);
+            queue.events.erase(it);
+            --queue.messages;
+            break;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace
+
 void enqueueEvent(Plugin& p, Event&& event) {
+    Event dropped{EventKind::Message};
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         if (!p.queue.accepting)
             return;
         if (!p.queue.events.empty() && repeatsEvent(event, p.queue.events.back()))
             return;
+        if (event.kind == EventKind::Message) {
+            if (p.queue.messages >= static_cast<std::size_t>(LOG_ENTRIES))
+                dropped = takeOldestMessage(p.queue);
+            ++p.queue.messages;
+        }
         p.queue.events.push_back(std::move(event));
     }
     p.queue.wake.notify_one();
@@ -69,6 +98,8 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
             return true;
         Event event = std::move(p.queue.events.front());
         p.queue.events.pop_front();
+        if (event.kind == EventKind::Message)
+            --p.queue.messages;
         queue.unlock();
         {
             std::lock_guard<std::mutex> hold(p.lock);
@@ -81,10 +112,16 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
 void applyEvent(Plugin& p, const Event& event) {
     switch (event.kind) {
         case EventKind::ConnectStatusChange:
-            connectStatusChanged(p, event.status);
+            connectStatusChanged(p, event.handler, event.status);
             break;
         case EventKind::ClientMove:
             clientMoved(p, event.handler);
+            break;
+        case EventKind::TalkStatusChange:
+            talkStatusChanged(p, event.handler, event.status, event.clientId);
+            break;
+        case EventKind::Message:
+            recordMessage(p, event.sender, event.text, event.suffix);
             break;
     }
 }

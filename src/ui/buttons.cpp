@@ -17,7 +17,7 @@ enum MenuEntry {
     MENU_HELP = 5,
 };
 constexpr std::int32_t MENU_LAST_ROW = MENU_HELP;
-constexpr std::int32_t NEWEST_MESSAGE = 9;
+constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
 
 // Move Channels keeps selector 1 from the Menu row, so the second row of the
 // page is highlighted; Right starts at row 0 instead.

@@ -1,0 +1,18 @@
+#include "messages/message_log.h"
+#include "plugin/plugin.h"
+#include "ui/overlay.h"
+#include "ui/screens.h"
+#include "ui/text.h"
+
+// The title is not stored: when the last talker stops, the title bar goes
+// back to the screen shown before the log.
+void drawMessageLog(Plugin& p) {
+    drawTitle(p, "Message Log", colour::titleRed);
+    drawLine(p, 0, "UP: Older \t DOWN: Newer", colour::hintBlue);
+    lcdUpdate(p.lcd);
+    drawLine(p, 1, "Message: " + numberText(p.ui.selector + 1) + " / " + numberText(LOG_ENTRIES),
+             colour::headerTeal);
+    lcdUpdate(p.lcd);
+    const LogEntry& entry = logEntry(p.log, p.ui.selector);
+    showMessage(p, entry.sender, entry.text, entry.suffix);
+}
