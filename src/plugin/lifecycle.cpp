@@ -32,8 +32,10 @@ int initPlugin(Plugin& p) {
             return 1;
         }
         drawTitle(p, START_TITLE, colour::titleRed);
-        // A start after a shutdown may meet another server or a new own ID.
+        // A start after a shutdown may meet another server or a new own ID,
+        // and stops sent while the plugin was off never arrived.
         forgetConnection(p.ui);
+        p.talkers.clear();
 
         int status = 0;
         if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)

@@ -1,0 +1,107 @@
+// The talker title as the client drives it through the loaded module: talk
+// events reach the title bar through the plugin thread, and a connection that
+// goes away takes its talkers with it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/client_standin.h"
+#include "plugin/host_functions.h"
+#include "support/plugin_fixture.h"
+#include "support/unit_fixture.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using testsupport::hasColour;
+using testsupport::utf8;
+
+constexpr anyID OWN = 1;
+constexpr anyID ANA = 5;
+constexpr anyID BO = 5;
+constexpr uint64 LOBBY = 100;
+constexpr uint64 HALL = 200;
+constexpr int TALKING = 1;
+constexpr int STOPPED = 0;
+
+class TalkersEndToEndTest : public testsupport::PluginTest {
+  protected:
+    // Starts on Help with connection 1 (Ana) and connection 2 (Bo, the same
+    // client ID) on their servers.
+    void SetUp() override {
+        PluginTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(start(), 0);
+        ASSERT_TRUE(waitForHelp());
+        forgetEarlierTalkers();
+        ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
+        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
+        ASSERT_TRUE(clientstandin::addClient(1, OWN, "Me", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(1, ANA, "Ana", LOBBY));
+        ASSERT_TRUE(clientstandin::addConnection(2, host::STATUS_ESTABLISHED, OWN));
+        ASSERT_TRUE(clientstandin::addChannel(2, HALL, "Hall"));
+        ASSERT_TRUE(clientstandin::addClient(2, OWN, "Me", HALL));
+        ASSERT_TRUE(clientstandin::addClient(2, BO, "Bo", HALL));
+    }
+
+    // The module's talker list outlives a test, and earlier suites leave
+    // talkers on connection 1. A disconnect of both connections drops them.
+    void forgetEarlierTalkers() {
+        const long long before = helpDraws();
+        plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+        plugin.onConnectStatusChangeEvent(2, host::STATUS_DISCONNECTED, 0);
+        ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= before + 2; }));
+    }
+
+    ::testing::AssertionResult waitForTitle(const std::string& text, const Colour& colour) const {
+        auto shown = [&] {
+            const standin::Line title = display.visibleTitle();
+            return utf8(title.text) == text && hasColour(title, colour);
+        };
+        if (display.waitUntil(shown))
+            return ::testing::AssertionSuccess();
+        const standin::Line title = display.visibleTitle();
+        return ::testing::AssertionFailure()
+               << "title stayed \"" << utf8(title.text) << "\" " << hasColour(title, colour).message();
+    }
+};
+
+TEST_F(TalkersEndToEndTest, TalkerIsShownUntilTheStop) {
+    plugin.onTalkStatusChangeEvent(1, TALKING, 0, ANA);
+    EXPECT_TRUE(waitForTitle("Ana", colour::white));
+
+    plugin.onTalkStatusChangeEvent(1, STOPPED, 0, ANA);
+    EXPECT_TRUE(waitForTitle("Help", colour::titleRed));
+}
+
+TEST_F(TalkersEndToEndTest, DisconnectTakesItsTalkersAlong) {
+    plugin.onTalkStatusChangeEvent(2, TALKING, 0, BO);
+    plugin.onTalkStatusChangeEvent(1, TALKING, 0, ANA);
+    ASSERT_TRUE(waitForTitle("Ana", colour::white));
+
+    ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED));
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    EXPECT_TRUE(waitForTitle("Bo", colour::white));
+
+    // Ana would be the talker left had her connection kept her.
+    plugin.onTalkStatusChangeEvent(2, STOPPED, 0, BO);
+    EXPECT_TRUE(waitForTitle("Help", colour::titleRed));
+}
+
+// A stop sent while the plugin is off never arrives, so a start must not
+// take over the talkers of the run before.
+TEST_F(TalkersEndToEndTest, ARestartForgetsWhoWasTalking) {
+    plugin.onTalkStatusChangeEvent(1, TALKING, 0, ANA);
+    ASSERT_TRUE(waitForTitle("Ana", colour::white));
+    stop();
+    plugin.onTalkStatusChangeEvent(1, STOPPED, 0, ANA);
+
+    ASSERT_EQ(start(), 0);
+    plugin.onTalkStatusChangeEvent(2, TALKING, 0, BO);
+    ASSERT_TRUE(waitForTitle("Bo", colour::white));
+    plugin.onTalkStatusChangeEvent(2, STOPPED, 0, BO);
+    EXPECT_TRUE(waitForTitle("--", colour::titleRed));
+}
+
+}  // namespace
