@@ -1,21 +1,26 @@
 // Timing figures of the plugin module, loaded as the client loads it and driven
 // through the client and display stand-ins: how long an event export keeps the
 // client's thread while the plugin thread is busy, how soon an idle plugin thread
-// acts on an event, what the idle thread costs, and how long shutdown takes.
+// acts on an event, what the idle thread costs, how long shutdown takes, and what
+// a flood of text messages costs the client's thread and the plugin's memory.
 // The two channel-scale figures call the screens directly on a fresh plugin
 // record instead, so a redraw is timed alone, without the thread's pauses.
 // A missed target is printed, not failed: the figures are read by a person who
 // knows what else the machine was doing.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,10 +31,108 @@
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
+#include "messages/message_log.h"
 #include "plugin/plugin.h"
 #include "support/module.h"
+#include "ui/buttons.h"
 #include "ui/channels.h"
+#include "ui/overlay.h"
 #include "ui/screens.h"
+
+// Heap in use, counted by the global allocation functions below. The plugin
+// module takes its memory through the same operator new: on Linux the
+// executable comes first in the dynamic symbol lookup, so its definition
+// interposes on libstdc++'s for the loaded plugin and stand-ins too. Every
+// allocation is counted as it happens, so no short peak slips between samples,
+// and the stand-ins' few bytes make the figure an upper bound for the plugin.
+// Sizes are the allocator's usable sizes, taken alike on allocation and release.
+namespace {
+namespace heap {
+
+std::atomic<long long> live{0};
+std::atomic<long long> peak{0};
+std::atomic<long long> allocations{0};
+// The peak is followed only while a figure watches it.
+std::atomic<bool> watching{false};
+
+void* allocate(std::size_t size) noexcept {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        return nullptr;
+    const long long bytes = static_cast<long long>(malloc_usable_size(block));
+    const long long now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (watching.load(std::memory_order_relaxed)) {
+        long long seen = peak.load(std::memory_order_relaxed);
+        while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+        }
+    }
+    return block;
+}
+
+void release(void* block) noexcept {
+    if (!block)
+        return;
+    live.fetch_sub(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
+void watchFromHere() {
+    peak.store(live.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    watching.store(true, std::memory_order_relaxed);
+}
+
+long long stopWatching() {
+    watching.store(false, std::memory_order_relaxed);
+    return peak.load(std::memory_order_relaxed);
+}
+
+}  // namespace heap
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* block = heap::allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) {
+    if (void* block = heap::allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return heap::allocate(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return heap::allocate(size);
+}
+
+void operator delete(void* block) noexcept {
+    heap::release(block);
+}
+
+void operator delete[](void* block) noexcept {
+    heap::release(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    heap::release(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    heap::release(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    heap::release(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    heap::release(block);
+}
 
 namespace {
 
@@ -39,7 +142,7 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints six figures, each with its target and ok or MISSED.\n"
+    "  and prints seven figures, each with its target and ok or MISSED.\n"
     "  --quick   shorter runs, enough to see that everything works\n";
 
 constexpr uint64 HANDLER = 1;
@@ -55,10 +158,11 @@ struct Lengths {
     Clock::duration idle;
     int shutdownCycles;
     int redraws;
+    int messages;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, whose redraw asks the client for the current handler.
@@ -484,6 +588,208 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
     return true;
 }
 
+// Message texts of 30 to 145 bytes: at most five display lines, so a whole
+// message shows both under the Channel Client List and on its log page, and
+// what the display shows can be checked against all of it.
+constexpr std::size_t SHORTEST_MESSAGE = 30;
+constexpr std::size_t LONGEST_MESSAGE = 145;
+constexpr uint64 LOBBY = 1;
+constexpr std::size_t LOBBY_OTHERS = 5;
+
+// Distinct and numbered, with lengths spread over the whole range. Written
+// into the caller's buffer, so the flood itself allocates nothing outside the
+// module.
+struct FloodMessage {
+    char sender[32];
+    char text[LONGEST_MESSAGE + 1];
+    anyID targetMode;
+    bool poke;
+};
+
+void makeFloodMessage(FloodMessage& m, int i) {
+    std::snprintf(m.sender, sizeof m.sender, "Sender %d", i % 50);
+    const std::size_t length =
+        SHORTEST_MESSAGE + static_cast<std::size_t>(i) * 37 % (LONGEST_MESSAGE - SHORTEST_MESSAGE + 1);
+    int written = std::snprintf(m.text, sizeof m.text, "Message %07d: ", i);
+    for (std::size_t j = static_cast<std::size_t>(written); j < length; ++j)
+        m.text[j] = static_cast<char>('a' + (j + static_cast<std::size_t>(i)) % 26);
+    m.text[length] = '\0';
+    m.poke = i % 5 == 4;
+    m.targetMode = static_cast<anyID>(1 + i % 3);
+}
+
+std::string floodHeader(const FloodMessage& m) {
+    return std::string(m.sender) + (m.poke ? POKE_SUFFIX : textMessageSuffix(m.targetMode));
+}
+
+std::string visibleText(const standin::Display& display, int line) {
+    return standin::toUtf8(display.visible(line).text);
+}
+
+// The text's pieces from the given line down, one display line each.
+bool showsPieces(const standin::Display& display, int firstLine, const std::string& text) {
+    for (std::size_t offset = 0; offset < text.size(); offset += MESSAGE_LINE_BYTES) {
+        const int line = firstLine + static_cast<int>(offset / MESSAGE_LINE_BYTES);
+        if (visibleText(display, line) != text.substr(offset, MESSAGE_LINE_BYTES))
+            return false;
+    }
+    return true;
+}
+
+// Below a screen a message of k lines has its header on line 7 - k.
+bool showsAtTheBottom(const standin::Display& display, const FloodMessage& m) {
+    const std::string text = m.text;
+    const int lines = static_cast<int>((text.size() + MESSAGE_LINE_BYTES - 1) / MESSAGE_LINE_BYTES);
+    return visibleText(display, 7 - lines) == floodHeader(m) && showsPieces(display, 8 - lines, text);
+}
+
+// Once a pass has begun after what the press brings appeared, the pass that
+// drew it is over and the screen is whole.
+bool pressAndWait(const standin::Display& display, int button, int presses,
+                  const std::function<bool()>& shown) {
+    display.press(button, presses);
+    long long passesWhenShown = -1;
+    return display.waitUntil(
+        [&] {
+            if (passesWhenShown < 0 && shown())
+                passesWhenShown = display.queries(lcd::BUTTON_OK);
+            return passesWhenShown >= 0 && display.queries(lcd::BUTTON_OK) > passesWhenShown;
+        },
+        5s);
+}
+
+// Through the display, as the user would: View Messages from the Menu, then Up
+// from the newest page to the oldest. Counts the pages that show the message
+// expected there.
+int pagesShowingTheLastTen(const standin::Display& display, int messages) {
+    const auto page = [&](int position) {
+        return [&display, position] {
+            return visibleText(display, 1) ==
+                   "Message: " + std::to_string(position) + " / " + std::to_string(LOG_ENTRIES);
+        };
+    };
+    if (!pressAndWait(display, lcd::BUTTON_MENU, 1,
+                      [&] { return standin::toUtf8(display.visibleTitle().text) == "Menu"; }) ||
+        !pressAndWait(display, lcd::BUTTON_DOWN, 2,
+                      [&] { return visibleText(display, 2) == " > View Messages"; }) ||
+        !pressAndWait(display, lcd::BUTTON_OK, 1, page(LOG_ENTRIES)))
+        return 0;
+    int matching = 0;
+    for (int position = LOG_ENTRIES; position >= 1; --position) {
+        if (position < LOG_ENTRIES && !pressAndWait(display, lcd::BUTTON_UP, 1, page(position)))
+            break;
+        FloodMessage expected{};
+        makeFloodMessage(expected, messages - 1 - (LOG_ENTRIES - position));
+        if (visibleText(display, 2) == floodHeader(expected) && showsPieces(display, 3, expected.text))
+            ++matching;
+    }
+    return matching;
+}
+
+bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                  const Lengths& lengths) {
+    if (!startPlugin(plugin, display))
+        return false;
+    quietStandins(display);
+    // The Channel Client List keeps a message below its rows, so the newest
+    // one stays visible while Up redraws the list on every pass.
+    clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED);
+    if (!clientstandin::addChannel(HANDLER, LOBBY, "Lobby") ||
+        !clientstandin::addClients(HANDLER, LOBBY, LOBBY_OTHERS, OWN_ID + 1) ||
+        !clientstandin::addClient(HANDLER, OWN_ID, "You", LOBBY)) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the channel\n");
+        stopPlugin(plugin);
+        return false;
+    }
+    plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0);
+    const std::string lobbyHeader = "Lobby (" + std::to_string(LOBBY_OTHERS + 1) + ")";
+    display.hold(lcd::BUTTON_UP, true);
+    const auto nextPassEnds = [&] {
+        const long long seen = display.queries(lcd::BUTTON_DOWN);
+        return display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > seen; }, 2s);
+    };
+    if (!display.waitUntil([&] { return visibleText(display, 0) == lobbyHeader; }, 2s) || !nextPassEnds()) {
+        std::fprintf(stderr, "korvane_bench: the Channel Client List was not drawn\n");
+        display.hold(lcd::BUTTON_UP, false);
+        stopPlugin(plugin);
+        return false;
+    }
+
+    // Between passes the plugin thread holds nothing but its state; two passes
+    // show what a redraw alone takes on top of that.
+    const int messages = lengths.messages;
+    std::vector<double> returnUs;
+    returnUs.reserve(static_cast<std::size_t>(messages));
+    FloodMessage m{};
+    const long long idle = heap::live.load();
+    heap::watchFromHere();
+    nextPassEnds();
+    nextPassEnds();
+    const long long idlePeak = heap::stopWatching();
+
+    // Even the full flood is over within a pause or two; started just before a
+    // pass is due, it has that pass and the pause's serving to contend with.
+    nextPassEnds();
+    std::this_thread::sleep_until(Clock::now() + PASS_PAUSE - 2ms);
+    const long long passesBefore = display.queries(lcd::BUTTON_OK);
+    const long long allocationsBefore = heap::allocations.load();
+    heap::watchFromHere();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastReturn = start;
+    for (int i = 0; i < messages; ++i) {
+        makeFloodMessage(m, i);
+        const Clock::time_point before = Clock::now();
+        if (m.poke)
+            plugin.onClientPokeEvent(HANDLER, 2, m.sender, "sender-uid", m.text, 0);
+        else
+            plugin.onTextMessageEvent(HANDLER, m.targetMode, OWN_ID, 2, m.sender, "sender-uid", m.text, 0);
+        lastReturn = Clock::now();
+        returnUs.push_back(toMicroseconds(lastReturn - before));
+    }
+    const long long allocations = heap::allocations.load() - allocationsBefore;
+    const long long passes = display.queries(lcd::BUTTON_OK) - passesBefore;
+    const bool visible = display.waitUntil([&] { return showsAtTheBottom(display, m); }, 10s);
+    const Clock::time_point visibleAt = Clock::now();
+    const long long peak = heap::stopWatching();
+    const long long retained = heap::live.load() - idle;
+
+    display.hold(lcd::BUTTON_UP, false);
+    const int pages = visible ? pagesShowingTheLastTen(display, messages) : 0;
+    stopPlugin(plugin);
+
+    const double seconds = std::chrono::duration<double>(lastReturn - start).count();
+    const double kib = 1024.0;
+    const double heapKib = static_cast<double>(peak - idle) / kib;
+    std::printf(
+        "7. Message flood\n"
+        "   %d text messages and pokes of %zu-%zu bytes, distinct and numbered, in %.2f s\n"
+        "   with no pacing, from 2 ms before a button pass was due; Up held on the Channel\n"
+        "   Client List, so each pass redraws it (%lld began during the flood); stand-in call\n"
+        "   logging off\n",
+        messages, SHORTEST_MESSAGE, LONGEST_MESSAGE, seconds, passes);
+    printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
+    printValue("p99.9", percentile(returnUs, 0.999), "us");
+    printValue("max", largest(returnUs), "us");
+    printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
+    printValue("idle pass", static_cast<double>(idlePeak - idle) / kib, "KiB above idle (a redraw alone)");
+    printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
+    if (visible)
+        printRow("visible", toMilliseconds(visibleAt - lastReturn), "ms", "<= 100 ms",
+                 visibleAt - lastReturn <= 100ms);
+    else
+        std::printf("   visible   the newest message was not shown within 10 s              MISSED\n");
+    std::printf("   %-9s %10s %-4s  target %-26s %s\n", "log", pages == LOG_ENTRIES ? "yes" : "no", "",
+                "the last ten, in order", pages == LOG_ENTRIES ? "ok" : "MISSED");
+    std::printf(
+        "   The heap is every byte the process held through operator new at its peak, from\n"
+        "   the first export to the newest message on the display, less what it held between\n"
+        "   passes before: %lld allocations in the flood, the plugin's copies of the texts\n"
+        "   among them. The log was read back page by page from View Messages (%d of %d\n"
+        "   pages as expected).\n\n",
+        allocations, pages, LOG_ENTRIES);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -512,9 +818,9 @@ int main(int argc, char** argv) {
     std::mt19937 random(20240501u);
     std::printf("korvane_bench (%s run)\n\n", lengths.name);
     std::fflush(stdout);
-    const bool ran = eventExportTime(plugin, display, lengths) &&
-                     idleWakeLatency(plugin, display, lengths, random) &&
-                     idleCost(plugin, display, lengths) &&
-                     shutdownLatency(plugin, display, lengths, random) && channelScale(display, lengths);
+    const bool ran =
+        eventExportTime(plugin, display, lengths) && idleWakeLatency(plugin, display, lengths, random) &&
+        idleCost(plugin, display, lengths) && shutdownLatency(plugin, display, lengths, random) &&
+        channelScale(display, lengths) && messageFlood(plugin, display, lengths);
     return ran ? 0 : 1;
 }
