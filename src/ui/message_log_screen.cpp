@@ -13,6 +13,10 @@ void drawMessageLog(Plugin& p) {
     drawLine(p, 1, "Message: " + numberText(p.ui.selector + 1) + " / " + numberText(LOG_ENTRIES),
              colour::headerTeal);
     lcdUpdate(p.lcd);
+    // The page owns lines 2 to 7. A message still shown below the screen the
+    // log was opened from would otherwise keep its lines, and the rows above
+    // it, under the entry.
+    p.ui.overlayLines = 0;
     const LogEntry& entry = logEntry(p.log, p.ui.selector);
     showMessage(p, entry.sender, entry.text, entry.suffix);
 }

@@ -1,0 +1,285 @@
+// Text messages and pokes as the client sends them through the loaded module:
+// the kind tag in the header, what the client flags as ignored, missing and
+// empty texts, UTF-8, and the log read back from the keyboard through "View
+// Messages". The module's log keeps what earlier tests sent, so every test
+// reads back only entries it sent itself.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "lcd/lcd_api.h"
+#include "plugin/host_functions.h"
+#include "support/plugin_fixture.h"
+#include "support/unit_fixture.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using testsupport::hasColour;
+using testsupport::PluginTest;
+using testsupport::utf8;
+
+constexpr uint64 LOBBY = 10;
+constexpr char16_t R = 0xFFFD;
+
+std::u16string wide(const std::string& text) {
+    return standin::fromUtf8(text);
+}
+
+// Lines 2 to 7 of a log page.
+using PageLines = std::array<std::u16string, 6>;
+
+// The header on line 2, the text from line 3, the rest blank.
+PageLines page(const std::u16string& header, const std::vector<std::u16string>& text) {
+    PageLines lines{};
+    lines[0] = header;
+    for (std::size_t i = 0; i < text.size() && i + 1 < lines.size(); ++i)
+        lines[i + 1] = text[i];
+    return lines;
+}
+
+std::string describeLines(const standin::Display& display) {
+    std::string text;
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        text += std::to_string(line) + ": \"" + utf8(display.visible(line).text) + "\"\n";
+    return text;
+}
+
+class MessagesTest : public PluginTest {
+  protected:
+    void startOnHelp() {
+        ASSERT_EQ(start(), 0);
+        ASSERT_TRUE(waitForHelp());
+    }
+
+    void sendText(const char* sender, const char* text, anyID targetMode) {
+        EXPECT_EQ(plugin.onTextMessageEvent(1, targetMode, 1, 2, sender, "sender-uid", text, 0), 0);
+    }
+
+    void sendPoke(const char* poker, const char* text) {
+        EXPECT_EQ(plugin.onClientPokeEvent(1, 2, poker, "poker-uid", text, 0), 0);
+    }
+
+    bool shows(int firstLine, const std::vector<std::u16string>& lines) const {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (display.visible(firstLine + static_cast<int>(i)).text != lines[i])
+                return false;
+        }
+        return true;
+    }
+
+    // The lines given, ending at line 7: a message's header and text as the
+    // overlay shows them below any screen but the log.
+    ::testing::AssertionResult waitForBottom(const std::vector<std::u16string>& lines) const {
+        const int first = lcd::LINE_COUNT - static_cast<int>(lines.size());
+        if (display.waitUntil([&] { return shows(first, lines); }))
+            return ::testing::AssertionSuccess();
+        std::string expected;
+        for (const std::u16string& line : lines)
+            expected += "\"" + utf8(line) + "\" ";
+        return ::testing::AssertionFailure()
+               << "expected from line " << first << ": " << expected << "\nbut the display shows\n"
+               << describeLines(display);
+    }
+
+    // A press is taken by some query of its button; that pass's actions are
+    // over once the next pass begins with its OK query.
+    ::testing::AssertionResult pressButton(int mask) const {
+        display.press(mask);
+        const long long seen = display.queries(mask);
+        if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
+            return ::testing::AssertionFailure() << "button " << mask << " was never queried";
+        const long long ok = display.queries(lcd::BUTTON_OK);
+        if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
+            return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Menu, down to its third row, OK: as the user opens the log.
+    void openLog() const {
+        for (int button : {lcd::BUTTON_MENU, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN, lcd::BUTTON_OK})
+            ASSERT_TRUE(pressButton(button));
+        ASSERT_EQ(utf8(display.visibleTitle().text), "Message Log");
+        EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
+        EXPECT_EQ(display.visible(0).text, u"UP: Older \t DOWN: Newer");
+    }
+
+    // Line 1 gives the position; lines 2 to 7 are as given.
+    void expectPage(int position, const PageLines& lines) const {
+        SCOPED_TRACE("page " + std::to_string(position) + "\n" + describeLines(display));
+        EXPECT_EQ(utf8(display.visible(1).text), "Message: " + std::to_string(position) + " / 10");
+        for (int line = 2; line < lcd::LINE_COUNT; ++line)
+            EXPECT_EQ(display.visible(line).text, lines[static_cast<std::size_t>(line - 2)])
+                << "line " << line;
+    }
+};
+
+TEST_F(MessagesTest, HeaderTagsTheKindOfMessage) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    const struct {
+        anyID targetMode;
+        std::u16string header;
+    } cases[] = {
+        {0, u"Sender"},       {1, u"Sender - Private"}, {2, u"Sender - Channel"}, {3, u"Sender - Server"},
+        {4, u"Sender - Max"}, {5, u"Sender"},           {65535, u"Sender"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("target mode " + std::to_string(c.targetMode));
+        const std::string text = "sent with mode " + std::to_string(c.targetMode);
+        sendText("Sender", text.c_str(), c.targetMode);
+        EXPECT_TRUE(waitForBottom({c.header, wide(text)}));
+    }
+
+    sendPoke("Poker", "wake up");
+    EXPECT_TRUE(waitForBottom({u"Poker - POKED", u"wake up"}));
+}
+
+TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    sendText("Known", "known text", 2);
+    ASSERT_TRUE(waitForBottom({u"Known - Channel", u"known text"}));
+    const std::size_t from = display.calls().size();
+
+    for (int ffIgnored : {1, -1, 0x10000}) {
+        EXPECT_EQ(plugin.onTextMessageEvent(1, 2, 1, 3, "Ignored", "ignored-uid", "ignored text", ffIgnored),
+                  0);
+        EXPECT_EQ(plugin.onClientPokeEvent(1, 3, "Ignored", "ignored-uid", "ignored poke", ffIgnored), 0);
+    }
+    // Events are applied in order: once this is shown, the ones before it
+    // have had their whole effect.
+    sendText("Marker", "marker text", 3);
+    ASSERT_TRUE(waitForBottom({u"Marker - Server", u"marker text"}));
+
+    const std::vector<standin::Call> calls = display.calls();
+    for (std::size_t i = from; i < calls.size(); ++i)
+        EXPECT_EQ(utf8(calls[i].text).find("gnored"), std::string::npos) << "call " << i << " shows it";
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    expectPage(10, page(u"Marker - Server", {u"marker text"}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(9, page(u"Known - Channel", {u"known text"}));
+}
+
+// Shown on the Channel Client List below a two-line message: the poke's
+// single overlay line is seen when the list is redrawn, which blanks lines 0
+// to 5 and leaves the poke's two lines alone.
+TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
+    ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
+    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
+    ASSERT_TRUE(clientstandin::addClient(1, 2, "Anna", LOBBY));
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
+    ASSERT_TRUE(display.waitUntil([&] {
+        return shows(0, {u"Lobby (2)", u"   Anna", u""});
+    })) << describeLines(display);
+
+    const std::string twoLines(40, 't');
+    sendText("Tom", twoLines.c_str(), 2);
+    ASSERT_TRUE(waitForBottom({u"Tom - Channel", wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
+
+    sendPoke("Poker", "");
+    ASSERT_TRUE(waitForBottom({u"Tom - Channel", u"Poker - POKED", u""}));
+
+    ASSERT_TRUE(clientstandin::addClient(1, 3, "Ben", LOBBY));
+    plugin.onClientMoveEvent(1, 3, 0, LOBBY, 0, "");
+    EXPECT_TRUE(waitForBottom({u"Lobby (3)", u"   Anna", u"   Ben", u"", u"", u"", u"Poker - POKED", u""}));
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    expectPage(10, page(u"Poker - POKED", {}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(9, page(u"Tom - Channel", {wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
+}
+
+TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    sendText("Known", "known text", 1);
+    ASSERT_TRUE(waitForBottom({u"Known - Private", u"known text"}));
+
+    sendText(nullptr, "no sender", 4);
+    EXPECT_TRUE(waitForBottom({u" - Max", u"no sender"}));
+    sendPoke("Nobody", nullptr);
+    EXPECT_TRUE(waitForBottom({u"Nobody - POKED", u""}));
+    sendText(nullptr, nullptr, 2);
+    EXPECT_TRUE(waitForBottom({u" - Channel", u""}));
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    expectPage(10, page(u" - Channel", {}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(9, page(u"Nobody - POKED", {}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(8, page(u" - Max", {u"no sender"}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(7, page(u"Known - Private", {u"known text"}));
+}
+
+// The greeting is 33 bytes, cut after the space behind "好"; two more bytes
+// in front put the cut inside "好", whose bytes then show one replacement
+// character each.
+TEST_F(MessagesTest, Utf8ReachesTheDisplayAsItsCharacters) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    const std::string greeting = "Grüße aus Köln – 你好 🎧";
+    const std::string shifted = "ab" + greeting;
+    const std::vector<std::u16string> whole{u"Grüße aus Köln – 你好 ", u"🎧"};
+    const std::vector<std::u16string> cut{std::u16string(u"abGrüße aus Köln – 你") + R + R,
+                                          std::u16string(1, R) + u" 🎧"};
+
+    sendText("Zoë", greeting.c_str(), 1);
+    EXPECT_TRUE(waitForBottom({u"Zoë - Private", whole[0], whole[1]}));
+    sendPoke("Jürgen 🎮", shifted.c_str());
+    EXPECT_TRUE(waitForBottom({u"Jürgen 🎮 - POKED", cut[0], cut[1]}));
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    // The poke's overlay took lines 5 to 7 and the Menu wrote its last row on
+    // line 5: the page covers both.
+    expectPage(10, page(u"Jürgen 🎮 - POKED", cut));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(9, page(u"Zoë - Private", whole));
+}
+
+// The eighth message is three lines long, so paging away from it in either
+// direction shows whether its lines are left behind.
+TEST_F(MessagesTest, ViewMessagesOpensOnTheNewestAndPagesWithUpAndDown) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    const std::string longText = std::string(29, 'x') + std::string(29, 'y') + "z";
+    struct Sent {
+        std::string sender;
+        std::string text;
+        anyID targetMode;
+        std::u16string header;
+        std::vector<std::u16string> lines;
+    };
+    std::vector<Sent> sent;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string sender = "Sender " + std::to_string(n);
+        if (n == 8) {
+            sent.push_back({sender,
+                            longText,
+                            3,
+                            wide(sender + " - Server"),
+                            {wide(std::string(29, 'x')), wide(std::string(29, 'y')), u"z"}});
+        } else {
+            const std::string text = "message " + std::to_string(n);
+            sent.push_back({sender, text, 1, wide(sender + " - Private"), {wide(text)}});
+        }
+    }
+    for (const Sent& s : sent)
+        sendText(s.sender.c_str(), s.text.c_str(), s.targetMode);
+    ASSERT_TRUE(waitForBottom({sent[9].header, sent[9].lines[0]}));
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    int position = 10;
+    expectPage(position, page(sent[9].header, sent[9].lines));
+    for (int button : {lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN,
+                       lcd::BUTTON_DOWN}) {
+        ASSERT_TRUE(pressButton(button));
+        position += button == lcd::BUTTON_UP ? -1 : 1;
+        const Sent& s = sent[static_cast<std::size_t>(position - 1)];
+        expectPage(position, page(s.header, s.lines));
+    }
+}
+
+}  // namespace
