@@ -44,11 +44,8 @@ constexpr const char* PAGE_TOP_TRACE = "T L0 U L1 U ";
 
 class MessageLogTest : public testsupport::UnitTest {
   protected:
-    // A message that arrived on another screen and was cleared there with OK,
-    // so the page drawn next owns every line below its top two.
     void record(const std::string& sender, const std::string& text, const std::string& suffix) {
         recordMessage(p, sender, text, suffix);
-        p.ui.overlayLines = 0;
     }
 
     void showLog(std::int32_t selector) {
