@@ -118,19 +118,6 @@ class ChannelsTest : public PluginTest {
                                              << describe(utf8(display.visibleTitle().text), shown());
     }
 
-    // A press is taken by some query of its button; that pass's actions are
-    // over once the next pass begins with its OK query.
-    ::testing::AssertionResult pressButton(int mask) const {
-        display.press(mask);
-        const long long seen = display.queries(mask);
-        if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
-            return ::testing::AssertionFailure() << "button " << mask << " was never queried";
-        const long long ok = display.queries(lcd::BUTTON_OK);
-        if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
-            return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
-        return ::testing::AssertionSuccess();
-    }
-
     // Connection 2, another server tab: the own client there is 7, in
     // Channel 20 with Eve, while client 1 is a stranger in Channel 25. Ten
     // channels, two pages where connection 1 has one.

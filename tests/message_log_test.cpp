@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/message_log.h"
+#include "support/message_text.h"
 #include "support/unit_fixture.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
@@ -18,21 +19,10 @@
 namespace {
 
 using testsupport::hasColour;
+using testsupport::pieces;
+using testsupport::run;
 
 constexpr char16_t R = 0xFFFD;
-
-// n bytes in which piece i (bytes 29i to 29i + 28) is made of letter i, so
-// every line tells which piece it holds.
-std::string pieces(std::size_t n) {
-    std::string text(n, ' ');
-    for (std::size_t j = 0; j < n; ++j)
-        text[j] = static_cast<char>('a' + (j / 29) % 26);
-    return text;
-}
-
-std::string run(char letter, std::size_t count) {
-    return std::string(count, letter);
-}
 
 // Lines 2 to 7 of a log page: the header, then the text lines.
 using PageLines = std::array<std::string, 6>;

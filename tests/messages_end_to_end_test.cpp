@@ -85,19 +85,6 @@ class MessagesTest : public PluginTest {
                << describeLines(display);
     }
 
-    // A press is taken by some query of its button; that pass's actions are
-    // over once the next pass begins with its OK query.
-    ::testing::AssertionResult pressButton(int mask) const {
-        display.press(mask);
-        const long long seen = display.queries(mask);
-        if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
-            return ::testing::AssertionFailure() << "button " << mask << " was never queried";
-        const long long ok = display.queries(lcd::BUTTON_OK);
-        if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
-            return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
-        return ::testing::AssertionSuccess();
-    }
-
     // Menu, down to its third row, OK: as the user opens the log.
     void openLog() const {
         for (int button : {lcd::BUTTON_MENU, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN, lcd::BUTTON_OK})

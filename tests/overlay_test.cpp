@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "support/message_text.h"
 #include "support/unit_fixture.h"
 #include "ui/overlay.h"
 #include "ui/ui_state.h"
@@ -12,24 +13,13 @@
 namespace {
 
 using testsupport::hasColour;
+using testsupport::pieces;
+using testsupport::run;
 
 const std::string SENDER = "Someone with a long nickname";
 const std::string SUFFIX = " - Private";
 // Longer than a text line: the header is written whole.
 const std::string HEADER = SENDER + SUFFIX;
-
-// n bytes in which piece i (bytes 29i to 29i + 28) is made of letter i, so
-// every line tells which piece it holds.
-std::string pieces(std::size_t n) {
-    std::string text(n, ' ');
-    for (std::size_t j = 0; j < n; ++j)
-        text[j] = static_cast<char>('a' + (j / 29) % 26);
-    return text;
-}
-
-std::string run(char letter, std::size_t count) {
-    return std::string(count, letter);
-}
 
 class OverlayTest : public testsupport::UnitTest {
   protected:

@@ -69,6 +69,17 @@ std::size_t PluginTest::handlerQueries() {
     return clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
 }
 
+::testing::AssertionResult PluginTest::pressButton(int mask) const {
+    display.press(mask);
+    const long long seen = display.queries(mask);
+    if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
+        return ::testing::AssertionFailure() << "button " << mask << " was never queried";
+    const long long ok = display.queries(lcd::BUTTON_OK);
+    if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
+        return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
+    return ::testing::AssertionSuccess();
+}
+
 std::string utf8(const std::u16string& text) {
     return standin::toUtf8(text);
 }

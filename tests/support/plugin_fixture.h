@@ -40,6 +40,10 @@ class PluginTest : public ::testing::Test {
     // handler while it is drawn; start-up asks once more for its status query.
     static std::size_t handlerQueries();
 
+    // A press is taken by some query of its button; that pass's actions are
+    // over once the next pass begins with its OK query.
+    ::testing::AssertionResult pressButton(int mask) const;
+
     const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
     standin::Display display;
     bool started = false;
