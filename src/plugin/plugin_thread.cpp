@@ -1,6 +1,7 @@
 #include "plugin/plugin_thread.h"
 
 #include <system_error>
+#include <utility>
 
 #include "messages/message_log.h"
 #include "plugin/lifecycle.h"
@@ -103,13 +104,13 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
         queue.unlock();
         {
             std::lock_guard<std::mutex> hold(p.lock);
-            applyEvent(p, event);
+            applyEvent(p, std::move(event));
         }
         queue.lock();
     }
 }
 
-void applyEvent(Plugin& p, const Event& event) {
+void applyEvent(Plugin& p, Event&& event) {
     switch (event.kind) {
         case EventKind::ConnectStatusChange:
             connectStatusChanged(p, event.handler, event.status);
@@ -121,7 +122,7 @@ void applyEvent(Plugin& p, const Event& event) {
             talkStatusChanged(p, event.handler, event.status, event.clientId);
             break;
         case EventKind::Message:
-            recordMessage(p, event.sender, event.text, event.suffix);
+            recordMessage(p, std::move(event.sender), std::move(event.text), event.suffix);
             break;
     }
 }

@@ -21,4 +21,5 @@ void enqueueEvent(Plugin& p, Event&& event);
 // shutdown cut the pause short.
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration);
 
-void applyEvent(Plugin& p, const Event& event);
+// Takes the event's texts over.
+void applyEvent(Plugin& p, Event&& event);
