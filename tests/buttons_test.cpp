@@ -14,7 +14,7 @@
 
 #include "lcd/lcd_api.h"
 #include "plugin/events.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "plugin/plugin_thread.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lcd/lcd_api.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"

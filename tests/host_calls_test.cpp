@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/client_standin.h"
-#include "plugin/host_calls.h"
+#include "host/host_calls.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ TEST(HostCallsTest, AnEmptyTableAnswersEveryCallAsFailed) {
     int status = 7;
     anyID id = 7;
     uint64 channel = 7;
-    char* name = nullptr;
-    uint64* channels = nullptr;
-    anyID* clients = nullptr;
+    host::ClientMemory<char> name(empty);
+    host::ClientMemory<uint64> channels(empty);
+    host::ClientMemory<anyID> clients(empty);
     char displayName[host::DISPLAY_NAME_BUFFER] = "stale";
 
     EXPECT_EQ(host::currentHandler(empty), 0u);
@@ -26,9 +26,9 @@ TEST(HostCallsTest, AnEmptyTableAnswersEveryCallAsFailed) {
     EXPECT_NE(host::selfVariable(empty, 1, host::CLIENT_INPUT_MUTED, &status), host::ERROR_OK);
     EXPECT_NE(host::setSelfVariable(empty, 1, host::CLIENT_INPUT_MUTED, 1), host::ERROR_OK);
     EXPECT_NE(host::channelOfClient(empty, 1, 2, &channel), host::ERROR_OK);
-    EXPECT_NE(host::channelName(empty, 1, 2, &name), host::ERROR_OK);
-    EXPECT_NE(host::channelList(empty, 1, &channels), host::ERROR_OK);
-    EXPECT_NE(host::channelClientList(empty, 1, 2, &clients), host::ERROR_OK);
+    EXPECT_NE(host::channelName(empty, 1, 2, name), host::ERROR_OK);
+    EXPECT_NE(host::channelList(empty, 1, channels), host::ERROR_OK);
+    EXPECT_NE(host::channelClientList(empty, 1, 2, clients), host::ERROR_OK);
     EXPECT_NE(host::requestMove(empty, 1, 2, 3), host::ERROR_OK);
     EXPECT_NE(host::displayName(empty, 1, 2, displayName), host::ERROR_OK);
     EXPECT_STREQ(displayName, "");
@@ -38,9 +38,43 @@ TEST(HostCallsTest, AnEmptyTableAnswersEveryCallAsFailed) {
     EXPECT_EQ(status, 7);
     EXPECT_EQ(id, 7);
     EXPECT_EQ(channel, 7u);
-    EXPECT_EQ(name, nullptr);
-    EXPECT_EQ(channels, nullptr);
-    EXPECT_EQ(clients, nullptr);
+    EXPECT_EQ(name.get(), nullptr);
+    EXPECT_EQ(channels.get(), nullptr);
+    EXPECT_EQ(clients.get(), nullptr);
+}
+
+// What the client hands out goes back once when the holder goes, and a failed
+// call leaves the holder with nothing to give back.
+TEST(HostCallsTest, ClientMemoryIsGivenBackOnceAndOnlyWhenHandedOut) {
+    clientstandin::reset();
+    clientstandin::addConnection(1, host::STATUS_ESTABLISHED, 1);
+    clientstandin::addChannel(1, 10, "Lobby");
+    clientstandin::addClient(1, 1, "me", 10);
+    const TS3Functions table = clientstandin::functionTable();
+    {
+        host::ClientMemory<uint64> channels(table);
+        host::ClientMemory<anyID> clients(table);
+        host::ClientMemory<char> name(table);
+        ASSERT_EQ(host::channelList(table, 1, channels), host::ERROR_OK);
+        ASSERT_EQ(host::channelClientList(table, 1, 10, clients), host::ERROR_OK);
+        ASSERT_EQ(host::channelName(table, 1, 10, name), host::ERROR_OK);
+        EXPECT_EQ(channels.get()[0], 10u);
+        EXPECT_EQ(clients.get()[0], 1u);
+        EXPECT_STREQ(name.get(), "Lobby");
+        EXPECT_EQ(clientstandin::outstanding(), 3u);
+
+        // A second answer into the same holder gives the first one back.
+        ASSERT_EQ(host::channelName(table, 1, 10, name), host::ERROR_OK);
+        EXPECT_EQ(clientstandin::outstanding(), 3u);
+
+        clientstandin::failMember(host::getChannelList);
+        host::ClientMemory<uint64> failed(table);
+        EXPECT_NE(host::channelList(table, 1, failed), host::ERROR_OK);
+        EXPECT_EQ(failed.get(), nullptr);
+    }
+    EXPECT_EQ(clientstandin::handedOut(), 4u);
+    EXPECT_EQ(clientstandin::accountingProblems(), "");
+    clientstandin::reset();
 }
 
 TEST(HostCallsTest, ADisplayNameThatFillsTheBufferIsCutAndTerminated) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lcd/lcd_api.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 

@@ -15,7 +15,7 @@
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
 #include "plugin/events.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "support/client_thread.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/message_log.h"
+#include "ui/messages.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
 #include "ui/overlay.h"

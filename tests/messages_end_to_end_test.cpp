@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lcd/lcd_api.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "ui/ui_state.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/client_standin.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "plugin/lifecycle.h"
 #include "support/unit_fixture.h"
 #include "ui/channels.h"

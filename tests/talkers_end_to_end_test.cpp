@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/client_standin.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "ui/ui_state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/client_standin.h"
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 #include "plugin/lifecycle.h"
 #include "support/unit_fixture.h"
 #include "ui/screens.h"

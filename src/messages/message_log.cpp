@@ -2,26 +2,23 @@
 
 #include <utility>
 
-#include "plugin/plugin.h"
-#include "ui/overlay.h"
-
 const char* textMessageSuffix(anyID targetMode) {
     switch (targetMode) {
-        case 1:
+        case host::TARGET_MODE_CLIENT:
             return " - Private";
-        case 2:
+        case host::TARGET_MODE_CHANNEL:
             return " - Channel";
-        case 3:
+        case host::TARGET_MODE_SERVER:
             return " - Server";
-        case 4:
+        case host::TARGET_MODE_MAX:
             return " - Max";
         default:
             return "";
     }
 }
 
-void recordMessage(Plugin& p, std::string sender, std::string text, std::string_view suffix) {
-    auto& entries = p.log.entries;
+const LogEntry& addLogEntry(MessageLog& log, std::string sender, std::string text, std::string_view suffix) {
+    auto& entries = log.entries;
     // Moving rather than copying keeps a flood of long messages from costing
     // more than the one new message.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i)
@@ -30,7 +27,7 @@ void recordMessage(Plugin& p, std::string sender, std::string text, std::string_
     newest.sender = std::move(sender);
     newest.text = std::move(text);
     newest.suffix = suffix;
-    showMessage(p, newest.sender, newest.text, newest.suffix);
+    return newest;
 }
 
 const LogEntry& logEntry(const MessageLog& log, int index) {

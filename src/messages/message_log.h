@@ -1,13 +1,12 @@
-// The last ten text messages and pokes, and their intake.
+// The last ten text messages and pokes, as plain data: storing a message
+// here draws nothing (the interface shows it, ui/messages.h).
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "plugin/host_functions.h"
-
-struct Plugin;
+#include "host/host_functions.h"
 
 struct LogEntry {
     std::string sender;
@@ -28,8 +27,8 @@ constexpr const char POKE_SUFFIX[] = " - POKED";
 // The kind tag of a text message sent with this target mode.
 const char* textMessageSuffix(anyID targetMode);
 
-// Drops the oldest entry, stores the message as the newest and shows it.
-void recordMessage(Plugin& p, std::string sender, std::string text, std::string_view suffix);
+// Drops the oldest entry and stores the message as the newest, which it returns.
+const LogEntry& addLogEntry(MessageLog& log, std::string sender, std::string text, std::string_view suffix);
 
 // An index outside 0 to LOG_ENTRIES - 1 reads as an empty entry.
 const LogEntry& logEntry(const MessageLog& log, int index);

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-#include "plugin/host_functions.h"
-
 namespace platform {
 
 // The setting that names the display library must fit this buffer, its
@@ -23,6 +21,8 @@ bool readLcdLibraryPath(LibraryPath& path);
 // Loads the library for the rest of the process's life (it is never unloaded).
 void* loadLibrary(const LibraryPath& path);
 
-AnyFunction librarySymbol(void* library, const char* name);
+// Any entry point, to be cast to its real type by the caller; null when absent.
+using Symbol = void (*)();
+Symbol librarySymbol(void* library, const char* name);
 
 }  // namespace platform

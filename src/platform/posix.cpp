@@ -24,8 +24,8 @@ void* loadLibrary(const LibraryPath& path) {
     return dlopen(reinterpret_cast<const char*>(path.bytes), RTLD_NOW | RTLD_LOCAL);
 }
 
-AnyFunction librarySymbol(void* library, const char* name) {
-    return reinterpret_cast<AnyFunction>(dlsym(library, name));
+Symbol librarySymbol(void* library, const char* name) {
+    return reinterpret_cast<Symbol>(dlsym(library, name));
 }
 
 }  // namespace platform

@@ -39,8 +39,8 @@ void* loadLibrary(const LibraryPath& path) {
     return LoadLibraryW(reinterpret_cast<const wchar_t*>(path.bytes));
 }
 
-AnyFunction librarySymbol(void* library, const char* name) {
-    return reinterpret_cast<AnyFunction>(GetProcAddress(static_cast<HMODULE>(library), name));
+Symbol librarySymbol(void* library, const char* name) {
+    return reinterpret_cast<Symbol>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
 }  // namespace platform

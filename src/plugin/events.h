@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
 enum class EventKind {
     ConnectStatusChange,

@@ -2,7 +2,7 @@
 // of the project template the module has always carried.
 #pragma once
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
 #ifdef _WIN32
 #define KORVANE_EXPORT __declspec(dllexport)

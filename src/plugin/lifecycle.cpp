@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "plugin/host_calls.h"
+#include "host/host_calls.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "ui/overlay.h"

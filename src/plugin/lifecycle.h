@@ -2,7 +2,7 @@
 // plugin record; the exports call them on the one instance the client drives.
 #pragma once
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
 struct Plugin;
 

@@ -8,16 +8,12 @@
 #include <mutex>
 #include <thread>
 
-#include "lcd/lcd_binding.h"
-#include "messages/message_log.h"
 #include "plugin/events.h"
-#include "plugin/host_functions.h"
-#include "ui/talkers.h"
-#include "ui/ui_state.h"
+#include "plugin/plugin_thread.h"
+#include "ui/plugin_state.h"
 
-// Client events wait here for the plugin thread. Its mutex is held only to add
-// or take events, never while the plugin draws or calls the client, so an event
-// export returns at once whatever the plugin thread is doing.
+// Client events wait here for the plugin thread (see plugin_thread.cpp for who
+// takes which lock when).
 struct EventQueue {
     std::mutex mutex;
     std::condition_variable wake;
@@ -27,18 +23,18 @@ struct EventQueue {
     std::size_t messages = 0;
     // False before start-up and from shutdown on: events are then dropped.
     bool accepting = false;
-    bool stopping = false;
 };
 
-struct Plugin {
-    TS3Functions host{};
-    LcdBinding lcd;
-    UiState ui;
-    MessageLog log;
-    TalkerList talkers;
-    // Guards all state above and every display call.
-    std::mutex lock;
+struct Plugin : PluginState {
+    Plugin() {
+        pause = [this](std::chrono::milliseconds duration) { return pauseServingEvents(*this, duration); };
+    }
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
     EventQueue queue;
+    // Non-zero while the thread is meant to run; written under the queue's
+    // mutex, so a pause that sees it set cannot miss the wake that clears it.
     std::atomic<int> running{1};
     std::thread thread;
 };

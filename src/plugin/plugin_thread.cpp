@@ -1,3 +1,23 @@
+// The plugin thread, its event queue, its pauses and its stop.
+//
+// Threads and locks
+// - The client's threads run the exports. Init draws the first screen itself,
+//   before this thread starts; the event exports only copy their arguments into
+//   the queue (enqueueEvent) and return; shutdown stops this thread and then
+//   shuts the display library down.
+// - This one thread does everything else: it loops over a pause of PASS_PAUSE,
+//   in which it applies queued events one at a time as they arrive, and a pass
+//   over the seven buttons. A mute toggle pauses too (the record's `pause`,
+//   which is pauseServingEvents), so events are served during it as well.
+// - The plugin's lock (`Plugin::lock`) guards the interface state, the log, the
+//   talkers and every display call. It is held for each event applied and for
+//   each button's query and action; it is never held during a pause. Client
+//   calls are made with it held.
+// - The queue's mutex (`EventQueue::mutex`) guards the queue, `accepting` and
+//   writes of `running`. It is a leaf: nothing is taken while it is held. It may
+//   be taken while the plugin's lock is held, as when the client delivers an
+//   event from inside a client call the plugin made; so an export never waits
+//   for the plugin's lock, and the order is always plugin's lock, then queue.
 #include "plugin/plugin_thread.h"
 
 #include <system_error>
@@ -8,6 +28,7 @@
 #include "plugin/plugin.h"
 #include "ui/buttons.h"
 #include "ui/channels.h"
+#include "ui/messages.h"
 #include "ui/talkers.h"
 
 bool startPluginThread(Plugin& p) {
@@ -15,7 +36,6 @@ bool startPluginThread(Plugin& p) {
         return true;
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
-        p.queue.stopping = false;
         p.queue.accepting = true;
         p.running = 1;
     }
@@ -33,7 +53,6 @@ void stopPluginThread(Plugin& p) {
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
-        p.queue.stopping = true;
         p.queue.events.clear();
         p.queue.messages = 0;
         p.running = 0;
@@ -41,6 +60,13 @@ void stopPluginThread(Plugin& p) {
     p.queue.wake.notify_all();
     if (p.thread.joinable())
         p.thread.join();
+}
+
+void pollButtons(Plugin& p) {
+    while (p.running) {
+        if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
+            break;
+    }
 }
 
 namespace {
@@ -85,11 +111,11 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     std::unique_lock<std::mutex> queue(p.queue.mutex);
     for (;;) {
-        if (p.queue.stopping)
+        if (!p.running)
             return false;
         if (p.queue.events.empty()) {
             if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout && p.queue.events.empty())
-                return !p.queue.stopping;
+                return p.running != 0;
             continue;
         }
         // One event at a time, so a steady stream of events cannot hold the

@@ -8,11 +8,18 @@
 
 struct Plugin;
 
+// The pause between two button passes.
+constexpr std::chrono::milliseconds PASS_PAUSE{250};
+
 // Starts the thread unless it already runs; false when it cannot be started.
 bool startPluginThread(Plugin& p);
 // Drops what is still queued, ends the thread's loop and waits for its end.
 // Afterwards the thread makes no display or client call.
 void stopPluginThread(Plugin& p);
+
+// The thread body: a pause serving events, then a pass over the buttons, until
+// shutdown. Shutdown cuts a pause short and nothing of the pass follows it.
+void pollButtons(Plugin& p);
 
 // Never waits for the plugin thread; dropped unless the thread is running.
 void enqueueEvent(Plugin& p, Event&& event);
@@ -21,5 +28,5 @@ void enqueueEvent(Plugin& p, Event&& event);
 // shutdown cut the pause short.
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration);
 
-// Takes the event's texts over.
+// Takes the event's texts over. Under the plugin's lock.
 void applyEvent(Plugin& p, Event&& event);

@@ -1,8 +1,7 @@
 #include "ui/buttons.h"
 
-#include "plugin/plugin.h"
-#include "plugin/plugin_thread.h"
 #include "ui/channels.h"
+#include "ui/plugin_state.h"
 #include "ui/screens.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
 
 // Move Channels keeps selector 1 from the Menu row, so the second row of the
 // page is highlighted; Right starts at row 0 instead.
-bool chooseMenuEntry(Plugin& p, std::unique_lock<std::mutex>& hold) {
+bool chooseMenuEntry(PluginState& p, std::unique_lock<std::mutex>& hold) {
     switch (p.ui.selector) {
         case MENU_CHANNEL_CLIENT_LIST:
             p.ui.screen = screen::ChannelClientList;
@@ -51,7 +50,7 @@ bool chooseMenuEntry(Plugin& p, std::unique_lock<std::mutex>& hold) {
     return true;
 }
 
-bool pressOk(Plugin& p, std::unique_lock<std::mutex>& hold) {
+bool pressOk(PluginState& p, std::unique_lock<std::mutex>& hold) {
     switch (p.ui.screen) {
         case screen::Help:
             p.ui.screen = screen::ChannelClientList;
@@ -75,7 +74,7 @@ bool pressOk(Plugin& p, std::unique_lock<std::mutex>& hold) {
     return true;
 }
 
-void pressUp(Plugin& p) {
+void pressUp(PluginState& p) {
     switch (p.ui.screen) {
         case screen::MoveChannels:
             selectPreviousChannel(p.ui);
@@ -94,7 +93,7 @@ void pressUp(Plugin& p) {
     renderScreen(p);
 }
 
-bool pressDown(Plugin& p, std::unique_lock<std::mutex>& hold) {
+bool pressDown(PluginState& p, std::unique_lock<std::mutex>& hold) {
     switch (p.ui.screen) {
         case screen::MoveChannels:
             selectNextChannel(p.ui);
@@ -122,14 +121,7 @@ bool pressDown(Plugin& p, std::unique_lock<std::mutex>& hold) {
 
 }  // namespace
 
-void pollButtons(Plugin& p) {
-    while (p.running) {
-        if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
-            break;
-    }
-}
-
-bool runButtonPass(Plugin& p) {
+bool runButtonPass(PluginState& p) {
     for (int button : BUTTON_ORDER) {
         std::unique_lock<std::mutex> hold(p.lock);
         if (lcdIsButtonPressed(p.lcd, button) && !actOnButton(p, button, hold))
@@ -138,7 +130,7 @@ bool runButtonPass(Plugin& p) {
     return true;
 }
 
-bool actOnButton(Plugin& p, int button, std::unique_lock<std::mutex>& hold) {
+bool actOnButton(PluginState& p, int button, std::unique_lock<std::mutex>& hold) {
     switch (button) {
         case lcd::BUTTON_OK:
             return pressOk(p, hold);

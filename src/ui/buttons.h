@@ -1,4 +1,4 @@
-// The plugin thread's button passes and the buttons' actions.
+// The button passes the plugin thread makes, and the buttons' actions.
 #pragma once
 
 #include <chrono>
@@ -6,9 +6,8 @@
 
 #include "lcd/lcd_api.h"
 
-struct Plugin;
+struct PluginState;
 
-constexpr std::chrono::milliseconds PASS_PAUSE{250};
 constexpr std::chrono::milliseconds MUTE_PAUSE{500};
 
 // Buttons are read in this order in every pass, each after the actions of the
@@ -18,15 +17,14 @@ constexpr int BUTTON_ORDER[] = {
     lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN,
 };
 
-// The thread body: a pause serving events, then a pass over the buttons, until
-// shutdown. Shutdown cuts a pause short and nothing of the pass follows it.
-void pollButtons(Plugin& p);
-// False when shutdown cut a mute pause short.
-bool runButtonPass(Plugin& p);
+// Reads each button once, in that order, under the plugin's lock, and acts on
+// those that are down. False when shutdown cut a mute pause short: nothing of
+// the pass follows it.
+bool runButtonPass(PluginState& p);
 
-// `hold` owns the plugin's lock; a mute toggle releases it for its pause and
-// takes it again. False when shutdown cut that pause short: the action then
-// stops there.
-bool actOnButton(Plugin& p, int button, std::unique_lock<std::mutex>& hold);
-bool toggleMicrophoneMute(Plugin& p, std::unique_lock<std::mutex>& hold);
-bool toggleSpeakerMute(Plugin& p, std::unique_lock<std::mutex>& hold);
+// `hold` owns the plugin's lock; a mute toggle releases it for its pause (the
+// record's `pause`, which serves client events meanwhile) and takes it again. False when shutdown cut that
+// pause short: the action then stops there.
+bool actOnButton(PluginState& p, int button, std::unique_lock<std::mutex>& hold);
+bool toggleMicrophoneMute(PluginState& p, std::unique_lock<std::mutex>& hold);
+bool toggleSpeakerMute(PluginState& p, std::unique_lock<std::mutex>& hold);

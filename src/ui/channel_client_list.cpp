@@ -1,13 +1,13 @@
 #include <string>
 
-#include "plugin/host_calls.h"
-#include "plugin/plugin.h"
+#include "host/host_calls.h"
 #include "ui/channels.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 
-anyID ownClientIdFor(Plugin& p, uint64 handler) {
+anyID ownClientIdFor(PluginState& p, uint64 handler) {
     if (p.ui.ownClientId == 0 || p.ui.ownClientHandler != handler) {
         // A failed lookup leaves 0, so the next drawing asks again.
         anyID id = 0;
@@ -18,14 +18,14 @@ anyID ownClientIdFor(Plugin& p, uint64 handler) {
     return p.ui.ownClientId;
 }
 
-void clientMoved(Plugin& p, uint64 handler) {
+void clientMoved(PluginState& p, uint64 handler) {
     if (p.ui.screen == screen::ChannelClientList)
         drawChannelClientList(p, handler);
 }
 
 // Rows stop above a shown message and never reach line 7, but the header
 // counts every client of the channel, the user included.
-void drawChannelClientList(Plugin& p, uint64 handler) {
+void drawChannelClientList(PluginState& p, uint64 handler) {
     p.ui.storedTitle = "--";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
 
@@ -33,16 +33,16 @@ void drawChannelClientList(Plugin& p, uint64 handler) {
     uint64 channel = 0;
     if (host::channelOfClient(p.host, handler, own, &channel) != host::ERROR_OK)
         return;
-    anyID* clients = nullptr;
-    if (host::channelClientList(p.host, handler, channel, &clients) != host::ERROR_OK)
+    host::ClientMemory<anyID> clients(p.host);
+    if (host::channelClientList(p.host, handler, channel, clients) != host::ERROR_OK)
         return;
 
     clearFreeLines(p);
     int count = 0;
     int line = 1;
-    for (const anyID* client = clients; client && *client != 0; ++client) {
+    for (const anyID* client = clients.get(); client && *client != 0; ++client) {
         ++count;
-        if (line >= lcd::LINE_COUNT - 1 - p.ui.overlayLines || *client == own)
+        if (line >= LAST_LINE - p.ui.overlayLines || *client == own)
             continue;
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(p.host, handler, *client, name) != host::ERROR_OK)
@@ -52,15 +52,11 @@ void drawChannelClientList(Plugin& p, uint64 handler) {
         ++line;
     }
 
-    char* channelName = nullptr;
-    if (host::channelName(p.host, handler, channel, &channelName) != host::ERROR_OK) {
-        host::release(p.host, clients);
+    host::ClientMemory<char> channelName(p.host);
+    if (host::channelName(p.host, handler, channel, channelName) != host::ERROR_OK)
         return;
-    }
-    std::string header = channelName ? channelName : "";
+    std::string header = channelName.get() ? channelName.get() : "";
     header += " (" + numberText(count) + ")";
     drawLine(p, 0, header, colour::headerTeal);
     lcdUpdate(p.lcd);
-    host::release(p.host, clients);
-    host::release(p.host, channelName);
 }

@@ -4,18 +4,18 @@
 
 #include <cstdint>
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
-struct Plugin;
+struct PluginState;
 struct UiState;
 
 // Asks the client when the ID is not yet known for this connection; 0 when
 // the client could not tell.
-anyID ownClientIdFor(Plugin& p, uint64 handler);
+anyID ownClientIdFor(PluginState& p, uint64 handler);
 
 // A client joined, left or moved on that connection: only a shown channel list
 // follows it.
-void clientMoved(Plugin& p, uint64 handler);
+void clientMoved(PluginState& p, uint64 handler);
 
 // Eight channels to a page, and at least one page even before any are counted.
 constexpr int CHANNELS_PER_PAGE = 8;
@@ -28,4 +28,4 @@ void selectNextChannel(UiState& ui);
 
 // Asks the client to move the user to the highlighted channel; a refusal
 // shows an error line.
-void requestChannelMove(Plugin& p);
+void requestChannelMove(PluginState& p);

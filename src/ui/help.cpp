@@ -1,5 +1,5 @@
-#include "plugin/plugin.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 #include "ui/screens.h"
 
 namespace {
@@ -19,7 +19,7 @@ const char* const HELP_LINES[lcd::LINE_COUNT] = {
 
 // Help covers all eight lines, a shown message included, without clearing it:
 // overlayLines stays, so the next screen keeps the message's lines free.
-void drawHelp(Plugin& p) {
+void drawHelp(PluginState& p) {
     p.ui.storedTitle = "Help";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
     for (int line = 0; line < lcd::LINE_COUNT; ++line)

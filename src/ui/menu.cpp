@@ -1,7 +1,7 @@
 #include <string>
 
-#include "plugin/plugin.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 #include "ui/screens.h"
 
 namespace {
@@ -14,7 +14,7 @@ const char* const MENU_LABELS[] = {
 
 // The rows are written whatever message is shown: only a message on lines 6
 // and 7 survives the Menu.
-void drawMenu(Plugin& p) {
+void drawMenu(PluginState& p) {
     p.ui.storedTitle = "Menu";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
     clearFreeLines(p);

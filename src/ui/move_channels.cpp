@@ -1,9 +1,9 @@
 #include <string>
 
-#include "plugin/host_calls.h"
-#include "plugin/plugin.h"
+#include "host/host_calls.h"
 #include "ui/channels.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 
@@ -65,12 +65,12 @@ void selectNextChannel(UiState& ui) {
 
 // Rows cover lines 0-7 whatever message is shown. Only the highlighted row of
 // a drawn channel records selectedChannelId; otherwise the last one stays.
-void drawMoveChannels(Plugin& p) {
+void drawMoveChannels(PluginState& p) {
     const uint64 handler = host::currentHandler(p.host);
-    uint64* channels = nullptr;
-    if (host::channelList(p.host, handler, &channels) != host::ERROR_OK)
+    host::ClientMemory<uint64> channels(p.host);
+    if (host::channelList(p.host, handler, channels) != host::ERROR_OK)
         return;
-    countChannelsOnce(p.ui, handler, channels);
+    countChannelsOnce(p.ui, handler, channels.get());
 
     p.ui.storedTitle = "Move (Page " + numberText(p.ui.channelPage + 1) + "/" +
                        numberText(channelPageCount(p.ui.channelCount)) + ")";
@@ -79,29 +79,27 @@ void drawMoveChannels(Plugin& p) {
     clearFreeLines(p);
 
     const std::int64_t first = std::int64_t{p.ui.channelPage} * CHANNELS_PER_PAGE;
-    const uint64* channel = channels;
+    const uint64* channel = channels.get();
     for (std::int64_t index = 0; channel && *channel != 0 && index < first; ++index)
         ++channel;
     int row = 0;
     for (; channel && *channel != 0 && row < CHANNELS_PER_PAGE; ++channel) {
-        char* name = nullptr;
-        if (host::channelName(p.host, handler, *channel, &name) != host::ERROR_OK)
+        host::ClientMemory<char> name(p.host);
+        if (host::channelName(p.host, handler, *channel, name) != host::ERROR_OK)
             continue;
         if (row == p.ui.selector)
             p.ui.selectedChannelId = *channel;
         std::string text = row == p.ui.selector ? " > " : "   ";
-        text += name ? name : "";
-        host::release(p.host, name);
+        text += name.get() ? name.get() : "";
         drawLine(p, row, text, colour::listBlue);
         lcdUpdate(p.lcd);
         ++row;
     }
-    host::release(p.host, channels);
 }
 
 // The redraw that follows blanks line 4 again unless a message of three or
 // more lines keeps it, so the error stays at most until the next redraw.
-void requestChannelMove(Plugin& p) {
+void requestChannelMove(PluginState& p) {
     const uint64 handler = host::currentHandler(p.host);
     const anyID own = ownClientIdFor(p, handler);
     // Without the own ID there is nobody to move: a request for client 0

@@ -1,8 +1,7 @@
-#include "plugin/host_calls.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_thread.h"
+#include "host/host_calls.h"
 #include "ui/buttons.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 
 namespace {
 
@@ -13,7 +12,8 @@ struct MuteTexts {
 
 // The pause lets the client settle the new state before the next button is
 // read. The lock is released for it and client events are served meanwhile.
-bool toggleMute(Plugin& p, std::unique_lock<std::mutex>& hold, std::size_t flag, const MuteTexts& texts) {
+bool toggleMute(PluginState& p, std::unique_lock<std::mutex>& hold, std::size_t flag,
+                const MuteTexts& texts) {
     int muted = 0;
     if (host::selfVariable(p.host, host::currentHandler(p.host), flag, &muted) != host::ERROR_OK)
         showMessage(p, "Error", texts.readFailed, "");
@@ -22,19 +22,19 @@ bool toggleMute(Plugin& p, std::unique_lock<std::mutex>& hold, std::size_t flag,
         showMessage(p, "Error", texts.writeFailed, "");
 
     hold.unlock();
-    const bool running = pauseServingEvents(p, MUTE_PAUSE);
+    const bool running = !p.pause || p.pause(MUTE_PAUSE);
     hold.lock();
     return running;
 }
 
 }  // namespace
 
-bool toggleMicrophoneMute(Plugin& p, std::unique_lock<std::mutex>& hold) {
+bool toggleMicrophoneMute(PluginState& p, std::unique_lock<std::mutex>& hold) {
     return toggleMute(p, hold, host::CLIENT_INPUT_MUTED,
                       {"Could not get current mic status", "Could not set mic status"});
 }
 
-bool toggleSpeakerMute(Plugin& p, std::unique_lock<std::mutex>& hold) {
+bool toggleSpeakerMute(PluginState& p, std::unique_lock<std::mutex>& hold) {
     return toggleMute(p, hold, host::CLIENT_OUTPUT_MUTED,
                       {"Could not get current speaker status", "Could not set speaker status"});
 }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "plugin/plugin.h"
+#include "ui/plugin_state.h"
 #include "ui/text.h"
 
 namespace {
 
 // Lines 0 up to this bound (exclusive) are free for the screen.
 int freeLineLimit(std::int32_t overlayLines) {
-    return overlayLines <= 0 ? lcd::LINE_COUNT : 7 - overlayLines;
+    return overlayLines <= 0 ? lcd::LINE_COUNT : LAST_LINE - overlayLines;
 }
 
-void blankLines(Plugin& p, int from, int to) {
+void blankLines(PluginState& p, int from, int to) {
     for (int line = std::max(from, 0); line < std::min(to, lcd::LINE_COUNT); ++line)
         drawLine(p, line, u"", colour::white);
     lcdUpdate(p.lcd);
@@ -21,33 +21,33 @@ void blankLines(Plugin& p, int from, int to) {
 
 }  // namespace
 
-bool drawLine(Plugin& p, int line, const char16_t* text, const Colour& colour) {
+bool drawLine(PluginState& p, int line, const char16_t* text, const Colour& colour) {
     if (line < 0 || line >= lcd::LINE_COUNT)
         return false;
     lcdSetText(p.lcd, line, text, colour.red, colour.green, colour.blue);
     return true;
 }
 
-bool drawLine(Plugin& p, int line, std::string_view text, const Colour& colour) {
+bool drawLine(PluginState& p, int line, std::string_view text, const Colour& colour) {
     if (line < 0 || line >= lcd::LINE_COUNT)
         return false;
     return drawLine(p, line, widenText(text).c_str(), colour);
 }
 
-void drawTitle(Plugin& p, std::string_view text, const Colour& colour) {
+void drawTitle(PluginState& p, std::string_view text, const Colour& colour) {
     lcdSetTitle(p.lcd, widenText(text).c_str(), colour.red, colour.green, colour.blue);
 }
 
-void clearFreeLines(Plugin& p) {
+void clearFreeLines(PluginState& p) {
     blankLines(p, 0, freeLineLimit(p.ui.overlayLines));
 }
 
-void showMessage(Plugin& p, std::string_view sender, std::string_view text, std::string_view suffix) {
+void showMessage(PluginState& p, std::string_view sender, std::string_view text, std::string_view suffix) {
     const bool onLog = p.ui.screen == screen::MessageLog;
-    int top = 6;
+    int top = OVERLAY_HEADER_LINE;
     if (onLog) {
-        top = 2;
-        blankLines(p, 2, freeLineLimit(p.ui.overlayLines));
+        top = LOG_FIRST_LINE;
+        blankLines(p, LOG_FIRST_LINE, freeLineLimit(p.ui.overlayLines));
     }
 
     const std::size_t n = text.size();
@@ -62,9 +62,9 @@ void showMessage(Plugin& p, std::string_view sender, std::string_view text, std:
         const long long k = static_cast<long long>(std::min<std::size_t>(pieces, INT32_MAX));
         p.ui.overlayLines = static_cast<std::int32_t>(k);
         if (!onLog)
-            top = static_cast<int>(7 - k);
+            top = static_cast<int>(LAST_LINE - k);
         const long long first = std::max<long long>(0, -1LL - top);
-        const long long last = std::min<long long>(k, lcd::LINE_COUNT - 1LL - top);
+        const long long last = std::min<long long>(k, LAST_LINE - static_cast<long long>(top));
         for (long long i = first; i < last; ++i) {
             const std::size_t offset = static_cast<std::size_t>(i) * MESSAGE_LINE_BYTES;
             if (drawLine(p, static_cast<int>(top + 1 + i), text.substr(offset, MESSAGE_LINE_BYTES),

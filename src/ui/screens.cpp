@@ -1,9 +1,9 @@
 #include "ui/screens.h"
 
-#include "plugin/host_calls.h"
-#include "plugin/plugin.h"
+#include "host/host_calls.h"
+#include "ui/plugin_state.h"
 
-void renderScreen(Plugin& p) {
+void renderScreen(PluginState& p) {
     switch (p.ui.screen) {
         case screen::Help:
             drawHelp(p);

@@ -1,14 +1,14 @@
 // The screens and the one entry that draws whichever is current.
 #pragma once
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
-struct Plugin;
+struct PluginState;
 
-void renderScreen(Plugin& p);
+void renderScreen(PluginState& p);
 
-void drawHelp(Plugin& p);
-void drawMenu(Plugin& p);
-void drawChannelClientList(Plugin& p, uint64 handler);
-void drawMoveChannels(Plugin& p);
-void drawMessageLog(Plugin& p);
+void drawHelp(PluginState& p);
+void drawMenu(PluginState& p);
+void drawChannelClientList(PluginState& p, uint64 handler);
+void drawMoveChannels(PluginState& p);
+void drawMessageLog(PluginState& p);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "plugin/host_calls.h"
-#include "plugin/plugin.h"
+#include "host/host_calls.h"
 #include "ui/overlay.h"
+#include "ui/plugin_state.h"
 
 namespace {
 
@@ -18,17 +18,17 @@ void removeTalker(TalkerList& talkers, uint64 handler, anyID clientId) {
 
 }  // namespace
 
-void talkStatusChanged(Plugin& p, uint64 handler, int status, anyID clientId) {
+void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) {
     // A repeated start keeps only its newest place: a stop removes every entry
     // of the client anyway, so earlier ones could never be shown, and the list
     // stays bounded by the clients that talk.
     removeTalker(p.talkers, handler, clientId);
-    if (status == TALK_STATUS_TALKING)
+    if (status == host::TALK_STATUS_TALKING)
         p.talkers.push_back(Talker{handler, clientId});
     updateTalkerTitle(p);
 }
 
-void updateTalkerTitle(Plugin& p) {
+void updateTalkerTitle(PluginState& p) {
     if (p.talkers.empty()) {
         drawTitle(p, p.ui.storedTitle, colour::titleRed);
     } else {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
-struct Plugin;
+struct PluginState;
 
 // A client ID names a client only on its own connection, so each talker keeps
 // the connection it talks on.
@@ -17,15 +17,13 @@ struct Talker {
 // Oldest start first; talkers of all connections share the list.
 using TalkerList = std::vector<Talker>;
 
-constexpr int TALK_STATUS_TALKING = 1;
-
 // Any status but talking means the client stopped. Called on the plugin
 // thread, under the plugin's lock.
-void talkStatusChanged(Plugin& p, uint64 handler, int status, anyID clientId);
+void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId);
 
 // The newest talker's name in white, or the stored title in title red when
 // nobody talks.
-void updateTalkerTitle(Plugin& p);
+void updateTalkerTitle(PluginState& p);
 
 // Drops the talkers of a connection that went away; true when there were any.
 bool forgetTalkers(TalkerList& talkers, uint64 handler);

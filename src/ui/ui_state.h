@@ -2,10 +2,12 @@
 // share, and the display conventions (screens, colours, lines) they draw with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
+#include "lcd/lcd_api.h"
 
 using ScreenId = std::uint32_t;
 
@@ -16,6 +18,15 @@ constexpr ScreenId MoveChannels = 3;
 constexpr ScreenId Menu = 4;
 constexpr ScreenId MessageLog = 5;
 }  // namespace screen
+
+// The display's eight text lines, as every screen lays them out.
+constexpr int LAST_LINE = lcd::LINE_COUNT - 1;
+// A message ends on the last line; a one-line message has its header above it.
+constexpr int OVERLAY_HEADER_LINE = LAST_LINE - 1;
+// The Message Log page shows its entry from here down, below its two lines.
+constexpr int LOG_FIRST_LINE = 2;
+// Message text is cut into display lines of this many bytes.
+constexpr std::size_t MESSAGE_LINE_BYTES = 29;
 
 struct Colour {
     int red;

@@ -61,6 +61,15 @@ constexpr int STATUS_CONNECTED = 2;
 constexpr int STATUS_ESTABLISHING = 3;
 constexpr int STATUS_ESTABLISHED = 4;
 
+// Talk status of the talk event; any other value means the client stopped.
+constexpr int TALK_STATUS_TALKING = 1;
+
+// Whom a text message was sent to, as the text-message event reports it.
+constexpr int TARGET_MODE_CLIENT = 1;
+constexpr int TARGET_MODE_CHANNEL = 2;
+constexpr int TARGET_MODE_SERVER = 3;
+constexpr int TARGET_MODE_MAX = 4;
+
 constexpr unsigned int ERROR_OK = 0;
 // What the plugin reports to itself when the client left a member it needs empty.
 constexpr unsigned int ERROR_MEMBER_MISSING = 0xFFFFFFFFu;

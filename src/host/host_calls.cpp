@@ -1,4 +1,4 @@
-#include "plugin/host_calls.h"
+#include "host/host_calls.h"
 
 namespace host {
 
@@ -7,6 +7,13 @@ namespace {
 template <typename Fn>
 Fn member(const TS3Functions& table, Member index) {
     return reinterpret_cast<Fn>(table.members[index]);
+}
+
+template <typename T>
+unsigned int handedOut(unsigned int error, T* pointer, ClientMemory<T>& result) {
+    if (error == ERROR_OK)
+        result.take(pointer);
+    return error;
 }
 
 }  // namespace
@@ -41,19 +48,33 @@ unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID cl
     return fn ? fn(handler, clientID, result) : ERROR_MEMBER_MISSING;
 }
 
-unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID, char** result) {
+unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID,
+                         ClientMemory<char>& result) {
     auto fn = member<GetChannelVariableAsStringFn>(table, getChannelVariableAsString);
-    return fn ? fn(handler, channelID, CHANNEL_NAME, result) : ERROR_MEMBER_MISSING;
+    if (!fn)
+        return ERROR_MEMBER_MISSING;
+    char* name = nullptr;
+    const unsigned int error = fn(handler, channelID, CHANNEL_NAME, &name);
+    return handedOut(error, name, result);
 }
 
-unsigned int channelList(const TS3Functions& table, uint64 handler, uint64** result) {
+unsigned int channelList(const TS3Functions& table, uint64 handler, ClientMemory<uint64>& result) {
     auto fn = member<GetChannelListFn>(table, getChannelList);
-    return fn ? fn(handler, result) : ERROR_MEMBER_MISSING;
+    if (!fn)
+        return ERROR_MEMBER_MISSING;
+    uint64* channels = nullptr;
+    const unsigned int error = fn(handler, &channels);
+    return handedOut(error, channels, result);
 }
 
-unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID, anyID** result) {
+unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID,
+                               ClientMemory<anyID>& result) {
     auto fn = member<GetChannelClientListFn>(table, getChannelClientList);
-    return fn ? fn(handler, channelID, result) : ERROR_MEMBER_MISSING;
+    if (!fn)
+        return ERROR_MEMBER_MISSING;
+    anyID* clients = nullptr;
+    const unsigned int error = fn(handler, channelID, &clients);
+    return handedOut(error, clients, result);
 }
 
 unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID) {

@@ -1,0 +1,50 @@
+// Null-safe calls into the client's function table. A member the client left
+// empty answers as a failed call, so a short table can never crash the plugin.
+#pragma once
+
+#include "host/host_functions.h"
+
+namespace host {
+
+void release(const TS3Functions& table, void* pointer);
+
+// A list or text the client handed out, given back through the client's
+// freeMemory when the holder goes out of scope. The calls below fill it only
+// when they succeed, so a failed call leaves nothing to release and nothing
+// the client wrote on failure is ever freed.
+template <typename T>
+class ClientMemory {
+  public:
+    explicit ClientMemory(const TS3Functions& table) : table_(table) {}
+    ~ClientMemory() { release(table_, pointer_); }
+    ClientMemory(const ClientMemory&) = delete;
+    ClientMemory& operator=(const ClientMemory&) = delete;
+
+    T* get() const { return pointer_; }
+    // Owns what a successful call handed out, giving back what it held before.
+    void take(T* pointer) {
+        release(table_, pointer_);
+        pointer_ = pointer;
+    }
+
+  private:
+    const TS3Functions& table_;
+    T* pointer_ = nullptr;
+};
+
+uint64 currentHandler(const TS3Functions& table);
+unsigned int connectionStatus(const TS3Functions& table, uint64 handler, int* status);
+unsigned int clientID(const TS3Functions& table, uint64 handler, anyID* result);
+unsigned int selfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int* result);
+unsigned int setSelfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int value);
+unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result);
+unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID,
+                         ClientMemory<char>& result);
+unsigned int channelList(const TS3Functions& table, uint64 handler, ClientMemory<uint64>& result);
+unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID,
+                               ClientMemory<anyID>& result);
+unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID);
+// The name is always zero-terminated within the buffer, whatever the client wrote.
+unsigned int displayName(const TS3Functions& table, uint64 handler, anyID clientID,
+                         char (&buffer)[DISPLAY_NAME_BUFFER]);
+}  // namespace host
