@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 set(expected
   ts3plugin_name ts3plugin_version ts3plugin_apiVersion ts3plugin_author ts3plugin_description
   ts3plugin_setFunctionPointers ts3plugin_init ts3plugin_shutdown
-  ts3plugin_onConnectStatusChangeEvent ts3plugin_onTalkStatusChangeEvent ts3plugin_onTextMessageEvent
+  ts3plugin_onConnectStatusChangeEvent ts3plugin_currentServerConnectionChanged
+  ts3plugin_onTalkStatusChangeEvent ts3plugin_onTextMessageEvent
   ts3plugin_onClientPokeEvent ts3plugin_onClientMoveEvent ts3plugin_onClientMoveTimeoutEvent
   ts3plugin_onClientMoveMovedEvent fnkorvanedll nkorvanedll)
 # The template's class: its constructor and both assignments.

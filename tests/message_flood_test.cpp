@@ -51,6 +51,8 @@ std::string describe(const Event& event) {
             return "status " + std::to_string(event.handler) + "/" + std::to_string(event.status);
         case EventKind::ClientMove:
             return "move " + std::to_string(event.handler);
+        case EventKind::CurrentConnectionChange:
+            return "tab " + std::to_string(event.handler);
         case EventKind::TalkStatusChange:
             return "talk " + std::to_string(event.clientId) + "/" + std::to_string(event.status);
         case EventKind::Message:

@@ -10,6 +10,8 @@
 enum class EventKind {
     ConnectStatusChange,
     ClientMove,
+    // The user switched server tabs.
+    CurrentConnectionChange,
     TalkStatusChange,
     // A text message or a poke, already tagged with its kind.
     Message,

@@ -80,6 +80,10 @@ void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int 
     enqueueEvent(plugin(), std::move(event));
 }
 
+void ts3plugin_currentServerConnectionChanged(uint64 serverConnectionHandlerID) {
+    enqueueEvent(plugin(), Event{EventKind::CurrentConnectionChange, serverConnectionHandlerID});
+}
+
 void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status, int, anyID clientID) {
     Event event{EventKind::TalkStatusChange};
     event.handler = serverConnectionHandlerID;

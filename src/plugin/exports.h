@@ -23,6 +23,7 @@ KORVANE_EXPORT void ts3plugin_shutdown();
 
 KORVANE_EXPORT void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int newStatus,
                                                          unsigned int errorNumber);
+KORVANE_EXPORT void ts3plugin_currentServerConnectionChanged(uint64 serverConnectionHandlerID);
 KORVANE_EXPORT void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status,
                                                       int isReceivedWhisper, anyID clientID);
 KORVANE_EXPORT int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode,

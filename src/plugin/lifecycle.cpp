@@ -72,3 +72,9 @@ void connectStatusChanged(Plugin& p, uint64 handler, int newStatus) {
     if (talkersGone)
         updateTalkerTitle(p);
 }
+
+// What was learnt of the old tab's connection says nothing of the new one.
+void currentConnectionChanged(Plugin& p, uint64) {
+    forgetConnection(p.ui);
+    renderScreen(p);
+}

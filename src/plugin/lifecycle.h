@@ -12,3 +12,7 @@ void shutdownPlugin(Plugin& p);
 
 // Called on the plugin thread, under the plugin's lock.
 void connectStatusChanged(Plugin& p, uint64 handler, int newStatus);
+
+// The user switched server tabs: the display follows the new one. Called on
+// the plugin thread, under the plugin's lock.
+void currentConnectionChanged(Plugin& p, uint64 handler);

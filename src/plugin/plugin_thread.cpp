@@ -144,6 +144,9 @@ void applyEvent(Plugin& p, Event&& event) {
         case EventKind::ClientMove:
             clientMoved(p, event.handler);
             break;
+        case EventKind::CurrentConnectionChange:
+            currentConnectionChanged(p, event.handler);
+            break;
         case EventKind::TalkStatusChange:
             talkStatusChanged(p, event.handler, event.status, event.clientId);
             break;

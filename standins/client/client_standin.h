@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_functions.h"
+#include "host/host_functions.h"
 
 namespace clientstandin {
 

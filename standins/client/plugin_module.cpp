@@ -29,6 +29,7 @@ PluginModule load() {
     resolve(module, "ts3plugin_init", m.init, m.error);
     resolve(module, "ts3plugin_shutdown", m.shutdown, m.error);
     resolve(module, "ts3plugin_onConnectStatusChangeEvent", m.onConnectStatusChangeEvent, m.error);
+    resolve(module, "ts3plugin_currentServerConnectionChanged", m.currentServerConnectionChanged, m.error);
     resolve(module, "ts3plugin_onTalkStatusChangeEvent", m.onTalkStatusChangeEvent, m.error);
     resolve(module, "ts3plugin_onTextMessageEvent", m.onTextMessageEvent, m.error);
     resolve(module, "ts3plugin_onClientPokeEvent", m.onClientPokeEvent, m.error);

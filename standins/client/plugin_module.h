@@ -19,6 +19,7 @@ struct PluginModule {
     decltype(&ts3plugin_init) init = nullptr;
     decltype(&ts3plugin_shutdown) shutdown = nullptr;
     decltype(&ts3plugin_onConnectStatusChangeEvent) onConnectStatusChangeEvent = nullptr;
+    decltype(&ts3plugin_currentServerConnectionChanged) currentServerConnectionChanged = nullptr;
     decltype(&ts3plugin_onTalkStatusChangeEvent) onTalkStatusChangeEvent = nullptr;
     decltype(&ts3plugin_onTextMessageEvent) onTextMessageEvent = nullptr;
     decltype(&ts3plugin_onClientPokeEvent) onClientPokeEvent = nullptr;
