@@ -18,8 +18,8 @@ enum MenuEntry {
 constexpr std::int32_t MENU_LAST_ROW = MENU_HELP;
 constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
 
-// Move Channels keeps selector 1 from the Menu row, so the second row of the
-// page is highlighted; Right starts at row 0 instead.
+// Deliberately, Move Channels keeps selector 1 from the Menu row, so the second
+// row of the page is highlighted; Right starts at row 0 instead.
 bool chooseMenuEntry(PluginState& p, std::unique_lock<std::mutex>& hold) {
     switch (p.ui.selector) {
         case MENU_CHANNEL_CLIENT_LIST:
