@@ -628,9 +628,9 @@ std::string visibleText(const standin::Display& display, int line) {
 
 // The text's pieces from the given line down, one display line each.
 bool showsPieces(const standin::Display& display, int firstLine, const std::string& text) {
-    for (std::size_t offset = 0; offset < text.size(); offset += MESSAGE_LINE_BYTES) {
-        const int line = firstLine + static_cast<int>(offset / MESSAGE_LINE_BYTES);
-        if (visibleText(display, line) != text.substr(offset, MESSAGE_LINE_BYTES))
+    for (std::size_t offset = 0; offset < text.size(); offset += MESSAGE_LINE_COLUMNS) {
+        const int line = firstLine + static_cast<int>(offset / MESSAGE_LINE_COLUMNS);
+        if (visibleText(display, line) != text.substr(offset, MESSAGE_LINE_COLUMNS))
             return false;
     }
     return true;
@@ -639,7 +639,7 @@ bool showsPieces(const standin::Display& display, int firstLine, const std::stri
 // Below a screen a message of k lines has its header on line 7 - k.
 bool showsAtTheBottom(const standin::Display& display, const FloodMessage& m) {
     const std::string text = m.text;
-    const int lines = static_cast<int>((text.size() + MESSAGE_LINE_BYTES - 1) / MESSAGE_LINE_BYTES);
+    const int lines = static_cast<int>((text.size() + MESSAGE_LINE_COLUMNS - 1) / MESSAGE_LINE_COLUMNS);
     return visibleText(display, 7 - lines) == floodHeader(m) && showsPieces(display, 8 - lines, text);
 }
 
