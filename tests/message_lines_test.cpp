@@ -188,4 +188,27 @@ TEST(CharacterColumns, WideAndFullwidthTakeTwo) {
             << std::hex << "U+" << static_cast<unsigned>(c.codePoint);
 }
 
+// The cut skips the table while characters stay in the run last looked up, so
+// a run must hold the code point, be of one width and end where the width
+// changes.
+TEST(CharacterColumns, RunAroundACodePointIsOfOneWidthAndEndsWhereTheWidthChanges) {
+    for (char32_t codePoint :
+         {char32_t{0}, char32_t{0x416}, char32_t{0x1100}, char32_t{0x2013}, char32_t{0x3000},
+          char32_t{0x4E00}, char32_t{0xFF61}, char32_t{0x1F3A7}, char32_t{0x2A6E0}, char32_t{0x10FFFF}}) {
+        SCOPED_TRACE(static_cast<unsigned>(codePoint));
+        const ColumnRun run = columnRunOf(codePoint);
+        EXPECT_LE(run.first, codePoint);
+        EXPECT_GE(run.last, codePoint);
+        EXPECT_EQ(run.columns, characterColumns(codePoint));
+        EXPECT_EQ(characterColumns(run.first), run.columns);
+        EXPECT_EQ(characterColumns(run.last), run.columns);
+        if (run.first > 0) {
+            EXPECT_NE(characterColumns(run.first - 1), run.columns);
+        }
+        if (run.last < 0x10FFFF) {
+            EXPECT_NE(characterColumns(run.last + 1), run.columns);
+        }
+    }
+}
+
 }  // namespace
