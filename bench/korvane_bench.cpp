@@ -866,8 +866,8 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
         "   all ASCII, all CJK, or all of a narrow four-byte letter (the most bytes a line\n"
         "   can hold). Medians over the calls given; strlen is a plain strlen over the\n"
         "   same text.\n"
-        "   %-6s %9s %5s %11s %11s %10s %10s %10s\n",
-        "text", "n", "calls", "strlen us", "export us", "peak B", "queue B", "log B");
+        "   %-6s %9s %5s %11s %9s %11s %8s %8s %8s\n",
+        "text", "n", "calls", "strlen us", "cut us", "export us", "peak B", "queue B", "log B");
     bool allHeld = true;
     for (const LongText& c : cases) {
         const TextKind& kind = *c.kind;
@@ -881,6 +881,15 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
             const Clock::time_point after = Clock::now();
             opaque(&length);
             strlenUs.push_back(toMicroseconds(after - before));
+        }
+        std::vector<double> cutUs;
+        for (std::size_t i = 0; i < c.calls; ++i) {
+            opaque(text.data());
+            const Clock::time_point before = Clock::now();
+            const Event event = messageEvent(sender.c_str(), text.c_str(), textMessageSuffix(1));
+            const Clock::time_point after = Clock::now();
+            opaque(&event);
+            cutUs.push_back(toMicroseconds(after - before));
         }
 
         // The export's own memory, on a fresh record with no thread to take
@@ -927,15 +936,17 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
 
         const bool held = queued < 2048 && logged < 2048;
         allHeld = allHeld && held;
-        std::printf("   %-6s %5zu %-3s %5zu %11.3f %11.3f %10lld %10lld %10lld%s\n", kind.name,
+        std::printf("   %-6s %5zu %-3s %5zu %11.3f %9.3f %11.3f %8lld %8lld %8lld%s\n", kind.name,
                     c.bytes >= MIB ? c.bytes / MIB : c.bytes / KIB, c.bytes >= MIB ? "MiB" : "KiB", c.calls,
-                    percentile(strlenUs, 0.5), percentile(exportUs, 0.5), peak, queued, logged,
-                    held ? "" : "  MISSED");
+                    percentile(strlenUs, 0.5), percentile(cutUs, 0.5), percentile(exportUs, 0.5), peak,
+                    queued, logged, held ? "" : "  MISSED");
         if (!shown)
             reportShown("last line", visibleText(display, LAST_LINE), expected);
     }
     std::printf(
-        "   target: queue B and log B < 2048 for every n                          %s\n"
+        "   target: queue B and log B < 2048 for every n                           %s\n"
+        "   cut us is the export's copy of the message alone, on this thread; the export\n"
+        "   also queues it and wakes the idle plugin thread, most of the 1 KiB figure.\n"
         "   peak B is every byte the export held at once through operator new; queue B is\n"
         "   what a queued message holds (its heap and its slot, %zu bytes), log B what a\n"
         "   log entry holds (its heap and its slot, %zu bytes). The export reads the text\n"
