@@ -2,7 +2,8 @@
 // through the client and display stand-ins: how long an event export keeps the
 // client's thread while the plugin thread is busy, how soon an idle plugin thread
 // acts on an event, what the idle thread costs, how long shutdown takes, and what
-// a flood of text messages costs the client's thread and the plugin's memory.
+// a flood of text messages costs the client's thread and the plugin's memory,
+// and what a long message text costs the export and the memory held for it.
 // The two channel-scale figures call the screens directly on a fresh plugin
 // record instead, so a redraw is timed alone, without the thread's pauses.
 // A missed target is printed, not failed: the figures are read by a person who
@@ -31,11 +32,15 @@
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
+#include "messages/message_lines.h"
 #include "messages/message_log.h"
+#include "plugin/events.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
 #include "support/module.h"
 #include "ui/buttons.h"
 #include "ui/channels.h"
+#include "ui/messages.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
 
@@ -142,7 +147,7 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints seven figures, each with its target and ok or MISSED.\n"
+    "  and prints eight figures, each with its target and ok or MISSED.\n"
     "  --quick   shorter runs, enough to see that everything works\n";
 
 constexpr uint64 HANDLER = 1;
@@ -159,10 +164,13 @@ struct Lengths {
     int shutdownCycles;
     int redraws;
     int messages;
+    // Exports of a long text, for its longest length; ten times as many for
+    // each shorter one.
+    int longTextCalls;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, whose redraw asks the client for the current handler.
@@ -628,9 +636,9 @@ std::string visibleText(const standin::Display& display, int line) {
 
 // The text's pieces from the given line down, one display line each.
 bool showsPieces(const standin::Display& display, int firstLine, const std::string& text) {
-    for (std::size_t offset = 0; offset < text.size(); offset += MESSAGE_LINE_BYTES) {
-        const int line = firstLine + static_cast<int>(offset / MESSAGE_LINE_BYTES);
-        if (visibleText(display, line) != text.substr(offset, MESSAGE_LINE_BYTES))
+    for (std::size_t offset = 0; offset < text.size(); offset += MESSAGE_LINE_COLUMNS) {
+        const int line = firstLine + static_cast<int>(offset / MESSAGE_LINE_COLUMNS);
+        if (visibleText(display, line) != text.substr(offset, MESSAGE_LINE_COLUMNS))
             return false;
     }
     return true;
@@ -639,7 +647,7 @@ bool showsPieces(const standin::Display& display, int firstLine, const std::stri
 // Below a screen a message of k lines has its header on line 7 - k.
 bool showsAtTheBottom(const standin::Display& display, const FloodMessage& m) {
     const std::string text = m.text;
-    const int lines = static_cast<int>((text.size() + MESSAGE_LINE_BYTES - 1) / MESSAGE_LINE_BYTES);
+    const int lines = static_cast<int>((text.size() + MESSAGE_LINE_COLUMNS - 1) / MESSAGE_LINE_COLUMNS);
     return visibleText(display, 7 - lines) == floodHeader(m) && showsPieces(display, 8 - lines, text);
 }
 
@@ -790,6 +798,164 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     return true;
 }
 
+// Message texts of n bytes made of one character: ASCII, CJK (three bytes,
+// two columns) or a narrow four-byte letter, which makes the longest lines.
+// The last character tells one export from the next.
+struct TextKind {
+    const char* name;
+    const char* character;
+    // Two characters of the same length and width to end the text with.
+    const char* last[2];
+    std::size_t lineBytes;
+};
+
+const TextKind ASCII_TEXT{"ascii", "m", {"a", "b"}, 29};
+const TextKind CJK_TEXT{"cjk", "\xE4\xBD\xA0", {"\xE5\xA5\xBD", "\xE5\x90\xA7"}, 42};  // 你; 好, 吧
+const TextKind WIDEST_TEXT{"4-byte", "\xF0\x9D\x90\x80", {"\xF0\x9D\x90\x81", "\xF0\x9D\x90\x82"}, 116};
+
+struct LongText {
+    const TextKind* kind;
+    std::size_t bytes;
+    std::size_t calls;
+};
+
+constexpr std::size_t KIB = 1024;
+constexpr std::size_t MIB = 1024 * KIB;
+
+std::string makeLongText(const TextKind& kind, std::size_t bytes) {
+    const std::size_t width = std::strlen(kind.character);
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() + width <= bytes)
+        text += kind.character;
+    return text;
+}
+
+void markExport(std::string& text, const TextKind& kind, std::size_t call) {
+    const std::size_t width = std::strlen(kind.character);
+    text.replace(text.size() - width, width, kind.last[call % 2]);
+}
+
+// The text's last display line.
+std::string lastLine(const std::string& text, const TextKind& kind) {
+    const std::size_t rest = text.size() % kind.lineBytes;
+    return text.substr(text.size() - (rest == 0 ? kind.lineBytes : rest));
+}
+
+// What the compiler must not see through: the text is read anew each time.
+void opaque(const void* p) {
+    asm volatile("" : : "r"(p) : "memory");
+}
+
+bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                      const Lengths& lengths) {
+    const std::size_t longest = static_cast<std::size_t>(lengths.longTextCalls);
+    const LongText cases[] = {
+        {&ASCII_TEXT, KIB, longest * 100},  {&ASCII_TEXT, MIB, longest * 10},
+        {&ASCII_TEXT, 200 * MIB, longest},  {&CJK_TEXT, KIB, longest * 100},
+        {&CJK_TEXT, MIB, longest * 10},     {&CJK_TEXT, 200 * MIB, longest},
+        {&WIDEST_TEXT, KIB, longest * 100}, {&WIDEST_TEXT, MIB, longest * 10},
+        {&WIDEST_TEXT, 200 * MIB, longest},
+    };
+    // Longer than what is kept of a sender's name.
+    const std::string sender(200, 's');
+    std::printf(
+        "8. Long message texts\n"
+        "   One text message of n bytes, from a 200-byte sender, through the export of the\n"
+        "   running plugin; each export waits for the one before to be shown. The text is\n"
+        "   all ASCII, all CJK, or all of a narrow four-byte letter (the most bytes a line\n"
+        "   can hold). Medians over the calls given; strlen is a plain strlen over the\n"
+        "   same text.\n"
+        "   %-6s %9s %5s %11s %9s %11s %8s %8s %8s\n",
+        "text", "n", "calls", "strlen us", "cut us", "export us", "peak B", "queue B", "log B");
+    bool allHeld = true;
+    for (const LongText& c : cases) {
+        const TextKind& kind = *c.kind;
+        std::string text = makeLongText(kind, c.bytes);
+
+        std::vector<double> strlenUs;
+        for (std::size_t i = 0; i < c.calls; ++i) {
+            opaque(text.data());
+            const Clock::time_point before = Clock::now();
+            const std::size_t length = std::strlen(text.c_str());
+            const Clock::time_point after = Clock::now();
+            opaque(&length);
+            strlenUs.push_back(toMicroseconds(after - before));
+        }
+        std::vector<double> cutUs;
+        for (std::size_t i = 0; i < c.calls; ++i) {
+            opaque(text.data());
+            const Clock::time_point before = Clock::now();
+            const Event event = messageEvent(sender.c_str(), text.c_str(), textMessageSuffix(1));
+            const Clock::time_point after = Clock::now();
+            opaque(&event);
+            cutUs.push_back(toMicroseconds(after - before));
+        }
+
+        // The export's own memory, on a fresh record with no thread to take
+        // the event: the most it held at once, and what the queued message
+        // holds, its slot in the queue included.
+        long long peak = 0;
+        long long queued = 0;
+        long long logged = 0;
+        {
+            Plugin p;
+            p.queue.accepting = true;
+            const long long before = heap::live.load();
+            heap::watchFromHere();
+            Event event = messageEvent(sender.c_str(), text.c_str(), textMessageSuffix(1));
+            queued = heap::live.load() - before + static_cast<long long>(sizeof(Event));
+            enqueueEvent(p, std::move(event));
+            peak = heap::stopWatching() - before;
+
+            // The log entry it becomes, in a log that held only empty entries.
+            Event served = std::move(p.queue.events.front());
+            p.queue.events.pop_front();
+            const long long beforeLog = heap::live.load();
+            recordMessage(p, std::move(served.sender), served.text, served.suffix);
+            served = Event{EventKind::Message};
+            logged = heap::live.load() - beforeLog + static_cast<long long>(sizeof(LogEntry));
+        }
+
+        if (!startPlugin(plugin, display))
+            return false;
+        quietStandins(display);
+        std::vector<double> exportUs;
+        std::string expected;
+        bool shown = true;
+        for (std::size_t i = 0; i < c.calls && shown; ++i) {
+            markExport(text, kind, i);
+            expected = lastLine(text, kind);
+            opaque(text.data());
+            const Clock::time_point before = Clock::now();
+            plugin.onTextMessageEvent(HANDLER, 1, OWN_ID, 2, sender.c_str(), "sender-uid", text.c_str(), 0);
+            exportUs.push_back(toMicroseconds(Clock::now() - before));
+            shown = display.waitUntil([&] { return visibleText(display, LAST_LINE) == expected; }, 10s);
+        }
+        stopPlugin(plugin);
+
+        const bool held = queued < 2048 && logged < 2048;
+        allHeld = allHeld && held;
+        std::printf("   %-6s %5zu %-3s %5zu %11.3f %9.3f %11.3f %8lld %8lld %8lld%s\n", kind.name,
+                    c.bytes >= MIB ? c.bytes / MIB : c.bytes / KIB, c.bytes >= MIB ? "MiB" : "KiB", c.calls,
+                    percentile(strlenUs, 0.5), percentile(cutUs, 0.5), percentile(exportUs, 0.5), peak,
+                    queued, logged, held ? "" : "  MISSED");
+        if (!shown)
+            reportShown("last line", visibleText(display, LAST_LINE), expected);
+    }
+    std::printf(
+        "   target: queue B and log B < 2048 for every n                           %s\n"
+        "   cut us is the export's copy of the message alone, on this thread; the export\n"
+        "   also queues it and wakes the idle plugin thread, most of the 1 KiB figure.\n"
+        "   peak B is every byte the export held at once through operator new; queue B is\n"
+        "   what a queued message holds (its heap and its slot, %zu bytes), log B what a\n"
+        "   log entry holds (its heap and its slot, %zu bytes). The export reads the text\n"
+        "   once, cutting it into display lines as it goes, and copies only the first\n"
+        "   five and the last eight lines.\n\n",
+        allHeld ? "ok" : "MISSED", sizeof(Event), sizeof(LogEntry));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -818,9 +984,10 @@ int main(int argc, char** argv) {
     std::mt19937 random(20240501u);
     std::printf("korvane_bench (%s run)\n\n", lengths.name);
     std::fflush(stdout);
-    const bool ran =
-        eventExportTime(plugin, display, lengths) && idleWakeLatency(plugin, display, lengths, random) &&
-        idleCost(plugin, display, lengths) && shutdownLatency(plugin, display, lengths, random) &&
-        channelScale(display, lengths) && messageFlood(plugin, display, lengths);
+    const bool ran = eventExportTime(plugin, display, lengths) &&
+                     idleWakeLatency(plugin, display, lengths, random) &&
+                     idleCost(plugin, display, lengths) &&
+                     shutdownLatency(plugin, display, lengths, random) && channelScale(display, lengths) &&
+                     messageFlood(plugin, display, lengths) && longMessageTexts(plugin, display, lengths);
     return ran ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the builds need when it is missing: the native toolchain,
-# GoogleTest's sources, and (unless only the native build is wanted) the
-# mingw-w64 cross compiler and Wine. Sourced by run.sh and test.sh.
+# GoogleTest's sources, Unicode's data files, and (unless only the native
+# build is wanted) the mingw-w64 cross compiler and Wine. Sourced by run.sh
+# and test.sh.
 
 korvane_missing_packages() {
     local want_windows=$1 missing=()
@@ -9,6 +10,8 @@ korvane_missing_packages() {
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v g++ >/dev/null || missing+=(g++)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+    # The wide-character table is generated from it at build time.
+    [ -f /usr/share/unicode/EastAsianWidth.txt ] || missing+=(unicode-data)
     if [ "$want_windows" = yes ]; then
         command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
         command -v x86_64-w64-mingw32-objdump >/dev/null || missing+=(binutils-mingw-w64-x86-64)

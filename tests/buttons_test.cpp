@@ -140,7 +140,7 @@ class ButtonsTest : public testsupport::UnitTest {
     static std::string messageOf(std::int32_t lines) {
         if (lines == 1)
             return "hello";
-        return std::string(MESSAGE_LINE_BYTES * (lines - 1), 'm') + "!";
+        return std::string(MESSAGE_LINE_COLUMNS * (lines - 1), 'm') + "!";
     }
 
     void press(int buttons) const {

@@ -12,13 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
 #include "plugin/events.h"
-#include "host/host_functions.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "support/client_thread.h"
+#include "support/message_text.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 
@@ -56,7 +57,7 @@ std::string describe(const Event& event) {
         case EventKind::TalkStatusChange:
             return "talk " + std::to_string(event.clientId) + "/" + std::to_string(event.status);
         case EventKind::Message:
-            return "message " + event.sender + event.suffix + ": " + event.text;
+            return "message " + event.sender + event.suffix + ": " + testsupport::keptText(event.text);
     }
     return "unknown";
 }
@@ -93,7 +94,7 @@ std::vector<Event> floodEvents(int messages) {
         }
         Event message{EventKind::Message};
         message.sender = senderName(i);
-        message.text = messageText(i);
+        message.text = keepText(messageText(i));
         message.suffix = messageSuffix(i);
         events.push_back(std::move(message));
     }
@@ -148,7 +149,7 @@ class MessageFloodUnitTest : public testsupport::UnitTest {
             SCOPED_TRACE("log entry " + std::to_string(entry));
             const LogEntry& shown = logEntry(p.log, entry);
             EXPECT_EQ(shown.sender, senderName(first + entry));
-            EXPECT_EQ(shown.text, messageText(first + entry));
+            EXPECT_EQ(testsupport::keptText(shown.text), messageText(first + entry));
             EXPECT_EQ(shown.suffix, messageSuffix(first + entry));
         }
     }
@@ -174,7 +175,7 @@ TEST_F(MessageFloodUnitTest, CountStartsAgainAfterServingAndAfterARestart) {
         for (int i = first; i < first + LOG_ENTRIES; ++i) {
             Event message{EventKind::Message};
             message.sender = senderName(i);
-            message.text = messageText(i);
+            message.text = keepText(messageText(i));
             message.suffix = messageSuffix(i);
             events.push_back(std::move(message));
         }

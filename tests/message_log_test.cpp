@@ -10,20 +10,21 @@
 #include <vector>
 
 #include "messages/message_log.h"
-#include "ui/messages.h"
+#include "support/cut_cases.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
+#include "ui/messages.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
+#include "ui/text.h"
 #include "ui/ui_state.h"
 
 namespace {
 
 using testsupport::hasColour;
+using testsupport::keptText;
 using testsupport::pieces;
 using testsupport::run;
-
-constexpr char16_t R = 0xFFFD;
 
 // Lines 2 to 7 of a log page: the header, then the text lines.
 using PageLines = std::array<std::string, 6>;
@@ -36,7 +37,7 @@ constexpr const char* PAGE_TOP_TRACE = "T L0 U L1 U ";
 class MessageLogTest : public testsupport::UnitTest {
   protected:
     void record(const std::string& sender, const std::string& text, const std::string& suffix) {
-        recordMessage(p, sender, text, suffix);
+        recordMessage(p, sender, keepText(text), suffix);
     }
 
     void showLog(std::int32_t selector) {
@@ -58,7 +59,7 @@ class MessageLogTest : public testsupport::UnitTest {
     static void expectEntry(const LogEntry& entry, const std::string& sender, const std::string& text,
                             const std::string& suffix) {
         EXPECT_EQ(entry.sender, sender);
-        EXPECT_EQ(entry.text, text);
+        EXPECT_EQ(keptText(entry.text), text);
         EXPECT_EQ(entry.suffix, suffix);
     }
 };
@@ -164,7 +165,7 @@ TEST_F(MessageLogTest, MessageArrivingOnTheLogIsDrawnAtOnceAndShiftsTheLog) {
     ASSERT_NO_FATAL_FAILURE(expectPage(longPage));
     const std::size_t from = mark();
 
-    recordMessage(p, "Nia", "fresh news", " - Channel");
+    record("Nia", "fresh news", " - Channel");
 
     EXPECT_EQ(trace(from), SHORT_ENTRY_TRACE);
     EXPECT_EQ(visibleTitle(), "Message Log");
@@ -229,24 +230,9 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
     }
 }
 
-// "你" and "好" are three bytes each; a prefix of two or three bytes puts the
-// cut after byte 29 inside "好". Each byte of a cut character shows as one
-// replacement character, and what follows the cut is decoded whole.
-TEST_F(MessageLogTest, Utf8EntryShowsItsCharacters) {
-    const std::string greeting = "Grüße aus Köln – 你好 🎧";
-    const struct {
-        const char* name;
-        std::string text;
-        std::u16string line3;
-        std::u16string line4;
-    } cases[] = {
-        {"cut between characters", greeting, u"Grüße aus Köln – 你好 ", u"🎧"},
-        {"cut after two bytes of three", "ab" + greeting, std::u16string(u"abGrüße aus Köln – 你") + R + R,
-         std::u16string(1, R) + u" 🎧"},
-        {"cut after one byte of three", "abc" + greeting, std::u16string(u"abcGrüße aus Köln – 你") + R,
-         std::u16string(2, R) + u" 🎧"},
-    };
-    for (const auto& c : cases) {
+// The page shows the header and the first five lines of the column cut.
+TEST_F(MessageLogTest, PageShowsTheFirstLinesOfTheColumnCut) {
+    for (const testsupport::CutCase& c : testsupport::cutCases()) {
         SCOPED_TRACE(c.name);
         p.ui = UiState{};
         record("Zoë", c.text, " - Private");
@@ -255,10 +241,47 @@ TEST_F(MessageLogTest, Utf8EntryShowsItsCharacters) {
         showLog(9);
 
         EXPECT_EQ(display.visible(2).text, u"Zoë - Private");
-        EXPECT_EQ(display.visible(3).text, c.line3);
-        EXPECT_EQ(display.visible(4).text, c.line4);
-        EXPECT_EQ(display.visible(5).text, u"");
-        EXPECT_EQ(logEntry(p.log, 9).text, c.text);
+        for (int line = 3; line < lcd::LINE_COUNT; ++line) {
+            const std::size_t i = static_cast<std::size_t>(line - 3);
+            EXPECT_EQ(display.visible(line).text, i < c.lines.size() ? widenText(c.lines[i]) : u"")
+                << "line " << line;
+        }
+        EXPECT_EQ(keptText(logEntry(p.log, 9).text), c.text);
+        EXPECT_EQ(p.ui.overlayLines, 0);
+    }
+}
+
+// Of a long text the log entry keeps the first five lines, and the page is
+// what it would be with the whole text: wide characters take two columns.
+TEST_F(MessageLogTest, LongEntryKeepsWhatThePageShows) {
+    const std::string cjk = "你好世界今天天气很好我们去公园散步吧";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> page;
+    } cases[] = {
+        {"ascii, 1 MiB",
+         pieces(1 << 20),
+         {run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29)}},
+        {"cjk, 1 MiB",
+         testsupport::cycle(cjk, 3, 0, (1 << 20) / 3),
+         {testsupport::cycle(cjk, 3, 0, 14), testsupport::cycle(cjk, 3, 14, 14),
+          testsupport::cycle(cjk, 3, 28, 14), testsupport::cycle(cjk, 3, 42, 14),
+          testsupport::cycle(cjk, 3, 56, 14)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.ui = UiState{};
+        record("Long", c.text, " - Server");
+        const LogEntry& entry = logEntry(p.log, 9);
+        EXPECT_EQ(entry.sender, "Long");
+        EXPECT_EQ(entry.suffix, " - Server");
+        EXPECT_EQ(testsupport::keptLines(entry.text), c.page);
+        fillLines();
+
+        showLog(9);
+
+        expectPage({"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
     }
 }
 

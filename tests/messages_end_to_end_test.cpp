@@ -23,7 +23,6 @@ using testsupport::PluginTest;
 using testsupport::utf8;
 
 constexpr uint64 LOBBY = 10;
-constexpr char16_t R = 0xFFFD;
 
 std::u16string wide(const std::string& text) {
     return standin::fromUtf8(text);
@@ -203,28 +202,59 @@ TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
     expectPage(7, page(u"Known - Private", {u"known text"}));
 }
 
-// The greeting is 33 bytes, cut after the space behind "好"; two more bytes
-// in front put the cut inside "好", whose bytes then show one replacement
-// character each.
-TEST_F(MessagesTest, Utf8ReachesTheDisplayAsItsCharacters) {
+// Lines are cut by display columns, a CJK character or an emoji taking two:
+// "Прив" fills the greeting's first line; two letters more in front leave
+// room for "Пр" only, and a wide character that would take column 29 and one
+// more starts the next line.
+TEST_F(MessagesTest, Utf8IsCutIntoLinesOfColumnsAndReachesTheDisplayAsItsCharacters) {
     ASSERT_NO_FATAL_FAILURE(startOnHelp());
-    const std::string greeting = "Grüße aus Köln – 你好 🎧";
-    const std::string shifted = "ab" + greeting;
-    const std::vector<std::u16string> whole{u"Grüße aus Köln – 你好 ", u"🎧"};
-    const std::vector<std::u16string> cut{std::u16string(u"abGrüße aus Köln – 你") + R + R,
-                                          std::u16string(1, R) + u" 🎧"};
+    const std::string greeting = "Grüße aus Köln – 你好 🎧 Привет, мир!";
+    const std::vector<std::u16string> whole{u"Grüße aus Köln – 你好 🎧 Прив", u"ет, мир!"};
+    const std::vector<std::u16string> shifted{u"abGrüße aus Köln – 你好 🎧 Пр", u"ивет, мир!"};
+    const std::string straddling = std::string(28, 'x') + "你好";
 
     sendText("Zoë", greeting.c_str(), 1);
     EXPECT_TRUE(waitForBottom({u"Zoë - Private", whole[0], whole[1]}));
-    sendPoke("Jürgen 🎮", shifted.c_str());
-    EXPECT_TRUE(waitForBottom({u"Jürgen 🎮 - POKED", cut[0], cut[1]}));
+    sendText("Zoë", straddling.c_str(), 2);
+    EXPECT_TRUE(waitForBottom({u"Zoë - Channel", std::u16string(28, u'x'), u"你好"}));
+    sendPoke("Jürgen 🎮", ("ab" + greeting).c_str());
+    EXPECT_TRUE(waitForBottom({u"Jürgen 🎮 - POKED", shifted[0], shifted[1]}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
     // The poke's overlay took lines 5 to 7 and the Menu wrote its last row on
     // line 5: the page covers both.
-    expectPage(10, page(u"Jürgen 🎮 - POKED", cut));
+    expectPage(10, page(u"Jürgen 🎮 - POKED", shifted));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(9, page(u"Zoë - Private", whole));
+    expectPage(9, page(u"Zoë - Channel", {std::u16string(28, u'x'), u"你好"}));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
+    expectPage(8, page(u"Zoë - Private", whole));
+}
+
+// A text of any length shows its last eight lines below the screen and its
+// first five on its log page; a long sender's name is cut to 128 bytes.
+TEST_F(MessagesTest, LongTextShowsItsLastLinesAndItsLogPageItsFirst) {
+    ASSERT_NO_FATAL_FAILURE(startOnHelp());
+    // Line i of the text is 27 times letter i and one CJK character: 29 columns.
+    const std::u16string cjk = u"你好世界今天天气很好我们去公园散步吧";
+    const std::size_t lines = 40'000;
+    std::u16string text16;
+    const auto line = [&](std::size_t i) {
+        return std::u16string(27, static_cast<char16_t>(u'a' + i % 26)) + cjk[i % cjk.size()];
+    };
+    for (std::size_t i = 0; i < lines; ++i)
+        text16 += line(i);
+    const std::string text = utf8(text16);
+    const std::string sender = std::string(127, 's') + "é";
+
+    sendText(sender.c_str(), text.c_str(), 3);
+    std::vector<std::u16string> last;
+    for (std::size_t i = lines - 8; i < lines; ++i)
+        last.push_back(line(i));
+    EXPECT_TRUE(waitForBottom(last));
+
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    expectPage(
+        10, page(wide(std::string(127, 's') + " - Server"), {line(0), line(1), line(2), line(3), line(4)}));
 }
 
 // The eighth message is three lines long, so paging away from it in either

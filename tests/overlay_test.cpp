@@ -5,9 +5,11 @@
 #include <limits>
 #include <string>
 
+#include "support/cut_cases.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
 #include "ui/overlay.h"
+#include "ui/text.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -150,26 +152,77 @@ TEST_F(OverlayTest, ShorterMessageLeavesTheTallerOnesUpperLinesUntilCleared) {
     expectLines({"", "", "", "", "", "", "Eve - Poke", "hi"});
 }
 
-// Pieces are cut at byte positions; a character cut in two shows as
-// replacement characters on both lines, and no byte is lost or shifted.
-TEST_F(OverlayTest, CharacterSplitByTheCutShowsOnBothLines) {
-    constexpr char16_t R = 0xFFFD;
+// Lines of at most 29 columns: as many lines as the cut gives, at the bottom.
+TEST_F(OverlayTest, TextIsCutIntoLinesOfAtMost29Columns) {
+    for (const testsupport::CutCase& c : testsupport::cutCases()) {
+        SCOPED_TRACE(c.name);
+        display.reset();
+        fillLines();
+        p.ui = UiState{};
+        p.ui.screen = screen::ChannelClientList;
+
+        showMessage(p, "Ann", c.text, " - Channel");
+
+        const int k = static_cast<int>(c.lines.size());
+        EXPECT_EQ(p.ui.overlayLines, k);
+        EXPECT_EQ(visibleText(LAST_LINE - k), "Ann - Channel");
+        for (int i = 0; i < k; ++i)
+            EXPECT_EQ(display.visible(LAST_LINE - k + 1 + i).text,
+                      widenText(c.lines[static_cast<std::size_t>(i)]))
+                << "text line " << i;
+        EXPECT_EQ(visibleText(LAST_LINE - k - 1), earlierText(LAST_LINE - k - 1));
+    }
+}
+
+// What the queue keeps of a long text draws what the whole text would: the
+// last eight lines, and as many lines in overlayLines as the whole text has.
+TEST_F(OverlayTest, KeptLongTextDrawsItsLastLines) {
+    const std::string cjk = "你好世界今天天气很好我们去公园散步吧";
+    constexpr std::size_t MIB = 1 << 20;
+    // 27 letters and a CJK character fill 29 columns.
+    std::string mixed;
+    for (std::size_t i = 0; i < 40'000; ++i)
+        mixed += std::string(27, static_cast<char>('a' + i % 26)) + testsupport::cycle(cjk, 3, i, 1);
     const struct {
         const char* name;
         std::string text;
-        std::u16string line6;
-        std::u16string line7;
+        std::int32_t lines;
+        std::array<std::string, 8> shown;
     } cases[] = {
-        {"two bytes", std::string(28, 'x') + "\xC3\xA9" + "y", std::u16string(28, u'x') + R, {R, u'y'}},
-        {"four bytes", std::string(27, 'x') + "\xF0\x9F\x98\x80", std::u16string(27, u'x') + R + R, {R, R}},
+        // 36157 whole lines and one of 23 bytes; pieces(MIB) byte 29i is letter i.
+        {"ascii, 1 MiB",
+         pieces(MIB),
+         36158,
+         {run('k', 29), run('l', 29), run('m', 29), run('n', 29), run('o', 29), run('p', 29), run('q', 29),
+          run('r', 23)}},
+        // 349525 characters, fourteen a line: 24966 whole lines and one of one.
+        {"cjk, 1 MiB",
+         testsupport::cycle(cjk, 3, 0, MIB / 3),
+         24967,
+         {testsupport::cycle(cjk, 3, 24959 * 14, 14), testsupport::cycle(cjk, 3, 24960 * 14, 14),
+          testsupport::cycle(cjk, 3, 24961 * 14, 14), testsupport::cycle(cjk, 3, 24962 * 14, 14),
+          testsupport::cycle(cjk, 3, 24963 * 14, 14), testsupport::cycle(cjk, 3, 24964 * 14, 14),
+          testsupport::cycle(cjk, 3, 24965 * 14, 14), testsupport::cycle(cjk, 3, 24966 * 14, 1)}},
+        {"mixed, 40000 lines",
+         mixed,
+         40'000,
+         {mixed.substr(39'992 * 30, 30), mixed.substr(39'993 * 30, 30), mixed.substr(39'994 * 30, 30),
+          mixed.substr(39'995 * 30, 30), mixed.substr(39'996 * 30, 30), mixed.substr(39'997 * 30, 30),
+          mixed.substr(39'998 * 30, 30), mixed.substr(39'999 * 30, 30)}},
     };
-    p.ui.screen = screen::ChannelClientList;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        showMessage(p, "Ann", c.text, "");
-        EXPECT_EQ(display.visible(6).text, c.line6);
-        EXPECT_EQ(display.visible(7).text, c.line7);
-        EXPECT_EQ(visibleText(5), "Ann");
+        display.reset();
+        p.ui = UiState{};
+        p.ui.screen = screen::ChannelClientList;
+        const std::size_t from = mark();
+
+        showMessage(p, "Big", keepText(c.text.c_str()), "");
+
+        EXPECT_EQ(trace(from), "L0 U L1 U L2 U L3 U L4 U L5 U L6 U L7 U");
+        EXPECT_EQ(p.ui.overlayLines, c.lines);
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            EXPECT_EQ(visibleText(line), c.shown[static_cast<std::size_t>(line)]) << "line " << line;
     }
 }
 

@@ -17,15 +17,14 @@ const char* textMessageSuffix(anyID targetMode) {
     }
 }
 
-const LogEntry& addLogEntry(MessageLog& log, std::string sender, std::string text, std::string_view suffix) {
+const LogEntry& addLogEntry(MessageLog& log, std::string sender, const KeptText& text,
+                            std::string_view suffix) {
     auto& entries = log.entries;
-    // Moving rather than copying keeps a flood of long messages from costing
-    // more than the one new message.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i)
         entries[i] = std::move(entries[i + 1]);
     LogEntry& newest = entries.back();
     newest.sender = std::move(sender);
-    newest.text = std::move(text);
+    newest.text = keepFirstLines(text);
     newest.suffix = suffix;
     return newest;
 }

@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "host/host_functions.h"
+#include "messages/message_lines.h"
 
+// The log page shows an entry's header and first lines; that is all it keeps
+// of the text (keptLine reads them).
 struct LogEntry {
     std::string sender;
-    std::string text;
+    KeptText text;
     std::string suffix;
 };
 
@@ -27,8 +30,10 @@ constexpr const char POKE_SUFFIX[] = " - POKED";
 // The kind tag of a text message sent with this target mode.
 const char* textMessageSuffix(anyID targetMode);
 
-// Drops the oldest entry and stores the message as the newest, which it returns.
-const LogEntry& addLogEntry(MessageLog& log, std::string sender, std::string text, std::string_view suffix);
+// Drops the oldest entry and stores the message, with the first lines of its
+// text, as the newest, which it returns.
+const LogEntry& addLogEntry(MessageLog& log, std::string sender, const KeptText& text,
+                            std::string_view suffix);
 
 // An index outside 0 to LOG_ENTRIES - 1 reads as an empty entry.
 const LogEntry& logEntry(const MessageLog& log, int index);

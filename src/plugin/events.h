@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host_functions.h"
+#include "messages/message_lines.h"
 
 enum class EventKind {
     ConnectStatusChange,
@@ -25,11 +26,25 @@ struct Event {
     uint64 handler;
     int status;
     anyID clientId = 0;
+    // Of a message only what the display can ever show: the sender's name up
+    // to SENDER_KEPT_BYTES, the first and last lines of the text.
     std::string sender;
-    std::string text;
+    KeptText text;
     // One of the fixed kind tags, never the client's memory.
     const char* suffix = "";
 };
+
+// A text message or poke as the export copies it, the client's pointers being
+// valid only during its call: only what the display can show is copied, in
+// one pass over the text, so a long text costs the client's thread no more
+// than reading it. A missing text reads as empty.
+inline Event messageEvent(const char* sender, const char* text, const char* suffix) {
+    Event event{EventKind::Message};
+    event.sender = keepSender(sender);
+    event.text = keepText(text);
+    event.suffix = suffix;
+    return event;
+}
 
 // A status or move event right after the same one changes nothing and redraws
 // the same screen again, so the queue keeps only the first. Events that carry

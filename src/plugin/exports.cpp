@@ -27,16 +27,6 @@ void clientMoveEvent(uint64 handler) {
     enqueueEvent(plugin(), std::move(event));
 }
 
-// Copies the texts now: the client's pointers are valid only during its call.
-// A missing text reads as empty.
-void messageEvent(const char* sender, const char* text, const char* suffix) {
-    Event event{EventKind::Message};
-    event.sender = sender ? sender : "";
-    event.text = text ? text : "";
-    event.suffix = suffix;
-    enqueueEvent(plugin(), std::move(event));
-}
-
 }  // namespace
 
 extern "C" {
@@ -95,14 +85,14 @@ void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int sta
 int ts3plugin_onTextMessageEvent(uint64, anyID targetMode, anyID, anyID, const char* fromName, const char*,
                                  const char* message, int ffIgnored) {
     if (!ffIgnored)
-        messageEvent(fromName, message, textMessageSuffix(targetMode));
+        enqueueEvent(plugin(), messageEvent(fromName, message, textMessageSuffix(targetMode)));
     return 0;
 }
 
 int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char*, const char* message,
                                 int ffIgnored) {
     if (!ffIgnored)
-        messageEvent(pokerName, message, POKE_SUFFIX);
+        enqueueEvent(plugin(), messageEvent(pokerName, message, POKE_SUFFIX));
     return 0;
 }
 

@@ -151,7 +151,7 @@ void applyEvent(Plugin& p, Event&& event) {
             talkStatusChanged(p, event.handler, event.status, event.clientId);
             break;
         case EventKind::Message:
-            recordMessage(p, std::move(event.sender), std::move(event.text), event.suffix);
+            recordMessage(p, std::move(event.sender), event.text, event.suffix);
             break;
     }
 }

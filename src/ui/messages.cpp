@@ -6,7 +6,8 @@
 #include "ui/overlay.h"
 #include "ui/plugin_state.h"
 
-void recordMessage(PluginState& p, std::string sender, std::string text, std::string_view suffix) {
-    const LogEntry& newest = addLogEntry(p.log, std::move(sender), std::move(text), suffix);
-    showMessage(p, newest.sender, newest.text, newest.suffix);
+// The log keeps only the first lines; the overlay may need the last ones.
+void recordMessage(PluginState& p, std::string sender, const KeptText& text, std::string_view suffix) {
+    const LogEntry& newest = addLogEntry(p.log, std::move(sender), text, suffix);
+    showMessage(p, newest.sender, text, newest.suffix);
 }

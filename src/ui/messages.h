@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "messages/message_lines.h"
+
 struct PluginState;
 
 // Drops the oldest log entry, stores the message as the newest and shows it.
-void recordMessage(PluginState& p, std::string sender, std::string text, std::string_view suffix);
+void recordMessage(PluginState& p, std::string sender, const KeptText& text, std::string_view suffix);

@@ -42,44 +42,46 @@ void clearFreeLines(PluginState& p) {
     blankLines(p, 0, freeLineLimit(p.ui.overlayLines));
 }
 
-void showMessage(PluginState& p, std::string_view sender, std::string_view text, std::string_view suffix) {
+// The lines the display can show are lines 0 to 7, and the log page's text
+// lines 3 to 7: those are what a queued message and a log entry keep.
+static_assert(KEPT_LAST_LINES >= static_cast<std::size_t>(lcd::LINE_COUNT),
+              "the overlay shows the last lines");
+static_assert(KEPT_FIRST_LINES >= static_cast<std::size_t>(LAST_LINE - LOG_FIRST_LINE),
+              "the log page shows the first lines");
+
+void showMessage(PluginState& p, std::string_view sender, const KeptText& text, std::string_view suffix) {
     const bool onLog = p.ui.screen == screen::MessageLog;
-    int top = OVERLAY_HEADER_LINE;
+    long long top = OVERLAY_HEADER_LINE;
     if (onLog) {
         top = LOG_FIRST_LINE;
         blankLines(p, LOG_FIRST_LINE, freeLineLimit(p.ui.overlayLines));
     }
 
-    const std::size_t n = text.size();
-    if (n <= MESSAGE_LINE_BYTES) {
-        p.ui.overlayLines = 1;
-        if (drawLine(p, top + 1, text, colour::white))
+    // Only the lines that land on lines 0 to 7 are visited, so a text of any
+    // length costs no more than the lines it shows.
+    const std::size_t k = text.lines;
+    p.ui.overlayLines = static_cast<std::int32_t>(std::min<std::size_t>(k, INT32_MAX));
+    if (!onLog)
+        top = LAST_LINE - static_cast<long long>(k);
+    const long long first = std::max<long long>(0, -1 - top);
+    const long long last = std::min<long long>(static_cast<long long>(k), LAST_LINE - top);
+    for (long long i = first; i < last; ++i) {
+        const std::string_view line = keptLine(text, static_cast<std::size_t>(i)).value_or("");
+        if (drawLine(p, static_cast<int>(top + 1 + i), line, colour::white))
             lcdUpdate(p.lcd);
-    } else {
-        // Only the pieces that land on lines 0 to 7 are visited, so a text of any
-        // length costs no more than the lines it shows.
-        const std::size_t pieces = (n + MESSAGE_LINE_BYTES - 1) / MESSAGE_LINE_BYTES;
-        const long long k = static_cast<long long>(std::min<std::size_t>(pieces, INT32_MAX));
-        p.ui.overlayLines = static_cast<std::int32_t>(k);
-        if (!onLog)
-            top = static_cast<int>(LAST_LINE - k);
-        const long long first = std::max<long long>(0, -1LL - top);
-        const long long last = std::min<long long>(k, LAST_LINE - static_cast<long long>(top));
-        for (long long i = first; i < last; ++i) {
-            const std::size_t offset = static_cast<std::size_t>(i) * MESSAGE_LINE_BYTES;
-            if (drawLine(p, static_cast<int>(top + 1 + i), text.substr(offset, MESSAGE_LINE_BYTES),
-                         colour::white))
-                lcdUpdate(p.lcd);
-        }
     }
 
     if (top >= 0 && top < lcd::LINE_COUNT) {
         std::string header(sender);
         header += suffix;
-        drawLine(p, top, header, colour::white);
+        drawLine(p, static_cast<int>(top), header, colour::white);
         lcdUpdate(p.lcd);
     }
 
     if (onLog)
         p.ui.overlayLines = 0;
+}
+
+void showMessage(PluginState& p, std::string_view sender, std::string_view text, std::string_view suffix) {
+    showMessage(p, sender, keepText(text), suffix);
 }

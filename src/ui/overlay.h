@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "messages/message_lines.h"
 #include "ui/ui_state.h"
 
 struct PluginState;
@@ -17,4 +18,10 @@ void drawTitle(PluginState& p, std::string_view text, const Colour& colour);
 // Blanks the lines above the shown message (all eight when none is shown).
 void clearFreeLines(PluginState& p);
 
+// The message overlay: the header (sender and suffix, never cut) above the
+// text's lines at the bottom of the display, or below the Message Log page's
+// top lines. Draws only kept lines; the text's other lines fall off the
+// display anyway.
+void showMessage(PluginState& p, std::string_view sender, const KeptText& text, std::string_view suffix);
+// The same for a text kept here and now, as error messages are.
 void showMessage(PluginState& p, std::string_view sender, std::string_view text, std::string_view suffix);

@@ -8,6 +8,7 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "messages/message_lines.h"
 
 using ScreenId = std::uint32_t;
 
@@ -25,8 +26,8 @@ constexpr int LAST_LINE = lcd::LINE_COUNT - 1;
 constexpr int OVERLAY_HEADER_LINE = LAST_LINE - 1;
 // The Message Log page shows its entry from here down, below its two lines.
 constexpr int LOG_FIRST_LINE = 2;
-// Message text is cut into display lines of this many bytes.
-constexpr std::size_t MESSAGE_LINE_BYTES = 29;
+// Message text is cut into display lines of MESSAGE_LINE_COLUMNS columns
+// (messages/message_lines.h, where the log and the queue keep them too).
 
 struct Colour {
     int red;
