@@ -100,6 +100,10 @@ TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
 }
 
 TEST_F(ThreadingTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
+    // ThreadSanitizer's runtime starts a thread of its own along with the
+    // process's first other one; a thread started and ended first keeps it
+    // out of the count.
+    std::thread([] {}).join();
     const std::size_t threadsBefore = testsupport::threadCount();
     ASSERT_EQ(start(), 0);
     clientstandin::setCallDelay(1ms);
