@@ -25,8 +25,9 @@ use_prefix() {
     # Wine's server and the services it starts outlive a program by seconds,
     # holding on to the output they inherited: ctest would wait for them after
     # every test. So they start here, apart from our output, unless they run
-    # already. A new prefix is created on the way.
-    if "$wineserver" </dev/null >/dev/null 2>&1; then
+    # already; a new prefix is created on the way. Started by hand, the server
+    # needs a delay of its own (-p), or it may end under the next program.
+    if "$wineserver" -p5 </dev/null >/dev/null 2>&1; then
         "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi
 }
