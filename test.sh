@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # Builds everything, natively (plain, with AddressSanitizer and UBSan, with
 # ThreadSanitizer) and for Windows, and runs every test: the native suites on
-# this machine, the Windows suite under Wine. Exits non-zero on any failure.
+# this machine, the Windows suite under Wine. Checks that the C++ sources are
+# formatted. Exits non-zero on any failure. KORVANE_JOBS caps the parallel jobs
+# of builds and tests (default: one per core).
 set -uo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-tools.sh
 korvane_ensure_tools yes || exit 1
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 failed=()
+
+echo "== format"
+mapfile -t sources < <(find src standins tools bench tests -name '*.cpp' -o -name '*.h' | sort)
+clang-format --dry-run --Werror "${sources[@]}" || failed+=("format")
+
 for preset in native asan tsan windows; do
     echo "== $preset: configure and build"
+    start=$SECONDS
     if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
         failed+=("$preset build")
         continue
     fi
-    echo "== $preset: tests"
-    extra=()
-    # Wine starts its private prefix on first use; tests under it run one at a time.
-    [ "$preset" = windows ] || extra=(-j "$jobs")
-    ctest --preset "$preset" "${extra[@]}" || failed+=("$preset tests")
+    echo "== $preset: built in $((SECONDS - start)) s; tests"
+    start=$SECONDS
+    ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
+    echo "== $preset: tests ran in $((SECONDS - start)) s"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the builds need when it is missing: the native toolchain,
 # GoogleTest's sources, Unicode's data files, and (unless only the native
-# build is wanted) the mingw-w64 cross compiler and Wine. Sourced by run.sh
-# and test.sh.
+# build is wanted) the mingw-w64 cross compiler, Wine and clang-format for the
+# test command's format check. Sourced by run.sh and test.sh.
 
 korvane_missing_packages() {
     local want_windows=$1 missing=()
@@ -16,6 +16,7 @@ korvane_missing_packages() {
         command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
         command -v x86_64-w64-mingw32-objdump >/dev/null || missing+=(binutils-mingw-w64-x86-64)
         { command -v wine64 || command -v wine || [ -x /usr/lib/wine/wine64 ]; } >/dev/null || missing+=(wine wine64)
+        command -v clang-format >/dev/null || missing+=(clang-format)
     fi
     echo "${missing[@]}"
 }

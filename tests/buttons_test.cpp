@@ -1,7 +1,9 @@
 // The buttons as the user presses them: each case shows a screen, presses
-// buttons on the display stand-in and lets the real plugin thread run the pass
-// that sees them, then looks at the interface state, the display and what the
-// client was asked to do.
+// buttons on the display stand-in and runs the button pass that sees them on a
+// fresh plugin record, as the plugin thread runs it between its pauses, then
+// looks at the interface state, the display and what the client was asked to
+// do. Only the mute pause is timed here; the passes' own rhythm belongs to the
+// end-to-end tests.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using standin::CallKind;
 using testsupport::hasColour;
 
@@ -104,7 +108,7 @@ class ButtonsTest : public testsupport::UnitTest {
     }
 
     void TearDown() override {
-        stopPluginThread(p);
+        finish();
         UnitTest::TearDown();
     }
 
@@ -150,18 +154,27 @@ class ButtonsTest : public testsupport::UnitTest {
         }
     }
 
-    // Runs the real plugin thread until the given number of passes is over: the
-    // next pass has begun once OK is queried again, and the passes before it
-    // have then finished every action, mute pauses included.
-    void runPasses(long long passes) {
+    // The given number of button passes, one after the other, each with every
+    // action it takes, mute pauses included.
+    void runPasses(int passes) {
         from = mark();
         clientstandin::clearCalls();
-        ASSERT_TRUE(startPluginThread(p));
-        const bool passed = display.waitUntil([&] { return display.queries(OK) > passes; });
-        stopPluginThread(p);
-        ASSERT_TRUE(passed) << "the plugin thread did not finish " << passes << " passes";
+        for (int pass = 1; pass <= passes; ++pass)
+            ASSERT_TRUE(runButtonPass(p)) << "pass " << pass << " was cut short";
     }
     void runPass() { runPasses(1); }
+
+    // One pass on a thread of its own, as the plugin thread runs it, while the
+    // test's thread acts as the client; finish() waits for its end.
+    void startPass() {
+        from = mark();
+        clientstandin::clearCalls();
+        passThread = std::thread([this] { passCompleted = runButtonPass(p); });
+    }
+    void finish() {
+        if (passThread.joinable())
+            passThread.join();
+    }
 
     // The titles written since `from`, in order, so a missing redraw or an
     // extra one shows as well as the wrong screen.
@@ -224,6 +237,8 @@ class ButtonsTest : public testsupport::UnitTest {
     }
 
     std::size_t from = 0;
+    std::thread passThread;
+    bool passCompleted = false;
 };
 
 // --- The action tables ---
@@ -423,25 +438,36 @@ TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
 
 struct RefusedMoveCase {
     std::int32_t overlayLines;
+    // The client cannot tell the user's channel when the list is redrawn.
+    bool redrawStops;
     // The error's drawing: the free lines blanked, then line 4.
     const char* errorTrace;
-    const char* line4;
+    // What is visible afterwards; null for a message line left unchecked.
+    const char* frame[lcd::LINE_COUNT];
 };
 
 // Line 4 is free while the message takes two lines or fewer, so the list's
-// blanking removes the error; a taller message keeps line 4 out of its reach.
+// blanking removes the error; a taller message keeps line 4 out of its reach,
+// and so does a redraw that stops after its title.
 TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
+    const char* const ANNA = "   Anna";
+    const char* const BERT = "   Bert";
     const RefusedMoveCase cases[] = {
-        {3, "L0 L1 L2 L3 U L4 U", MOVE_ERROR},
-        {2, "L0 L1 L2 L3 L4 U L4 U", ""},
+        {3, false, "L0 L1 L2 L3 U L4 U", {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, nullptr, nullptr, "!"}},
+        {2, false, "L0 L1 L2 L3 L4 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", nullptr, nullptr, "!"}},
+        {0, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", "", "", ""}},
+        {0, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"", "", "", "", MOVE_ERROR, "", "", ""}},
     };
     for (const RefusedMoveCase& c : cases) {
-        SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines));
+        SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines) +
+                     (c.redrawStops ? ", redraw stops" : ""));
         display.reset();
         clientstandin::clearCalls();
         p.ui = UiState{};
         ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, c.overlayLines}));
         clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
+        if (c.redrawStops)
+            clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 1);
         press(OK);
 
         ASSERT_NO_FATAL_FAILURE(runPass());
@@ -462,11 +488,18 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
             hasColour({errorLine.text, errorLine.red, errorLine.green, errorLine.blue}, colour::white));
 
         EXPECT_EQ(titlesWritten(), "--");
+        // A redraw that stops leaves its title for the next update to show.
+        EXPECT_EQ(standin::toUtf8(display.writtenTitle().text), "--");
+        if (!c.redrawStops) {
+            EXPECT_EQ(visibleTitle(), "--");
+        }
         expectPlace({LIST, 2, 0, c.overlayLines});
-        EXPECT_EQ(visibleText(0), "Lobby (3)");
-        expectWhite(MOVE_ERROR_LINE, c.line4);
-        // The message's text lines below line 4 stay.
-        EXPECT_EQ(visibleText(7), "!");
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            if (c.frame[line]) {
+                EXPECT_EQ(visibleText(line), c.frame[line]) << "line " << line;
+            }
+        }
+        expectWhite(MOVE_ERROR_LINE, c.frame[MOVE_ERROR_LINE]);
         EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
     }
 }
@@ -534,7 +567,61 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
             expectWhite(MOVE_ERROR_LINE, MOVE_ERROR);
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
         }
-        stopPluginThread(p);
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+    }
+}
+
+struct UnlearntOwnIdCase {
+    const char* name;
+    // Failed answers to getClientID: the list's, then OK's.
+    int idFailures;
+    const char* requests;
+    const char* listHeader;
+};
+
+// The own ID stays unknown when the client could not tell it while the list
+// was drawn, so OK asks again; a request for client 0 could move nobody. The
+// list drawn after OK asks once more and, told this time, shows the channel.
+TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
+    const UnlearntOwnIdCase cases[] = {
+        {"told on the second ask", 1, "move 7 to 11", "Channel 11 (2)"},
+        {"still not told on the second ask", 2, "", "Lobby (3)"},
+    };
+    for (const UnlearntOwnIdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.reset();
+        clientstandin::reset();
+        ASSERT_NO_FATAL_FAILURE(buildModel());
+        p.ui = UiState{};
+        clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, c.idFailures);
+        applyEvent(p, Event{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED});
+        ASSERT_EQ(clientstandin::callCount(host::getClientID), 1u);
+        press(RIGHT);
+        ASSERT_NO_FATAL_FAILURE(runPass());
+        press(DOWN);
+        ASSERT_NO_FATAL_FAILURE(runPass());
+        ASSERT_EQ(visibleText(1), " > Channel 11");
+        press(OK);
+
+        ASSERT_NO_FATAL_FAILURE(runPass());
+
+        EXPECT_EQ(clientRequests(), c.requests);
+        const std::vector<clientstandin::Call> asked = clientstandin::calls();
+        std::size_t askedForId = asked.size();
+        std::size_t moved = asked.size();
+        for (std::size_t i = asked.size(); i-- > 0;) {
+            if (asked[i].member == host::getClientID)
+                askedForId = i;
+            if (asked[i].member == host::requestClientMove)
+                moved = i;
+        }
+        ASSERT_LT(askedForId, asked.size()) << "OK did not ask for the own client ID";
+        if (moved < asked.size()) {
+            EXPECT_LT(askedForId, moved) << "the move was asked before the own ID";
+        }
+        EXPECT_EQ(p.ui.screen, LIST);
+        EXPECT_EQ(visibleTitle(), "--");
+        EXPECT_EQ(visibleText(0), c.listHeader);
         EXPECT_EQ(clientstandin::accountingProblems(), "");
     }
 }
@@ -683,18 +770,16 @@ TEST_F(ButtonsTest, ButtonsAfterAMuteToggleAreReadAfterItsPause) {
 TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
     press(OK);
-    from = mark();
-    clientstandin::clearCalls();
-    ASSERT_TRUE(startPluginThread(p));
+    // As the plugin thread's start does, so the event is queued, not dropped.
+    p.queue.accepting = true;
+    startPass();
 
-    const bool toggled =
-        clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, std::chrono::seconds(10));
+    const bool toggled = clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, 10s);
     if (toggled)
         enqueueEvent(p, Event{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED});
-    const bool passed = display.waitUntil([&] { return display.queries(OK) > 1; });
-    stopPluginThread(p);
+    finish();
     ASSERT_TRUE(toggled);
-    ASSERT_TRUE(passed);
+    ASSERT_TRUE(passCompleted);
 
     const std::optional<clientstandin::Call> set = onlyCall(host::setClientSelfVariableAsInt);
     ASSERT_TRUE(set);
@@ -723,14 +808,15 @@ TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
 TEST_F(ButtonsTest, ShutdownDuringTheMutePauseEndsThePass) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
     press(OK | LEFT | DOWN);
-    from = mark();
-    clientstandin::clearCalls();
-    ASSERT_TRUE(startPluginThread(p));
+    passCompleted = true;
+    startPass();
 
-    const bool toggled =
-        clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, std::chrono::seconds(10));
+    const bool toggled = clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, 10s);
+    // What shutdown does to the plugin thread's pause.
     stopPluginThread(p);
+    finish();
     ASSERT_TRUE(toggled);
+    EXPECT_FALSE(passCompleted) << "the pass did not stop at shutdown";
 
     const std::optional<clientstandin::Call> set = onlyCall(host::setClientSelfVariableAsInt);
     ASSERT_TRUE(set);

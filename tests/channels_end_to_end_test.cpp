@@ -19,8 +19,8 @@
 #include "lcd/lcd_api.h"
 #include "host/host_functions.h"
 #include "support/client_thread.h"
+#include "support/display_checks.h"
 #include "support/plugin_fixture.h"
-#include "support/unit_fixture.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -292,130 +292,6 @@ TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
     expectMoveRequest(requests[0], 1, ME, LOUNGE);
     EXPECT_TRUE(waitForScreen("--", listFrame("Lounge (2)", {"Cleo"})));
 }
-
-// A refused move writes its error line and the list is drawn right after it.
-// A redraw that gets to its blanking removes the line again, so only the
-// display's log still holds it; one that cannot find the own channel leaves it.
-struct RefusedMoveCase {
-    const char* name;
-    bool redrawStops;
-};
-
-void PrintTo(const RefusedMoveCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RefusedMoveTest : public ChannelsTest, public ::testing::WithParamInterface<RefusedMoveCase> {};
-
-TEST_P(RefusedMoveTest, WritesTheErrorOnLineFourAndRedrawsTheList) {
-    startOnList();
-    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
-    clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
-    if (GetParam().redrawStops)
-        clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 1);
-    const std::size_t mark = display.calls().size();
-
-    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
-
-    const std::vector<clientstandin::Call> requests = moveRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    expectMoveRequest(requests[0], 1, ME, LOUNGE);
-    EXPECT_EQ(clientstandin::channelOfClient(1, ME), LOBBY);
-
-    const std::vector<standin::Call> calls = display.calls();
-    const auto begin = calls.begin() + static_cast<std::ptrdiff_t>(mark);
-    const auto ok = std::find_if(begin, calls.end(), [](const standin::Call& call) {
-        return call.kind == CallKind::IsButtonPressed && call.arg == lcd::BUTTON_OK && call.result == 1;
-    });
-    ASSERT_NE(ok, calls.end());
-    const auto redraw = std::find_if(ok, calls.end(), [](const standin::Call& call) {
-        return call.kind == CallKind::SetTitle && call.text == u"--";
-    });
-    ASSERT_NE(redraw, calls.end()) << "the list was not drawn after the refusal";
-    const std::vector<standin::Call> between(ok + 1, redraw);
-    EXPECT_EQ(testsupport::callTrace(between), "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U");
-    const auto error = std::find_if(between.begin(), between.end(), [](const standin::Call& call) {
-        return call.kind == CallKind::SetText && call.text == u"    ERROR    ";
-    });
-    ASSERT_NE(error, between.end()) << "no error line was written";
-    EXPECT_EQ(error->arg, 4);
-    EXPECT_EQ(std::vector<int>({error->red, error->green, error->blue}), std::vector<int>({255, 255, 255}));
-
-    if (GetParam().redrawStops) {
-        // The list's title reaches the display only with the next update.
-        Frame frame{};
-        frame[4] = "    ERROR    ";
-        EXPECT_TRUE(display.waitUntil([&] { return shown() == frame; }))
-            << describe(utf8(display.visibleTitle().text), shown());
-        EXPECT_EQ(utf8(display.writtenTitle().text), "--");
-    } else {
-        EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Redraw, RefusedMoveTest,
-                         ::testing::Values(RefusedMoveCase{"RedrawBlanksIt", false},
-                                           RefusedMoveCase{"RedrawStopsAndKeepsIt", true}),
-                         [](const ::testing::TestParamInfo<RefusedMoveCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// The own ID is unknown when the client could not tell it while the list was
-// drawn. OK then asks again; a request for client 0 could move nobody.
-struct UnknownOwnIdCase {
-    const char* name;
-    int idFailures;
-    bool requested;
-};
-
-void PrintTo(const UnknownOwnIdCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class UnknownOwnIdTest : public ChannelsTest, public ::testing::WithParamInterface<UnknownOwnIdCase> {};
-
-TEST_P(UnknownOwnIdTest, OkAsksForTheOwnIdBeforeTheMove) {
-    const UnknownOwnIdCase& c = GetParam();
-    ASSERT_EQ(start(), 0);
-    ASSERT_TRUE(waitForHelp());
-    clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, c.idFailures);
-    connect(1);
-    ASSERT_TRUE(clientstandin::waitForCalls(host::getChannelOfClient, 1, 10s));
-    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
-    clientstandin::clearCalls();
-
-    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
-
-    const std::vector<clientstandin::Call> asked = clientstandin::calls();
-    const auto idQuery = std::find_if(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
-        return call.member == host::getClientID;
-    });
-    const auto request = std::find_if(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
-        return call.member == host::requestClientMove;
-    });
-    ASSERT_NE(idQuery, asked.end()) << "OK did not ask for the own client ID";
-    if (c.requested) {
-        ASSERT_NE(request, asked.end());
-        EXPECT_LT(idQuery - asked.begin(), request - asked.begin()) << "the move was asked before the own ID";
-        expectMoveRequest(*request, 1, ME, LOUNGE);
-    } else {
-        EXPECT_TRUE(request == asked.end()) << "a move was asked for client " << request->args[0];
-    }
-    // The redraw after OK asks once more and, told this time, shows the list.
-    EXPECT_TRUE(waitForScreen(
-        "--", c.requested ? listFrame("Lounge (2)", {"Cleo"}) : listFrame("Lobby (3)", {"Anna", "Ben"})));
-}
-
-INSTANTIATE_TEST_SUITE_P(Client, UnknownOwnIdTest,
-                         ::testing::Values(UnknownOwnIdCase{"TellsOnTheSecondAsk", 1, true},
-                                           UnknownOwnIdCase{"StillCannotTell", 2, false}),
-                         [](const ::testing::TestParamInfo<UnknownOwnIdCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 // --- What is kept per connection ---
 

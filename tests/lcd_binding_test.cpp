@@ -8,9 +8,9 @@
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
 #include "platform/platform.h"
+#include "support/display_checks.h"
 #include "support/module.h"
 #include "support/system.h"
-#include "support/unit_fixture.h"
 
 namespace {
 

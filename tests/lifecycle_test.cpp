@@ -18,6 +18,7 @@ namespace {
 
 using standin::CallKind;
 using testsupport::PluginTest;
+using LifecycleTest = PluginTest;
 using testsupport::utf8;
 
 using DisplayCalls = std::vector<standin::Call>;
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Status, StartupTest,
                              return "Status" + std::to_string(info.param.status);
                          });
 
-TEST_F(PluginTest, UnreadableStatusShowsAnErrorThatHelpThenCovers) {
+TEST_F(LifecycleTest, UnreadableStatusShowsAnErrorThatHelpThenCovers) {
     // Without a status the screen stays what it was, and the module keeps it
     // from an earlier start: begin from Help.
     ASSERT_EQ(start(), 0);
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(FromHelpAndChannelList, StatusEventTest, ::testing::Val
 
 // --- Shutdown and a second start ---
 
-TEST_F(PluginTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) {
+TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) {
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
 
@@ -288,7 +289,7 @@ TEST_F(PluginTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) {
 
 // --- Bad input ---
 
-TEST_F(PluginTest, EventExportsAcceptNullTexts) {
+TEST_F(LifecycleTest, EventExportsAcceptNullTexts) {
     ASSERT_EQ(start(), 0);
 
     EXPECT_EQ(plugin.onTextMessageEvent(1, 1, 1, 2, nullptr, nullptr, nullptr, 0), 0);

@@ -7,8 +7,8 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "support/display_checks.h"
 #include "support/plugin_fixture.h"
-#include "support/unit_fixture.h"
 #include "ui/ui_state.h"
 
 namespace {

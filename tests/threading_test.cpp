@@ -20,11 +20,12 @@ namespace {
 
 using standin::CallKind;
 using testsupport::PluginTest;
+using ThreadingTest = PluginTest;
 using testsupport::runOnClientThread;
 
 using namespace std::chrono_literals;
 
-TEST_F(PluginTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
+TEST_F(ThreadingTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
     ASSERT_EQ(start(), 0);
     clientstandin::setLockingMode(true);
     clientstandin::setCallDelay(50us);
@@ -60,7 +61,7 @@ TEST_F(PluginTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
     EXPECT_EQ(helpDraws(), helpBefore + helpEvents);
 }
 
-TEST_F(PluginTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
+TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
     ASSERT_EQ(start(), 0);
     clientstandin::setCallDelay(300ms);
     const std::size_t queriesBefore = handlerQueries();
@@ -98,7 +99,11 @@ TEST_F(PluginTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
         EXPECT_LT(returnedNs, second.returnedNs) << name << " waited for the plugin thread's client call";
 }
 
-TEST_F(PluginTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
+TEST_F(ThreadingTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
+    // ThreadSanitizer's runtime starts a thread of its own along with the
+    // process's first other one; a thread started and ended first keeps it
+    // out of the count.
+    std::thread([] {}).join();
     const std::size_t threadsBefore = testsupport::threadCount();
     ASSERT_EQ(start(), 0);
     clientstandin::setCallDelay(1ms);
@@ -128,7 +133,7 @@ TEST_F(PluginTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
               0);
 }
 
-TEST_F(PluginTest, ShutdownCutsThePauseWithoutAnotherButtonPass) {
+TEST_F(ThreadingTest, ShutdownCutsThePauseWithoutAnotherButtonPass) {
     const int buttons[] = {lcd::BUTTON_OK,   lcd::BUTTON_LEFT, lcd::BUTTON_RIGHT, lcd::BUTTON_CANCEL,
                            lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN};
     auto queries = [&] {
