@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "plugin/events.h"
-#include "host/host_functions.h"
 #include "plugin/plugin_thread.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "lcd/lcd_api.h"
 #include "host/host_functions.h"
+#include "lcd/lcd_api.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
 #include "support/plugin_fixture.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lcd/lcd_api.h"
 #include "host/host_functions.h"
+#include "lcd/lcd_api.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 

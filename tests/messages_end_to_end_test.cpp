@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lcd/lcd_api.h"
 #include "host/host_functions.h"
+#include "lcd/lcd_api.h"
 #include "support/display_checks.h"
 #include "support/plugin_fixture.h"
 #include "ui/ui_state.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "lcd/lcd_api.h"
 #include "host/host_functions.h"
+#include "lcd/lcd_api.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
