@@ -98,6 +98,6 @@ for old in "$committed"/*.png; do
     [ -e "$old" ] || continue
     [ -e "$work/$(basename "$old")" ] || fail "$old is made by no step list here"
 done
-[ $failed -eq 0 ] || echo "run scripts/make-pictures.sh to draw them again, and look at them before committing"
+[ $failed -eq 0 ] || echo "scripts/make-pictures.sh draws them again: look at them before committing"
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

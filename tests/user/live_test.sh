@@ -12,11 +12,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The pane stays after the emulator ends, so its last words can be read.
+# The pane stays after the emulator ends, so its last words and its exit
+# status can be read.
 printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
-tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 100 -y 30 -e LANG=C.UTF-8 "$emulator --live" || exit 1
+tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 100 -y 30 -e LANG=C.UTF-8 \
+    "'$emulator' --live; echo \"live emulator exit status: \$?\"" || exit 1
 
-screen() { tmux -S "$socket" capture-pane -p; }
+# With the pane's history: once the emulator has ended, tmux's own "Pane is
+# dead" line scrolls the first line of what it printed last out of view.
+screen() { tmux -S "$socket" capture-pane -p -S -; }
 
 # What the emulator draws reaches the pane a moment after the key; look again
 # until the pane shows the text, for at most ten seconds.
@@ -68,14 +72,7 @@ expect "j makes someone join" j "Lobby (5)" "Mia"
 expect "Tab switches to the second server" Tab "tab 2 of 2: Night Owls"
 expect "d disconnects it" d "(disconnected)" "Korvane LCD Display for TS3"
 expect "q quits through the plugin's shutdown" q "PLUGIN: shutdown"
-status=$(tmux -S "$socket" display-message -p '#{pane_dead_status}')
-if [ "$status" = 0 ]; then
-    passed=$((passed + 1))
-    echo "ok: the emulator exits with 0"
-else
-    failed=$((failed + 1))
-    echo "FAILED: the emulator exits with '$status'"
-fi
+expect "the emulator then exits with 0" "" "live emulator exit status: 0"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
