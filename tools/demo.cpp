@@ -17,7 +17,7 @@ const char* const STEP_HELP =
     "  status:N     the client reports connection status N (0-4)\n"
     "  press:NAME   press a display button: ok left right cancel menu up down\n"
     "               (a move the plugin asks for is made and reported back)\n"
-    "  tab:N        switch to server tab N (1: Lounge, 2: Night Owls)\n"
+    "  tab:N        switch to server tab N (1 or 2)\n"
     "  join:NAME    a new client NAME joins your channel\n"
     "  leave:NAME   client NAME leaves the server\n"
     "  newchannel:NAME\n"
@@ -145,8 +145,8 @@ Result sendStatus(Demo& demo, Server& server, int status) {
     // A connection that ends takes its voices with it.
     if (status == host::STATUS_DISCONNECTED)
         server.talkers.clear();
-    return answered(
-        sendEvent(*demo.display, [&] { demo.plugin->onConnectStatusChangeEvent(server.handler, status, 0); }));
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onConnectStatusChangeEvent(server.handler, status, 0); }));
 }
 
 // The client tells the plugin which tab the user looks at, if the plugin
@@ -261,8 +261,8 @@ Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
     server.channels.erase(found);
     if (!demo.plugin->onDelChannelEvent)
         return Result{};
-    return answered(
-        sendEvent(*demo.display, [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
 }
 
 Result talk(Demo& demo, Server& server, const std::string& name, int status) {
@@ -273,8 +273,8 @@ Result talk(Demo& demo, Server& server, const std::string& name, int status) {
     forgetTalker(server, name);
     if (status == TALKING)
         server.talkers.push_back(name);
-    return answered(sendEvent(
-        *demo.display, [&] { demo.plugin->onTalkStatusChangeEvent(server.handler, status, 0, *id); }));
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onTalkStatusChangeEvent(server.handler, status, 0, *id); }));
 }
 
 // The step's value is NAME:MESSAGE; the message runs to the end, colons and all.

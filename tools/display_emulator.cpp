@@ -37,7 +37,8 @@ const char USAGE_OPTIONS[] =
     "               start-up (000-start-up.png) and after each step\n"
     "  --live       after the steps, show the display live on this terminal and\n"
     "               take keys for its buttons and the servers (below)\n";
-const char USAGE_EXAMPLE[] = "example: korvane_display --status 4 press:right press:down press:down press:ok\n";
+const char USAGE_EXAMPLE[] =
+    "example: korvane_display --status 4 press:right press:down press:down press:ok\n";
 
 // What runs when no step and no status is given: enough to see the talker
 // title, a message and the Message Log without knowing the steps.

@@ -117,7 +117,8 @@ std::wstring fitted(const std::u16string& text, int width) {
     int used = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -195,8 +196,8 @@ void draw(Live& live) {
     erase();
     mvaddwstr(0, 0,
               wide("Korvane Display, live   tab " + std::to_string(demo.current + 1) + " of " +
-                   std::to_string(demo.servers.size()) + ": " + server.name + " (" + statusWord(server.status) +
-                   ")")
+                   std::to_string(demo.servers.size()) + ": " + server.name + " (" +
+                   statusWord(server.status) + ")")
                   .c_str());
     drawRule(BOX_TOP, ACS_ULCORNER, ACS_URCORNER);
     drawRow(live, BOX_TOP + 1, demo.display->visibleTitle());

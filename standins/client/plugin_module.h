@@ -31,8 +31,8 @@ struct PluginModule {
     // simply does not call them. Declared here, not taken from the plugin's
     // header, so this loader works with plugins that have them and without.
     void (*currentServerConnectionChanged)(uint64 serverConnectionHandlerID) = nullptr;
-    void (*onNewChannelCreatedEvent)(uint64 serverConnectionHandlerID, uint64 channelID, uint64 channelParentID,
-                                     anyID invokerID, const char* invokerName,
+    void (*onNewChannelCreatedEvent)(uint64 serverConnectionHandlerID, uint64 channelID,
+                                     uint64 channelParentID, anyID invokerID, const char* invokerName,
                                      const char* invokerUniqueIdentifier) = nullptr;
     void (*onDelChannelEvent)(uint64 serverConnectionHandlerID, uint64 channelID, anyID invokerID,
                               const char* invokerName, const char* invokerUniqueIdentifier) = nullptr;

@@ -3,6 +3,7 @@
 with Python's ZIP reader and compared with the built DLL and with what the
 plugin itself reports."""
 import argparse
+import hashlib
 import os
 import subprocess
 import sys
@@ -36,6 +37,11 @@ def package_ini(text):
     return pairs
 
 
+def digest(data):
+    """Short enough for a failure message, unlike the bytes themselves."""
+    return hashlib.sha256(data).hexdigest()
+
+
 class InstallPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -59,7 +65,7 @@ class InstallPackage(unittest.TestCase):
 
     def test_the_dll_is_the_built_one(self):
         with open(ARGS.dll, "rb") as built:
-            self.assertEqual(self.archive.read("plugins/korvanedll.dll"), built.read())
+            self.assertEqual(digest(self.archive.read("plugins/korvanedll.dll")), digest(built.read()))
 
     def test_package_ini_describes_the_plugin_as_it_describes_itself(self):
         pairs = package_ini(self.archive.read("package.ini").decode("ascii"))
@@ -89,7 +95,7 @@ class InstallPackage(unittest.TestCase):
                             f"package.ini={ARGS.ini}", f"plugins/korvanedll.dll={ARGS.dll}"],
                            check=True)
             with open(again, "rb") as fresh, open(ARGS.package, "rb") as built:
-                self.assertEqual(fresh.read(), built.read())
+                self.assertEqual(digest(fresh.read()), digest(built.read()))
 
 
 if __name__ == "__main__":

@@ -28,7 +28,8 @@ cairo_surface_t* load(const char* path) {
 // Both decode to 32 bits a pixel (ARGB32 or RGB24); alpha counts only when
 // both have it, so an opaque picture matches one saved without alpha.
 std::uint32_t pixel(cairo_surface_t* surface, int x, int y) {
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
         value |= 0xFF000000u;
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
     cairo_surface_destroy(expected);
     cairo_surface_destroy(actual);
     if (different > MAX_DIFFERENT) {
-        std::fprintf(stderr, "%s and %s differ in %ld pixels, the first at (%d, %d)\n", argv[1], argv[2], different,
-                     firstX, firstY);
+        std::fprintf(stderr, "%s and %s differ in %ld pixels, the first at (%d, %d)\n", argv[1], argv[2],
+                     different, firstX, firstY);
         return 1;
     }
     return 0;

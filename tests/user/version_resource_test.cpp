@@ -84,8 +84,9 @@ TEST_F(VersionResource, NumbersAreThePluginsVersion) {
     const std::vector<unsigned> n = fourNumbers(plugin.version());
     const std::vector<unsigned> file = {HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                                         HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
-    const std::vector<unsigned> product = {HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
-                                           HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS)};
+    const std::vector<unsigned> product = {
+        HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
+        HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS)};
     EXPECT_EQ(file, n);
     EXPECT_EQ(product, n);
 }
@@ -95,10 +96,8 @@ TEST_F(VersionResource, StringsNameThePluginItsVersionAndItsFile) {
         const wchar_t* key;
         std::wstring expected;
     } cases[] = {
-        {L"FileDescription", widened(plugin.name())},
-        {L"ProductName", widened(plugin.name())},
-        {L"FileVersion", widened(plugin.version())},
-        {L"ProductVersion", widened(plugin.version())},
+        {L"FileDescription", widened(plugin.name())}, {L"ProductName", widened(plugin.name())},
+        {L"FileVersion", widened(plugin.version())},  {L"ProductVersion", widened(plugin.version())},
         {L"OriginalFilename", L"korvanedll.dll"},
     };
     for (const auto& c : cases) {
