@@ -4,9 +4,10 @@
 #   build     the native toolchain, GoogleTest's sources, and the libraries the
 #             display emulator links (Pango with Cairo, ncurses)
 #   pictures  the fonts the emulator's pictures are drawn with
-#   windows   the mingw-w64 cross compiler and Wine
+#   windows   the mingw-w64 cross compiler, Wine, and python3, whose ZIP
+#             writer packs the install package
 #   checks    what the tests drive the emulator and read the package with
-#             (tmux, python3 for its ZIP reader)
+#             (tmux, and python3 for its ZIP reader)
 # "yes" stands for all of them and "no" for build alone.
 
 # True when the Debian package is installed.
@@ -39,6 +40,7 @@ korvane_missing_packages() {
             command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
             command -v x86_64-w64-mingw32-objdump >/dev/null || missing+=(binutils-mingw-w64-x86-64)
             { command -v wine64 || command -v wine || [ -x /usr/lib/wine/wine64 ]; } >/dev/null || missing+=(wine wine64)
+            command -v python3 >/dev/null || missing+=(python3)
             ;;
         checks)
             command -v tmux >/dev/null || missing+=(tmux)
