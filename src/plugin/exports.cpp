@@ -36,7 +36,7 @@ const char* ts3plugin_name() {
 }
 
 const char* ts3plugin_version() {
-    return "1";
+    return KORVANE_VERSION;
 }
 
 int ts3plugin_apiVersion() {

@@ -13,6 +13,11 @@ void resolve(void* module, const char* name, Fn& target, std::string& error) {
         error += std::string(error.empty() ? "missing export: " : ", ") + name;
 }
 
+template <typename Fn>
+void resolveOptional(void* module, const char* name, Fn& target) {
+    target = reinterpret_cast<Fn>(standin::moduleSymbol(module, name));
+}
+
 PluginModule load() {
     PluginModule m;
     void* module = standin::loadModule(pluginModulePath());
@@ -38,6 +43,9 @@ PluginModule load() {
     resolve(module, "ts3plugin_onClientMoveMovedEvent", m.onClientMoveMovedEvent, m.error);
     resolve(module, "fnkorvanedll", m.fn, m.error);
     resolve(module, "nkorvanedll", m.n, m.error);
+    resolveOptional(module, "ts3plugin_currentServerConnectionChanged", m.currentServerConnectionChanged);
+    resolveOptional(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent);
+    resolveOptional(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent);
     return m;
 }
 

@@ -28,7 +28,16 @@ struct PluginModule {
     decltype(&ts3plugin_onClientMoveMovedEvent) onClientMoveMovedEvent = nullptr;
     decltype(&fnkorvanedll) fn = nullptr;
     int* n = nullptr;
-    // Empty when every export was found.
+    // Exports a plugin may leave out; null when it does, and the client then
+    // simply does not call them. Declared here, not taken from the plugin's
+    // header, so this loader works with plugins that have them and without.
+    void (*currentServerConnectionChanged)(uint64 serverConnectionHandlerID) = nullptr;
+    void (*onNewChannelCreatedEvent)(uint64 serverConnectionHandlerID, uint64 channelID,
+                                     uint64 channelParentID, anyID invokerID, const char* invokerName,
+                                     const char* invokerUniqueIdentifier) = nullptr;
+    void (*onDelChannelEvent)(uint64 serverConnectionHandlerID, uint64 channelID, anyID invokerID,
+                              const char* invokerName, const char* invokerUniqueIdentifier) = nullptr;
+    // Empty when every export that must be there was found.
     std::string error;
 };
 

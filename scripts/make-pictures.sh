@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Draws the README's pictures of the display, each from emulator steps, and
+# writes them to docs/pictures/ (stale ones there are removed).
+#
+#   scripts/make-pictures.sh                  build the emulator, rewrite the pictures
+#   scripts/make-pictures.sh --check          draw them afresh and compare: fails when
+#                                             a committed picture's pixels no longer match,
+#                                             one is missing or extra, or README.md does
+#                                             not show it
+#   --build DIR                               use the emulator already built in DIR
+#                                             (the test does) instead of building it
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+check=no
+build=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --check) check=yes ;;
+    --build)
+        build=$2
+        shift
+        ;;
+    *)
+        echo "usage: $0 [--check] [--build DIR]" >&2
+        exit 2
+        ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    . scripts/ensure-tools.sh
+    korvane_ensure_tools build pictures
+    cmake --preset native >/dev/null
+    cmake --build --preset native --target korvane_display korvane_picture_diff >/dev/null
+    build=build/native
+fi
+emulator=$build/bin/korvane_display
+diff=$build/bin/korvane_picture_diff
+committed=docs/pictures
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+made=()
+
+# picture NAME ARGUMENTS...: the display after the emulator's last step.
+picture() {
+    local name=$1
+    shift
+    "$emulator" --plain --png "$work/$name" "$@" >/dev/null
+    local last
+    last=$(find "$work/$name" -name '*.png' | sort | tail -n 1)
+    mv "$last" "$work/$name.png"
+    made+=("$name")
+}
+
+picture help --status 0
+picture channel-client-list --status 4 text:Marek:"Raid at nine, who's in? 🎮"
+picture move-channels --status 4 press:right press:down press:down
+picture menu --status 4 press:menu
+picture message-log --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
+    press:menu press:down press:down press:ok
+picture talker --status 4 talk:Aiko talk:Zoë
+picture cyrillic-cjk-message --status 4 private:Aiko:"Привет! Рейд в девять? 今晚九点见"
+picture second-tab --status 4 tab:2 press:menu press:ok
+
+if [ $check = no ]; then
+    mkdir -p "$committed"
+    for old in "$committed"/*.png; do
+        [ -e "$old" ] || continue
+        [ -e "$work/$(basename "$old")" ] || rm "$old"
+    done
+    for name in "${made[@]}"; do
+        cp "$work/$name.png" "$committed/$name.png"
+    done
+    echo "wrote ${#made[@]} pictures to $committed/"
+    exit 0
+fi
+
+passed=0
+failed=0
+fail() {
+    echo "FAILED: $*"
+    failed=$((failed + 1))
+}
+for name in "${made[@]}"; do
+    if [ ! -e "$committed/$name.png" ]; then
+        fail "$committed/$name.png is missing"
+    elif ! "$diff" "$committed/$name.png" "$work/$name.png"; then
+        fail "$committed/$name.png no longer shows what the emulator draws"
+    elif ! grep -qF "($committed/$name.png)" README.md; then
+        fail "README.md does not show $committed/$name.png"
+    else
+        passed=$((passed + 1))
+    fi
+done
+for old in "$committed"/*.png; do
+    [ -e "$old" ] || continue
+    [ -e "$work/$(basename "$old")" ] || fail "$old is made by no step list here"
+done
+[ $failed -eq 0 ] || echo "scripts/make-pictures.sh draws them again: look at them before committing"
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The live emulator as a person uses it: started on a terminal (a tmux pane of
+# its own server), keys typed with send-keys, the screen read back with
+# capture-pane after each. usage: live_test.sh EMULATOR
+set -uo pipefail
+emulator=$1
+work=$(mktemp -d)
+socket=$work/tmux
+cleanup() {
+    tmux -S "$socket" kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The pane stays after the emulator ends, so its last words and its exit
+# status can be read.
+printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
+tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 100 -y 30 -e LANG=C.UTF-8 \
+    "'$emulator' --live; echo \"live emulator exit status: \$?\"" || exit 1
+
+# With the pane's history: once the emulator has ended, tmux's own "Pane is
+# dead" line scrolls the first line of what it printed last out of view.
+screen() { tmux -S "$socket" capture-pane -p -S -; }
+
+# What the emulator draws reaches the pane a moment after the key; look again
+# until the pane shows the text, for at most ten seconds.
+shows() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+passed=0
+failed=0
+# expect WHAT KEYS TEXT...: after typing KEYS (tmux key names, none for "") the
+# screen changes and shows every TEXT.
+expect() {
+    local what=$1 keys=$2 before text ok=yes
+    shift 2
+    before=$(screen)
+    # shellcheck disable=SC2086
+    [ -z "$keys" ] || tmux -S "$socket" send-keys $keys
+    for text in "$@"; do
+        shows "$text" || { ok=no; echo "not shown: $text"; }
+    done
+    if [ -n "$keys" ] && [ "$(screen)" = "$before" ]; then
+        ok=no
+        echo "the screen did not change"
+    fi
+    if [ $ok = yes ]; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what; the screen:"
+        screen
+    fi
+}
+
+expect "starts connected on Lobby's list" "" "Lobby (4)" "Zoë" "talking: nobody" "microphone on"
+expect "m opens the Menu" m "│ Menu" " > Channel Client List"
+expect "Down moves the selector" Down " > Move Channels"
+expect "Enter chooses Move Channels" Enter "Move (Page 1/2)" " > Gaming"
+expect "Esc goes back to the list" Escape "Lobby (4)"
+expect "t makes someone talk" t "│ Zoë " "talking: Zoë"
+expect "s stops the newest talker" s "│ -- " "talking: nobody"
+expect "c brings a channel message" c " - Channel"
+expect "j makes someone join" j "Lobby (5)" "Mia"
+expect "Tab switches to the second server" Tab "tab 2 of 2: Night Owls"
+expect "d disconnects it" d "(disconnected)" "Korvane LCD Display for TS3"
+expect "q quits through the plugin's shutdown" q "PLUGIN: shutdown"
+expect "the emulator then exits with 0" "" "live emulator exit status: 0"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,435 @@
+#include "demo.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "lcd/lcd_api.h"
+
+namespace demo {
+
+const char* const OWN_NAME = "You";
+const anyID OWN_ID = 1;
+
+const char* const STEP_HELP =
+    "steps (they act on the current server tab):\n"
+    "  status:N     the client reports connection status N (0-4)\n"
+    "  press:NAME   press a display button: ok left right cancel menu up down\n"
+    "               (a move the plugin asks for is made and reported back)\n"
+    "  tab:N        switch to server tab N (1 or 2)\n"
+    "  join:NAME    a new client NAME joins your channel\n"
+    "  leave:NAME   client NAME leaves the server\n"
+    "  newchannel:NAME\n"
+    "               a channel NAME is created at the end of the channel list\n"
+    "  delchannel:NAME\n"
+    "               channel NAME is deleted; whoever is in it goes to the first\n"
+    "               channel (not your own channel, nor the first one)\n"
+    "  talk:NAME    client NAME starts talking\n"
+    "  quiet:NAME   client NAME stops talking\n"
+    "  text:NAME:MESSAGE\n"
+    "               client NAME sends MESSAGE to your channel\n"
+    "  private:NAME:MESSAGE\n"
+    "               client NAME sends MESSAGE to you alone\n"
+    "  poke:NAME:MESSAGE\n"
+    "               client NAME pokes you with MESSAGE\n"
+    "               (all but status, press and tab need a connection, status\n"
+    "               1-4, and NAME on the server; MESSAGE may hold colons)\n";
+
+namespace {
+
+using clientstandin::PluginModule;
+
+constexpr int ENTER_VISIBILITY = 0;
+constexpr int RETAIN_VISIBILITY = 1;
+constexpr int LEAVE_VISIBILITY = 2;
+constexpr int TALKING = 1;
+constexpr int NOT_TALKING = 0;
+constexpr anyID PRIVATE_MESSAGE = 1;
+constexpr anyID CHANNEL_MESSAGE = 2;
+constexpr auto ANSWER_TIMEOUT = std::chrono::seconds(2);
+
+struct SeedChannel {
+    const char* name;
+    std::vector<const char*> clients;
+};
+
+struct SeedServer {
+    const char* name;
+    std::vector<SeedChannel> channels;
+};
+
+// The first tab: Lobby comes first and holds the user, as on a server one has
+// just joined; eleven channels make two pages of Move Channels. The second
+// tab is smaller, with the user further down, and names in other scripts.
+const SeedServer SERVERS[] = {
+    {"Lounge",
+     {
+         {"Lobby", {"You", "Zoë", "Marek", "Aiko"}},
+         {"Gaming", {"Jonas", "Priya", "Kenji", "Lea", "Ömer", "Dario", "Sven"}},
+         {"Music", {"Sam"}},
+         {"Study Room", {}},
+         {"Movie Night", {"Ingrid", "Luca"}},
+         {"Café", {}},
+         {"Streaming", {"Noor"}},
+         {"Raid Team", {}},
+         {"Off Topic", {"Tobi"}},
+         {"Quiet Corner", {}},
+         {"AFK", {"Björn"}},
+     }},
+    {"Night Owls",
+     {
+         {"Welcome", {"Rafael"}},
+         {"Guild Hall", {"You", "Хельга", "美咲", "Oskar"}},
+         {"Dungeon", {"Иван", "Kai"}},
+         {"Tavern", {}},
+     }},
+};
+
+// The second tab is connected whatever the first one's status: a second
+// server one is already on.
+constexpr int SECOND_TAB_STATUS = host::STATUS_ESTABLISHED;
+
+long long drawings(const standin::Display& display) {
+    return display.count(standin::CallKind::SetTitle) + display.count(standin::CallKind::SetText);
+}
+
+// Events are served only in the pauses between button passes, and an event is
+// applied whole within one, so a pass that begins after an event has started
+// drawing begins after it has ended. Nothing but the steps draws: a redraw
+// starts with the title, a talker writes the title, a message writes lines. An
+// event that draws nothing has been served once the second pass after it has
+// begun.
+bool sendEvent(const standin::Display& display, const std::function<void()>& send) {
+    const long long drawn = drawings(display);
+    const long long passes = display.queries(lcd::BUTTON_OK);
+    send();
+    bool drew = false;
+    if (!display.waitUntil(
+            [&] {
+                drew = drawings(display) > drawn;
+                return drew || display.queries(lcd::BUTTON_OK) >= passes + 2;
+            },
+            ANSWER_TIMEOUT))
+        return false;
+    if (!drew)
+        return true;
+    const long long seen = display.queries(lcd::BUTTON_OK);
+    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > seen; }, ANSWER_TIMEOUT);
+}
+
+Result answered(bool served) {
+    return served ? Result{} : Result{Outcome::NoAnswer, ""};
+}
+
+Result refused(const std::string& reason) {
+    return Result{Outcome::Refused, reason};
+}
+
+std::string quoted(const std::string& name) {
+    return "'" + name + "'";
+}
+
+// The name of a client or channel found by ID; "" when there is none.
+template <typename Id>
+std::string nameOf(const std::map<std::string, Id>& names, Id id) {
+    for (const auto& [name, known] : names)
+        if (known == id)
+            return name;
+    return "";
+}
+
+Result sendStatus(Demo& demo, Server& server, int status) {
+    clientstandin::setConnectionStatus(server.handler, status);
+    server.status = status;
+    // A connection that ends takes its voices with it.
+    if (status == host::STATUS_DISCONNECTED)
+        server.talkers.clear();
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onConnectStatusChangeEvent(server.handler, status, 0); }));
+}
+
+// The client tells the plugin which tab the user looks at, if the plugin
+// wants to know; either way the client's current tab is the new one.
+Result switchTab(Demo& demo, const std::string& value) {
+    const int tab = std::atoi(value.c_str());
+    if (tab < 1 || static_cast<std::size_t>(tab) > demo.servers.size())
+        return refused("there are tabs 1 to " + std::to_string(demo.servers.size()));
+    demo.current = static_cast<std::size_t>(tab - 1);
+    const uint64 handler = demo.servers[demo.current].handler;
+    clientstandin::setCurrentHandler(handler);
+    if (!demo.plugin->currentServerConnectionChanged)
+        return Result{};
+    return answered(sendEvent(*demo.display, [&] { demo.plugin->currentServerConnectionChanged(handler); }));
+}
+
+std::optional<Result> needConnection(const Server& server) {
+    if (server.status == host::STATUS_DISCONNECTED)
+        return refused("you are not connected");
+    return std::nullopt;
+}
+
+Result join(Demo& demo, Server& server, const std::string& name) {
+    if (auto refusal = needConnection(server))
+        return *refusal;
+    const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, OWN_ID);
+    if (!channel)
+        return refused("you are in no channel");
+    if (server.clients.count(name))
+        return refused(quoted(name) + " is on the server already");
+    const anyID id = server.nextClientId++;
+    clientstandin::addClient(server.handler, id, name, *channel);
+    server.clients[name] = id;
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onClientMoveEvent(server.handler, id, 0, *channel, ENTER_VISIBILITY, "");
+    }));
+}
+
+// Talking and messages come only from someone on the server.
+std::optional<anyID> someone(const Server& server, const std::string& name, std::optional<Result>& refusal) {
+    refusal = needConnection(server);
+    if (refusal)
+        return std::nullopt;
+    auto found = server.clients.find(name);
+    if (found == server.clients.end()) {
+        refusal = refused("nobody named " + quoted(name) + " is on the server");
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void forgetTalker(Server& server, const std::string& name) {
+    for (auto it = server.talkers.begin(); it != server.talkers.end();) {
+        it = *it == name ? server.talkers.erase(it) : it + 1;
+    }
+}
+
+Result leave(Demo& demo, Server& server, const std::string& name) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> id = someone(server, name, refusal);
+    if (!id)
+        return *refusal;
+    if (*id == OWN_ID)
+        return refused("that is you; status:0 disconnects");
+    const uint64 channel = clientstandin::channelOfClient(server.handler, *id).value_or(0);
+    clientstandin::removeClient(server.handler, *id);
+    server.clients.erase(name);
+    forgetTalker(server, name);
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onClientMoveEvent(server.handler, *id, channel, 0, LEAVE_VISIBILITY, "");
+    }));
+}
+
+Result newChannel(Demo& demo, Server& server, const std::string& name) {
+    if (auto refusal = needConnection(server))
+        return *refusal;
+    if (server.channels.count(name))
+        return refused("there is a channel " + quoted(name) + " already");
+    const uint64 id = server.nextChannelId++;
+    clientstandin::addChannel(server.handler, id, name);
+    server.channels[name] = id;
+    if (!demo.plugin->onNewChannelCreatedEvent)
+        return Result{};
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onNewChannelCreatedEvent(server.handler, id, 0, 0, "Server", "");
+    }));
+}
+
+// As on a real server, the first channel is where people land and cannot go,
+// and whoever is in a deleted channel is moved there first. Deleting the
+// user's own channel is refused rather than moving the user without a word.
+Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
+    if (auto refusal = needConnection(server))
+        return *refusal;
+    auto found = server.channels.find(name);
+    if (found == server.channels.end())
+        return refused("there is no channel " + quoted(name));
+    const uint64 id = found->second;
+    if (id == server.defaultChannel)
+        return refused("the first channel is where people land; it stays");
+    if (clientstandin::channelOfClient(server.handler, OWN_ID) == id)
+        return refused("you are in it; move to another channel first");
+    for (anyID client : clientstandin::clientsInChannel(server.handler, id)) {
+        clientstandin::moveClient(server.handler, client, server.defaultChannel);
+        if (!sendEvent(*demo.display, [&] {
+                demo.plugin->onClientMoveEvent(server.handler, client, id, server.defaultChannel,
+                                               RETAIN_VISIBILITY, "");
+            }))
+            return Result{Outcome::NoAnswer, ""};
+    }
+    clientstandin::removeChannel(server.handler, id);
+    server.channels.erase(found);
+    if (!demo.plugin->onDelChannelEvent)
+        return Result{};
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
+}
+
+Result talk(Demo& demo, Server& server, const std::string& name, int status) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> id = someone(server, name, refusal);
+    if (!id)
+        return *refusal;
+    forgetTalker(server, name);
+    if (status == TALKING)
+        server.talkers.push_back(name);
+    return answered(sendEvent(*demo.display,
+                              [&] { demo.plugin->onTalkStatusChangeEvent(server.handler, status, 0, *id); }));
+}
+
+// The step's value is NAME:MESSAGE; the message runs to the end, colons and all.
+bool splitMessage(const std::string& value, std::string& name, std::string& message) {
+    const std::size_t colon = value.find(':');
+    if (colon == 0 || colon == std::string::npos)
+        return false;
+    name = value.substr(0, colon);
+    message = value.substr(colon + 1);
+    return true;
+}
+
+Result sendText(Demo& demo, Server& server, anyID targetMode, const std::string& name,
+                const std::string& message) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> from = someone(server, name, refusal);
+    if (!from)
+        return *refusal;
+    // The plugin reads only the target mode, not whom the message was for.
+    const anyID to = targetMode == PRIVATE_MESSAGE ? OWN_ID : 0;
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onTextMessageEvent(server.handler, targetMode, to, *from, name.c_str(), "",
+                                        message.c_str(), 0);
+    }));
+}
+
+Result poke(Demo& demo, Server& server, const std::string& name, const std::string& message) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> from = someone(server, name, refusal);
+    if (!from)
+        return *refusal;
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onClientPokeEvent(server.handler, *from, name.c_str(), "", message.c_str(), 0);
+    }));
+}
+
+// The pass that sees a press has finished once the next pass reads its first
+// button.
+bool press(const standin::Display& display, int mask) {
+    display.press(mask);
+    const long long before = display.queries(mask);
+    if (!display.waitUntil([&] { return display.queries(mask) > before; }, ANSWER_TIMEOUT))
+        return false;
+    const long long ok = display.queries(lcd::BUTTON_OK);
+    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }, ANSWER_TIMEOUT);
+}
+
+const std::map<std::string, int> BUTTONS = {
+    {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
+    {"cancel", lcd::BUTTON_CANCEL}, {"menu", lcd::BUTTON_MENU}, {"up", lcd::BUTTON_UP},
+    {"down", lcd::BUTTON_DOWN},
+};
+
+// The stand-in makes a move at once when asked, on the tab the plugin names;
+// the client then reports it with a move event, which the plugin follows as
+// any other.
+Result pressAndReportMove(Demo& demo, Server& server, int mask) {
+    const std::optional<uint64> from = clientstandin::channelOfClient(server.handler, OWN_ID);
+    if (!press(*demo.display, mask))
+        return Result{Outcome::NoAnswer, ""};
+    const std::optional<uint64> to = clientstandin::channelOfClient(server.handler, OWN_ID);
+    if (!to || to == from)
+        return Result{};
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onClientMoveEvent(server.handler, OWN_ID, from.value_or(0), *to, RETAIN_VISIBILITY, "");
+    }));
+}
+
+}  // namespace
+
+void seed(Demo& demo, int status) {
+    demo.servers.clear();
+    uint64 handler = 1;
+    for (const SeedServer& seedServer : SERVERS) {
+        Server server;
+        server.handler = handler++;
+        server.name = seedServer.name;
+        server.status = demo.servers.empty() ? status : SECOND_TAB_STATUS;
+        server.nextClientId = OWN_ID + 1;
+        server.nextChannelId = 1;
+        clientstandin::addConnection(server.handler, server.status, OWN_ID);
+        for (const SeedChannel& channel : seedServer.channels) {
+            const uint64 channelId = server.nextChannelId++;
+            clientstandin::addChannel(server.handler, channelId, channel.name);
+            server.channels[channel.name] = channelId;
+            for (const char* name : channel.clients) {
+                const anyID id = std::string(name) == OWN_NAME ? OWN_ID : server.nextClientId++;
+                clientstandin::addClient(server.handler, id, name, channelId);
+                server.clients[name] = id;
+            }
+        }
+        server.defaultChannel = 1;
+        demo.servers.push_back(std::move(server));
+    }
+    demo.current = 0;
+    clientstandin::setCurrentHandler(demo.servers[0].handler);
+}
+
+Server& currentServer(Demo& demo) {
+    return demo.servers[demo.current];
+}
+
+std::vector<std::string> channelMates(Demo& demo) {
+    Server& server = currentServer(demo);
+    std::vector<std::string> names;
+    const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, OWN_ID);
+    if (!channel || server.status == host::STATUS_DISCONNECTED)
+        return names;
+    for (anyID id : clientstandin::clientsInChannel(server.handler, *channel)) {
+        if (id != OWN_ID)
+            names.push_back(nameOf(server.clients, id));
+    }
+    return names;
+}
+
+Result runStep(Demo& demo, const std::string& step) {
+    const std::size_t colon = step.find(':');
+    if (colon == std::string::npos || colon + 1 == step.size())
+        return Result{Outcome::Unknown, ""};
+    const std::string kind = step.substr(0, colon);
+    const std::string value = step.substr(colon + 1);
+    Server& server = currentServer(demo);
+    if (kind == "status")
+        return sendStatus(demo, server, std::atoi(value.c_str()));
+    if (kind == "press") {
+        auto button = BUTTONS.find(value);
+        if (button == BUTTONS.end())
+            return Result{Outcome::Unknown, ""};
+        return pressAndReportMove(demo, server, button->second);
+    }
+    if (kind == "tab")
+        return switchTab(demo, value);
+    if (kind == "join")
+        return join(demo, server, value);
+    if (kind == "leave")
+        return leave(demo, server, value);
+    if (kind == "newchannel")
+        return newChannel(demo, server, value);
+    if (kind == "delchannel")
+        return deleteChannel(demo, server, value);
+    if (kind == "talk")
+        return talk(demo, server, value, TALKING);
+    if (kind == "quiet")
+        return talk(demo, server, value, NOT_TALKING);
+    if (kind != "text" && kind != "private" && kind != "poke")
+        return Result{Outcome::Unknown, ""};
+    std::string name;
+    std::string message;
+    if (!splitMessage(value, name, message))
+        return refused("a message step is " + kind + ":NAME:MESSAGE");
+    if (kind == "text")
+        return sendText(demo, server, CHANNEL_MESSAGE, name, message);
+    if (kind == "private")
+        return sendText(demo, server, PRIVATE_MESSAGE, name, message);
+    return poke(demo, server, name, message);
+}
+
+}  // namespace demo

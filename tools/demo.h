@@ -1,0 +1,70 @@
+// The emulator's demo: two server tabs the stand-in client is connected to,
+// and the steps that make them act (someone talks, writes, joins; a channel
+// comes or goes; the user presses a display button or switches tabs). The
+// step runner, the tour and the live mode all go through runStep, so a step
+// means the same thing wherever it is typed.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "client/plugin_module.h"
+#include "display/display_control.h"
+
+namespace demo {
+
+struct Server {
+    uint64 handler = 0;
+    std::string name;
+    int status = 0;
+    // Names are unique on a server, so a step can name a client or a channel.
+    std::map<std::string, anyID> clients;
+    std::map<std::string, uint64> channels;
+    anyID nextClientId = 0;
+    uint64 nextChannelId = 0;
+    uint64 defaultChannel = 0;
+    // Who is talking, newest last, as the client has told the plugin.
+    std::vector<std::string> talkers;
+};
+
+struct Demo {
+    const clientstandin::PluginModule* plugin = nullptr;
+    const standin::Display* display = nullptr;
+    std::vector<Server> servers;
+    std::size_t current = 0;
+};
+
+// The user's own name and client ID on every server.
+extern const char* const OWN_NAME;
+extern const anyID OWN_ID;
+
+// What `--help` prints for the steps, one line or more each.
+extern const char* const STEP_HELP;
+
+// Fills the stand-in client's model: the first tab at connection status
+// `status`, the second one connected, the first one current.
+void seed(Demo& demo, int status);
+
+Server& currentServer(Demo& demo);
+
+enum class Outcome {
+    Done,
+    Unknown,   // not a step, or a malformed one
+    Refused,   // a step that cannot be carried out now; `reason` says why
+    NoAnswer,  // the plugin did not answer in time
+};
+
+struct Result {
+    Outcome outcome = Outcome::Done;
+    std::string reason;
+};
+
+Result runStep(Demo& demo, const std::string& step);
+
+// Who else is in the user's channel on the current tab, in joining order.
+std::vector<std::string> channelMates(Demo& demo);
+
+}  // namespace demo
