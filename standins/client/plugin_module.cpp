@@ -43,7 +43,6 @@ PluginModule load() {
     resolve(module, "ts3plugin_onClientMoveMovedEvent", m.onClientMoveMovedEvent, m.error);
     resolve(module, "fnkorvanedll", m.fn, m.error);
     resolve(module, "nkorvanedll", m.n, m.error);
-    resolveOptional(module, "ts3plugin_currentServerConnectionChanged", m.currentServerConnectionChanged);
     resolveOptional(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent);
     resolveOptional(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent);
     return m;

@@ -28,10 +28,9 @@ struct PluginModule {
     decltype(&ts3plugin_onClientMoveMovedEvent) onClientMoveMovedEvent = nullptr;
     decltype(&fnkorvanedll) fn = nullptr;
     int* n = nullptr;
-    // Exports a plugin may leave out; null when it does, and the client then
-    // simply does not call them. Declared here, not taken from the plugin's
-    // header, so this loader works with plugins that have them and without.
-    void (*currentServerConnectionChanged)(uint64 serverConnectionHandlerID) = nullptr;
+    // Client events a plugin may leave out, as this one does today: null when
+    // it does, and the client then simply does not call them. Declared here,
+    // not taken from the plugin's header, which does not declare them.
     void (*onNewChannelCreatedEvent)(uint64 serverConnectionHandlerID, uint64 channelID,
                                      uint64 channelParentID, anyID invokerID, const char* invokerName,
                                      const char* invokerUniqueIdentifier) = nullptr;
