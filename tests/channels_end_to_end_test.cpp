@@ -249,7 +249,10 @@ TEST_P(MoveEventElsewhereTest, ChangesNothing) {
                             [](const standin::Call& call) { return call.kind != CallKind::IsButtonPressed; }),
               0)
         << "the move event drew on the display";
-    EXPECT_TRUE(clientstandin::calls().empty()) << "the move event asked the client";
+    // The status event asks which tab is shown; the move event asks nothing.
+    const std::vector<clientstandin::Call> asked = clientstandin::calls();
+    ASSERT_EQ(asked.size(), 1u) << "the move event asked the client";
+    EXPECT_EQ(asked[0].member, host::getCurrentServerConnectionHandlerID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
@@ -258,17 +261,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
                              return info.param == OtherScreen::Help ? "Help" : "Menu";
                          });
 
-TEST_F(ChannelsTest, MoveEventDrawsTheConnectionItNames) {
+// A move on a tab in the background leaves the list of the tab shown: the
+// move that follows on the shown tab is drawn, and nothing of the other tab
+// ever was.
+TEST_F(ChannelsTest, MoveEventOfAnotherTabLeavesTheShownList) {
     addSecondConnection();
     startOnList();
+    const std::size_t mark = display.calls().size();
 
     plugin.onClientMoveEvent(2, 8, 0, 20, 0, "");
+    clientstandin::addClient(1, 5, "Dora", LOBBY);
+    plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
 
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
-    const std::vector<clientstandin::Call> asked = clientstandin::calls(host::getClientID);
-    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
-        return call.handler == 2;
-    })) << "the own client ID of connection 2 was never asked for";
+    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (4)", {"Anna", "Ben", "Dora"})));
+    const std::vector<standin::Call> calls = display.calls();
+    EXPECT_TRUE(std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                             [](const standin::Call& call) { return call.text == u"Channel 20 (2)"; }))
+        << "connection 2's list was drawn";
+    for (const clientstandin::Call& call : clientstandin::calls()) {
+        if (call.member != host::getCurrentServerConnectionHandlerID) {
+            EXPECT_NE(call.handler, 2u) << "connection 2 was asked, member " << call.member;
+        }
+    }
 }
 
 // --- A move from the keyboard ---
@@ -294,11 +308,12 @@ TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
 }
 
 // A refused move writes its error line and the list is drawn right after it.
-// A redraw that gets to its blanking removes the line again, so only the
-// display's log still holds it; one that cannot find the own channel leaves it.
+// The redraw's blanking removes the line again, so only the display's log
+// still holds it; a list that cannot find the own channel blanks it as well
+// and shows itself empty.
 struct RefusedMoveCase {
     const char* name;
-    bool redrawStops;
+    bool channelLost;
 };
 
 void PrintTo(const RefusedMoveCase& c, std::ostream* os) {
@@ -313,7 +328,7 @@ TEST_P(RefusedMoveTest, WritesTheErrorOnLineFourAndRedrawsTheList) {
     ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
     ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
     clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
-    if (GetParam().redrawStops)
+    if (GetParam().channelLost)
         clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 1);
     const std::size_t mark = display.calls().size();
 
@@ -343,13 +358,8 @@ TEST_P(RefusedMoveTest, WritesTheErrorOnLineFourAndRedrawsTheList) {
     EXPECT_EQ(error->arg, 4);
     EXPECT_EQ(std::vector<int>({error->red, error->green, error->blue}), std::vector<int>({255, 255, 255}));
 
-    if (GetParam().redrawStops) {
-        // The list's title reaches the display only with the next update.
-        Frame frame{};
-        frame[4] = "    ERROR    ";
-        EXPECT_TRUE(display.waitUntil([&] { return shown() == frame; }))
-            << describe(utf8(display.visibleTitle().text), shown());
-        EXPECT_EQ(utf8(display.writtenTitle().text), "--");
+    if (GetParam().channelLost) {
+        EXPECT_TRUE(waitForScreen("--", Frame{}));
     } else {
         EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
     }
@@ -357,7 +367,7 @@ TEST_P(RefusedMoveTest, WritesTheErrorOnLineFourAndRedrawsTheList) {
 
 INSTANTIATE_TEST_SUITE_P(Redraw, RefusedMoveTest,
                          ::testing::Values(RefusedMoveCase{"RedrawBlanksIt", false},
-                                           RefusedMoveCase{"RedrawStopsAndKeepsIt", true}),
+                                           RefusedMoveCase{"ChannelLostShowsTheEmptyList", true}),
                          [](const ::testing::TestParamInfo<RefusedMoveCase>& info) {
                              return std::string(info.param.name);
                          });

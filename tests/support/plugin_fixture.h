@@ -37,7 +37,8 @@ class PluginTest : public ::testing::Test {
     // this counts Help draws since the display was reset.
     long long helpDraws() const;
     // The Channel Client List is the only screen that asks for the current
-    // handler while it is drawn; start-up asks once more for its status query.
+    // handler while it is drawn; start-up asks once more for its status query,
+    // and each status event once to tell whether its tab is shown.
     static std::size_t handlerQueries();
 
     // A press is taken by some query of its button; that pass's actions are
