@@ -25,6 +25,9 @@ class PluginTest : public ::testing::Test {
     void useConnection(uint64 handler, int status, anyID ownClientId = 1);
     // Hands the table over and calls init, as the client does.
     int start();
+    // The user switches to that server tab (0: the last one closed): the
+    // client makes it current, then tells the plugin.
+    void switchTab(uint64 handler) const;
     // Calls shutdown and returns what it printed; stoppedNs is then the moment
     // shutdown returned, on the clock of both stand-ins' logs.
     std::string stop();
