@@ -65,9 +65,9 @@ void shutdownPlugin(Plugin& p) {
     lcdShutdown(p.lcd);
 }
 
-// Only the tab the user looks at is drawn; the client asks for the current
-// handler anew when the event is applied, since tabs may have switched since
-// it was sent. A shown message stays below the channel list; only what was
+// Only the tab the user looks at is drawn. Which one that is, the client is
+// asked when the event is applied: the user may have switched tabs since it
+// was sent. A shown message stays below the channel list; only what was
 // learnt about the connection is taken again, since a reconnect brings a new
 // own client ID. Nobody talks on a connection that is gone, whichever tab it
 // is on, and no stop will come for its talkers.
