@@ -325,25 +325,25 @@ const ButtonCase BUTTON_TABLE[] = {
     {{"OkOnTheMessageLogDoesNothing", OK, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     // Left
     {{"LeftOnTheListShowsHelp", LEFT, {LIST, 0, 0, 0}}, {{HELP, 0, 0, 0}, "Help", {1, HELP_SECOND}, ""}},
-    {{"LeftOnMoveChannelsKeepsThePlace", LEFT, {MOVE, 3, 1, 0}},
-     {{HELP, 3, 1, 0}, "Help", {0, HELP_TOP}, ""}},
+    {{"LeftOnMoveChannelsKeepsThePlace", LEFT, {MOVE, 2, 1, 0}},
+     {{HELP, 2, 1, 0}, "Help", {0, HELP_TOP}, ""}},
     {{"LeftOnTheMessageLog", LEFT, {LOG, 9, 0, 0}}, {{HELP, 9, 0, 0}, "Help", {0, HELP_TOP}, ""}},
     // Right
     {{"RightOnHelpOpensMoveChannelsAtRowZero", RIGHT, {HELP, 3, 0, 0}},
      {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
-    {{"RightOnMoveChannelsKeepsThePage", RIGHT, {MOVE, 4, 1, 0}},
+    {{"RightOnMoveChannelsKeepsThePage", RIGHT, {MOVE, 2, 1, 0}},
      {{MOVE, 0, 1, 0}, PAGE_2, {0, " > Channel 18"}, ""}},
     {{"RightOnTheMenu", RIGHT, {MENU, 3, 0, 0}}, {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
     // Cancel
     {{"CancelOnTheListRedrawsIt", CANCEL, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
     {{"CancelOnHelp", CANCEL, {HELP, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {1, "   Anna"}, ""}},
-    {{"CancelOnMoveChannelsKeepsThePlace", CANCEL, {MOVE, 3, 1, 0}},
-     {{LIST, 3, 1, 0}, "--", {0, "Lobby (3)"}, ""}},
+    {{"CancelOnMoveChannelsKeepsThePlace", CANCEL, {MOVE, 2, 1, 0}},
+     {{LIST, 2, 1, 0}, "--", {0, "Lobby (3)"}, ""}},
     {{"CancelOnTheMessageLog", CANCEL, {LOG, 9, 0, 0}}, {{LIST, 9, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
     // Menu
     {{"MenuOnTheListOpensItAtRowZero", MENU_BUTTON, {LIST, 3, 0, 0}},
      {{MENU, 0, 0, 0}, "Menu", {0, " > Channel Client List"}, ""}},
-    {{"MenuOnMoveChannelsKeepsThePage", MENU_BUTTON, {MOVE, 3, 1, 0}},
+    {{"MenuOnMoveChannelsKeepsThePage", MENU_BUTTON, {MOVE, 2, 1, 0}},
      {{MENU, 0, 1, 0}, "Menu", {0, " > Channel Client List"}, ""}},
     {{"MenuOnTheMenuKeepsTheSelector", MENU_BUTTON, {MENU, 3, 0, 0}},
      {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, ""}},
@@ -447,8 +447,8 @@ struct RefusedMoveCase {
 };
 
 // Line 4 is free while the message takes two lines or fewer, so the list's
-// blanking removes the error; a taller message keeps line 4 out of its reach,
-// and so does a redraw that stops after its title.
+// blanking removes the error; a taller message keeps line 4 out of its reach.
+// A list that cannot find the user's channel still blanks its free lines.
 TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
     const char* const ANNA = "   Anna";
     const char* const BERT = "   Bert";
@@ -456,7 +456,7 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
         {3, false, "L0 L1 L2 L3 U L4 U", {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, nullptr, nullptr, "!"}},
         {2, false, "L0 L1 L2 L3 L4 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", nullptr, nullptr, "!"}},
         {0, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", "", "", ""}},
-        {0, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"", "", "", "", MOVE_ERROR, "", "", ""}},
+        {0, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"", "", "", "", "", "", "", ""}},
     };
     for (const RefusedMoveCase& c : cases) {
         SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines) +
@@ -488,11 +488,7 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
             hasColour({errorLine.text, errorLine.red, errorLine.green, errorLine.blue}, colour::white));
 
         EXPECT_EQ(titlesWritten(), "--");
-        // A redraw that stops leaves its title for the next update to show.
-        EXPECT_EQ(standin::toUtf8(display.writtenTitle().text), "--");
-        if (!c.redrawStops) {
-            EXPECT_EQ(visibleTitle(), "--");
-        }
+        EXPECT_EQ(visibleTitle(), "--");
         expectPlace({LIST, 2, 0, c.overlayLines});
         for (int line = 0; line < lcd::LINE_COUNT; ++line) {
             if (c.frame[line]) {
@@ -562,9 +558,11 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
             EXPECT_EQ(p.ui.ownClientId, OWN_ID);
             EXPECT_EQ(p.ui.ownClientHandler, HANDLER);
         } else {
-            // The list cannot find the user's channel either, so it stops after
-            // its title and the error stays.
-            expectWhite(MOVE_ERROR_LINE, MOVE_ERROR);
+            // The list cannot find the user's channel either, so it shows
+            // itself empty, which blanks the error too.
+            EXPECT_EQ(visibleTitle(), "--");
+            for (int line = 0; line < lcd::LINE_COUNT; ++line)
+                expectWhite(line, "");
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
         }
         EXPECT_EQ(clientstandin::accountingProblems(), "");
@@ -677,6 +675,8 @@ struct ErrorShown {
     std::int32_t overlayLines;
     // Lines 5 to 7.
     const char* lines[3];
+    // The Menu's rows end a message whose header they cover.
+    std::int32_t overlayLinesAfter;
 };
 
 struct MuteErrorCase {
@@ -685,19 +685,20 @@ struct MuteErrorCase {
 };
 
 // The error goes through the message overlay, so it stays below the screen;
-// the Menu redrawn after the pause keeps only its lines 6 and 7.
+// the Menu redrawn after the pause keeps only its lines 6 and 7, and ends a
+// message whose header it covers.
 TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     const int READ = host::getClientSelfVariableAsInt;
     const int WRITE = host::setClientSelfVariableAsInt;
     const MuteErrorCase cases[] = {
         {{{"mic read", DOWN, {LIST, 0, 0, 0}}, READ, ""},
-         {2, {"Error", "Could not get current mic sta", "tus"}}},
+         {2, {"Error", "Could not get current mic sta", "tus"}, 2}},
         {{{"mic write", DOWN, {LIST, 0, 0, 0}}, WRITE, "mic := 1"},
-         {1, {"", "Error", "Could not set mic status"}}},
+         {1, {"", "Error", "Could not set mic status"}, 1}},
         {{{"speaker read", OK, {MENU, 4, 0, 0}}, READ, ""},
-         {2, {"   Help", "Could not get current speaker", " status"}}},
+         {2, {"   Help", "Could not get current speaker", " status"}, 0}},
         {{{"speaker write", OK, {MENU, 4, 0, 0}}, WRITE, "speaker := 1"},
-         {1, {"   Help", "Error", "Could not set speaker status"}}},
+         {1, {"   Help", "Error", "Could not set speaker status"}, 1}},
     };
     for (const MuteErrorCase& c : cases) {
         const Press& pressed = c.failure.press;
@@ -724,7 +725,7 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
             header = header || (calls[i].kind == CallKind::SetText && calls[i].arg == headerLine &&
                                 standin::toUtf8(calls[i].text) == "Error");
         EXPECT_TRUE(header) << trace(from);
-        EXPECT_EQ(p.ui.overlayLines, c.shown.overlayLines);
+        EXPECT_EQ(p.ui.overlayLines, c.shown.overlayLinesAfter);
         EXPECT_EQ(p.ui.screen, pressed.before.screen);
         EXPECT_EQ(clientRequests(), c.failure.requests);
         EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED), 0);

@@ -1,7 +1,7 @@
 // The Channel Client List drawn on a fresh plugin record against the client
 // stand-in: the rows above a shown message, the header that counts everybody,
-// the failures that stop the drawing, the client-move events, and the own
-// client ID kept per connection.
+// the failures that stop the drawing, the client-move events of the tab
+// shown, and the own client ID kept per connection.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +103,7 @@ TEST_F(ChannelClientListTest, AloneInTheChannelShowsOnlyTheHeader) {
 
 // Ten clients, the user second among them. Rows stop above the message and
 // never reach line 7; a client without a line is not even asked for its name.
+// A message that reaches line 0 loses it to the header, which ends it.
 TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody) {
     const std::vector<std::string> others = {"   Ann",       "   Client 12", "   Client 13",
                                              "   Client 14", "   Client 15", "   Client 16"};
@@ -113,13 +114,14 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         int freeLines;
         std::size_t rows;
         const char* trace;
+        std::int32_t overlayLinesAfter;
     } cases[] = {
-        {0, 8, 6, "T L0 L1 L2 L3 L4 L5 L6 L7 U L1 U L2 U L3 U L4 U L5 U L6 U L0 U"},
-        {1, 6, 5, "T L0 L1 L2 L3 L4 L5 U L1 U L2 U L3 U L4 U L5 U L0 U"},
-        {5, 2, 1, "T L0 L1 U L1 U L0 U"},
-        {6, 1, 0, "T L0 U L0 U"},
-        {7, 0, 0, "T U L0 U"},
-        {9, 0, 0, "T U L0 U"},
+        {0, 8, 6, "T L0 L1 L2 L3 L4 L5 L6 L7 U L1 U L2 U L3 U L4 U L5 U L6 U L0 U", 0},
+        {1, 6, 5, "T L0 L1 L2 L3 L4 L5 U L1 U L2 U L3 U L4 U L5 U L0 U", 1},
+        {5, 2, 1, "T L0 L1 U L1 U L0 U", 5},
+        {6, 1, 0, "T L0 U L0 U", 6},
+        {7, 0, 0, "T U L0 U", 0},
+        {9, 0, 0, "T U L0 U", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines));
@@ -146,7 +148,7 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
                 expectEarlier(line);
         }
         EXPECT_EQ(displayNamesAsked(), std::vector<anyID>(otherIds.begin(), otherIds.begin() + c.rows));
-        EXPECT_EQ(p.ui.overlayLines, c.overlayLines);
+        EXPECT_EQ(p.ui.overlayLines, c.overlayLinesAfter);
     }
 }
 
@@ -163,16 +165,22 @@ TEST_F(ChannelClientListTest, FailedNameTakesNoLineButCounts) {
     EXPECT_EQ(displayNamesAsked(), (std::vector<anyID>{11, 12, 13, 14, 15, 16, 17}));
 }
 
-// Without the user's channel there is nothing to draw: only the title changes,
-// and it reaches the display with whatever update comes next.
-TEST_F(ChannelClientListTest, UnknownChannelSetsOnlyTheTitle) {
+// Without the user's channel there is nothing to list, but the buttons act on
+// this screen already: its title becomes visible and its free lines are
+// blanked, whatever message is shown keeps its lines.
+TEST_F(ChannelClientListTest, UnknownChannelStillShowsTheEmptyScreen) {
     const struct {
         const char* name;
-        int failing;  // -1: none, the connection is down instead
+        int failing;  // -1: none
+        bool connected;
+        bool currentTab;
+        std::int32_t overlayLines;
     } cases[] = {
-        {"getChannelOfClient fails", host::getChannelOfClient},
-        {"getChannelClientList fails", host::getChannelClientList},
-        {"not connected", -1},
+        {"getChannelOfClient fails", host::getChannelOfClient, true, true, 0},
+        {"getChannelClientList fails", host::getChannelClientList, true, true, 0},
+        {"not connected", -1, false, true, 0},
+        {"no current tab", -1, true, false, 0},
+        {"not connected, under a message", -1, false, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,18 +188,33 @@ TEST_F(ChannelClientListTest, UnknownChannelSetsOnlyTheTitle) {
         ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
         if (c.failing >= 0)
             clientstandin::failMember(c.failing);
-        else
+        if (!c.connected) {
             ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_DISCONNECTED));
+        }
+        if (!c.currentTab)
+            clientstandin::setCurrentHandler(0);
         fillLines();
+        p.ui.screen = screen::ChannelClientList;
         p.ui.storedTitle = "Menu";
+        p.ui.overlayLines = c.overlayLines;
+        const int freeLines = c.overlayLines == 0 ? lcd::LINE_COUNT : 7 - c.overlayLines;
         const std::size_t from = mark();
 
-        drawChannelClientList(p, HANDLER);
+        renderScreen(p);
 
-        EXPECT_EQ(trace(from), "T");
+        std::string blanking;
+        for (int line = 0; line < freeLines; ++line)
+            blanking += " L" + std::to_string(line);
+        EXPECT_EQ(trace(from), "T" + blanking + " U");
         expectTitleWritten("--");
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            expectEarlier(line);
+        EXPECT_EQ(visibleTitle(), "--");
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            if (line < freeLines)
+                expectBlank(line);
+            else
+                expectEarlier(line);
+        }
+        EXPECT_EQ(p.ui.overlayLines, c.overlayLines);
         EXPECT_TRUE(displayNamesAsked().empty());
         EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), 0u);
     }
@@ -258,8 +281,9 @@ TEST_F(ChannelClientListTest, ClientMoveOnTheListFollowsPeopleJoiningAndLeaving)
     expectBlank(2);
 }
 
-// The event's connection is drawn, not the current one.
-TEST_F(ChannelClientListTest, ClientMoveDrawsTheEventsConnection) {
+// A move on a tab in the background leaves the list of the tab shown alone;
+// once that tab is the current one, its own move events draw it.
+TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabDrawsNothing) {
     constexpr uint64 OTHER = 2;
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
     ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, 20));
@@ -267,9 +291,24 @@ TEST_F(ChannelClientListTest, ClientMoveDrawsTheEventsConnection) {
     ASSERT_TRUE(clientstandin::addClient(OTHER, 20, "Me", 300));
     ASSERT_TRUE(clientstandin::addClient(OTHER, 21, "Zed", 300));
     p.ui.screen = screen::ChannelClientList;
+    renderScreen(p);
+    ASSERT_EQ(visibleText(0), "Lobby (2)");
+    clientstandin::clearCalls();
+    std::size_t from = mark();
 
     clientMoved(p, OTHER);
 
+    EXPECT_EQ(trace(from), "");
+    for (const clientstandin::Call& call : clientstandin::calls())
+        EXPECT_EQ(call.member, host::getCurrentServerConnectionHandlerID);
+    expectLine(0, "Lobby (2)", colour::headerTeal);
+    expectLine(1, "   Ann", colour::listBlue);
+
+    clientstandin::setCurrentHandler(OTHER);
+    from = mark();
+    clientMoved(p, OTHER);
+
+    EXPECT_NE(trace(from), "");
     expectLine(0, "Games (2)", colour::headerTeal);
     expectLine(1, "   Zed", colour::listBlue);
     expectBlank(2);
@@ -367,7 +406,7 @@ TEST_F(ChannelClientListTest, OwnClientIdIsAskedAgainWhileTheClientCannotTell) {
 
     drawChannelClientList(p, HANDLER);
 
-    EXPECT_EQ(trace(from), "T");
+    EXPECT_EQ(trace(from), std::string("T ") + FULL_BLANKING);
     EXPECT_EQ(p.ui.ownClientId, 0);
     const std::vector<clientstandin::Call> lookedUp = clientstandin::calls(host::getChannelOfClient);
     ASSERT_EQ(lookedUp.size(), 1u);

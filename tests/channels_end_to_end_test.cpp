@@ -1,8 +1,9 @@
 // The channel features as the client drives them through the loaded module:
 // the channel list following client moves, the road of a move from the
 // keyboard, what is learnt about a connection and taken again after a
-// reconnect or on another server tab, and a client that holds its own lock
-// while it sends a burst of move events.
+// reconnect or on another server tab, switching tabs and the events of tabs
+// in the background, and a client that holds its own lock while it sends a
+// burst of move events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,7 +250,10 @@ TEST_P(MoveEventElsewhereTest, ChangesNothing) {
                             [](const standin::Call& call) { return call.kind != CallKind::IsButtonPressed; }),
               0)
         << "the move event drew on the display";
-    EXPECT_TRUE(clientstandin::calls().empty()) << "the move event asked the client";
+    // The status event asks which tab is shown; the move event asks nothing.
+    const std::vector<clientstandin::Call> asked = clientstandin::calls();
+    ASSERT_EQ(asked.size(), 1u) << "the move event asked the client";
+    EXPECT_EQ(asked[0].member, host::getCurrentServerConnectionHandlerID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
@@ -258,17 +262,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
                              return info.param == OtherScreen::Help ? "Help" : "Menu";
                          });
 
-TEST_F(ChannelsTest, MoveEventDrawsTheConnectionItNames) {
+// A move on a tab in the background leaves the list of the tab shown: the
+// move that follows on the shown tab is drawn, and nothing of the other tab
+// ever was.
+TEST_F(ChannelsTest, MoveEventOfAnotherTabLeavesTheShownList) {
     addSecondConnection();
     startOnList();
+    const std::size_t mark = display.calls().size();
 
     plugin.onClientMoveEvent(2, 8, 0, 20, 0, "");
+    clientstandin::addClient(1, 5, "Dora", LOBBY);
+    plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
 
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
-    const std::vector<clientstandin::Call> asked = clientstandin::calls(host::getClientID);
-    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const clientstandin::Call& call) {
-        return call.handler == 2;
-    })) << "the own client ID of connection 2 was never asked for";
+    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (4)", {"Anna", "Ben", "Dora"})));
+    const std::vector<standin::Call> calls = display.calls();
+    EXPECT_TRUE(std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                             [](const standin::Call& call) { return call.text == u"Channel 20 (2)"; }))
+        << "connection 2's list was drawn";
+    for (const clientstandin::Call& call : clientstandin::calls()) {
+        if (call.member != host::getCurrentServerConnectionHandlerID) {
+            EXPECT_NE(call.handler, 2u) << "connection 2 was asked, member " << call.member;
+        }
+    }
 }
 
 // --- A move from the keyboard ---
@@ -359,6 +374,85 @@ TEST_F(ChannelsTest, AnotherServerTabShowsAndMovesItsOwnClient) {
     expectMoveRequest(requests[0], 2, 7, 21);
     EXPECT_TRUE(waitForScreen("--", listFrame("Channel 21 (1)", {})));
     EXPECT_EQ(clientstandin::channelOfClient(1, ME), LOBBY);
+}
+
+// --- Several server tabs ---
+
+// The display follows the tab the user switches to: its list when it has a
+// server, Help when it has none. Events of the tabs behind it draw nothing.
+TEST_F(ChannelsTest, TabSwitchShowsTheNewTabsScreen) {
+    addSecondConnection();
+    ASSERT_TRUE(clientstandin::addConnection(3, host::STATUS_DISCONNECTED, 0));
+    startOnList();
+
+    switchTab(2);
+    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
+    switchTab(3);
+    EXPECT_TRUE(waitForHelp());
+    const long long helpShown = helpDraws();
+
+    // Tab 1 drops and comes back in the background. Events are applied in
+    // order, so once tab 3's own status has drawn Help again, tab 1's events
+    // have had their whole effect, while tab 3 was still the one shown.
+    clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
+    plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
+    plugin.onConnectStatusChangeEvent(3, host::STATUS_DISCONNECTED, 0);
+    ASSERT_TRUE(display.waitUntil([&] { return helpDraws() > helpShown; }));
+    EXPECT_EQ(helpDraws(), helpShown + 1);
+    EXPECT_TRUE(showsHelp(display));
+
+    // Closing tab 3 leaves tab 1 current: its list, not a stale Help.
+    clientstandin::removeConnection(3);
+    switchTab(1);
+    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+}
+
+// Talk events and messages of every tab are shown; a tab in the background
+// that loses its server takes its talkers along but leaves the list shown.
+TEST_F(ChannelsTest, EventsOfABackgroundTabLeaveTheShownList) {
+    addSecondConnection();
+    startOnList();
+    const long long helpBefore = helpDraws();
+
+    plugin.onTalkStatusChangeEvent(2, 1, 0, 8);
+    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Eve"; }));
+    EXPECT_EQ(plugin.onTextMessageEvent(2, 2, 0, 8, "Eve", "eve-uid", "hello from two", 0), 0);
+    clientstandin::setConnectionStatus(2, host::STATUS_DISCONNECTED);
+    plugin.onConnectStatusChangeEvent(2, host::STATUS_DISCONNECTED, 0);
+    plugin.onClientMoveEvent(2, 8, 20, 0, 0, "");
+    clientstandin::addClient(1, 5, "Dora", LOBBY);
+    plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
+
+    Frame frame = listFrame("Lobby (4)", {"Anna", "Ben", "Dora"});
+    frame[6] = "Eve - Channel";
+    frame[7] = "hello from two";
+    EXPECT_TRUE(waitForScreen("--", frame));
+    EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
+    EXPECT_EQ(helpDraws(), helpBefore);
+}
+
+// Move Channels stays on a tab switch and shows the new tab's channels; OK
+// then moves the user there, on the new tab.
+TEST_F(ChannelsTest, TabSwitchOnMoveChannelsMovesOnTheNewTab) {
+    addSecondConnection();
+    startOnList();
+    ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
+    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 2)));
+
+    switchTab(2);
+    const std::vector<std::string> firstPage = {"Channel 20", "Channel 21", "Channel 22", "Channel 23",
+                                                "Channel 24", "Channel 25", "Channel 26", "Channel 27"};
+    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 2)));
+    ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
+
+    const std::vector<clientstandin::Call> requests = moveRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    expectMoveRequest(requests[0], 2, 7, 22);
+    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 22 (1)", {})));
 }
 
 // --- A client that holds its own lock ---

@@ -222,7 +222,8 @@ TEST_P(StatusEventTest, SwitchesToTheScreenOfTheNewStatus) {
     ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= helpAfter; }));
 
     EXPECT_EQ(helpDraws(), helpAfter);
-    EXPECT_EQ(handlerQueries(), queriesBefore + (c.help ? 0 : 1));
+    // Each status event asks which tab is shown, and the list asks again.
+    EXPECT_EQ(handlerQueries(), queriesBefore + 2 + (c.help ? 0 : 1));
 }
 
 std::vector<StatusEventCase> statusEventCases() {
@@ -267,7 +268,8 @@ TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) 
     // Anything kept from before the second init would be applied before this.
     ASSERT_TRUE(display.waitUntil([&] { return helpDraws() > helpAfterInit; }));
 
-    EXPECT_EQ(clientstandin::calls().size(), clientCallsAfterInit);
+    // The status event asked which tab is shown, and nothing else was asked.
+    EXPECT_EQ(clientstandin::calls().size(), clientCallsAfterInit + 1);
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
                             [&](const clientstandin::Call& call) {

@@ -1,6 +1,6 @@
 // Move Channels drawn on a fresh plugin record against the client stand-in:
-// the page title, the highlighted row, rows over a message, the channel count
-// kept per connection, paging with Up and Down, and the move request.
+// the page title, the highlighted row, rows over a message, channels that come
+// and go between drawings, paging with Up and Down, and the move request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,53 +157,173 @@ TEST_F(MoveChannelsTest, SelectorRowIsHighlightedAndRecordsItsChannel) {
     }
 }
 
-TEST_F(MoveChannelsTest, SelectorOnARowWithoutAChannelKeepsTheEarlierChannel) {
-    addChannels(5);
-    p.ui.selector = 2;
-    drawMoveChannels(p);
-    ASSERT_EQ(p.ui.selectedChannelId, 103u);
-
-    for (std::int32_t selector : {5, 7}) {
-        SCOPED_TRACE("selector " + std::to_string(selector));
-        p.ui.selector = selector;
+// The selector never rests on a row without a channel: below a short last
+// page, after unreadable names, or on the Menu's row 1 of a one-channel
+// server, it comes to the last drawn row and records that row's channel.
+TEST_F(MoveChannelsTest, SelectorIsBroughtOntoTheLastDrawnRow) {
+    const struct {
+        const char* name;
+        std::int32_t channels;
+        int nameFailures;  // the first names asked fail; -1: all
+        std::int32_t page;
+        std::int32_t selector;
+        std::vector<std::string> rows;
+        std::int32_t selectorAfter;
+        uint64 selected;
+    } cases[] = {
+        {"far below a short page",
+         5,
+         0,
+         0,
+         7,
+         {"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", " > Channel 105"},
+         4,
+         105},
+        {"just below a short page",
+         5,
+         0,
+         0,
+         5,
+         {"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", " > Channel 105"},
+         4,
+         105},
+        {"the Menu's row on one channel", 1, 0, 0, 1, {" > Channel 101"}, 0, 101},
+        {"a name unreadable on the last page", 11, 1, 1, 2, {"   Channel 110", " > Channel 111"}, 1, 111},
+        {"no name readable", 3, -1, 0, 1, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        addChannels(c.channels);
+        if (c.nameFailures != 0)
+            clientstandin::failMember(host::getChannelVariableAsString, clientstandin::ERROR_INJECTED,
+                                      c.nameFailures);
+        p.ui.channelPage = c.page;
+        p.ui.selector = c.selector;
+        p.ui.selectedChannelId = 999;
 
         drawMoveChannels(p);
 
-        expectPage(
-            {"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105"});
-        EXPECT_EQ(p.ui.selectedChannelId, 103u);
+        expectPage(c.rows);
+        EXPECT_EQ(p.ui.selector, c.selectorAfter);
+        EXPECT_EQ(p.ui.selectedChannelId, c.selected);
+        EXPECT_EQ(p.ui.channelPage, c.page);
     }
 }
 
-// Channels removed after the count leave the counted last page empty or short.
-TEST_F(MoveChannelsTest, PageAtOrBeyondTheListsEndDrawsNoRow) {
-    const struct {
-        int remaining;
+// Channels deleted between two drawings: the count, the page and the
+// selector follow, so no page beyond the last one is shown and the highlight
+// is on a drawn channel, which is the one recorded. Another tab is another
+// list, counted the same way.
+TEST_F(MoveChannelsTest, EveryDrawingCountsTheChannelsAgain) {
+    constexpr uint64 OTHER = 2;
+    struct Before {
+        std::int32_t page;
+        std::int32_t selector;
+    };
+    struct Churn {
+        uint64 deletedFrom;     // this ID and all after it; 0: none
+        uint64 deleted;         // one more; 0: none
+        std::int32_t otherTab;  // channels of another tab made current; -1: no switch
+    };
+    struct After {
+        std::int32_t count;
+        std::int32_t page;
+        std::int32_t selector;
+        const char* title;
         std::vector<std::string> rows;
+        uint64 selected;
+    };
+    const struct {
+        const char* name;
+        Before before;
+        Churn churn;
+        After after;
     } cases[] = {
-        {17, {" > Channel 117"}},
-        {16, {}},
-        {9, {}},
+        {"the last page emptied",
+         {2, 0},
+         {117, 0, -1},
+         {16,
+          1,
+          0,
+          "Move (Page 2/2)",
+          {" > Channel 109", "   Channel 110", "   Channel 111", "   Channel 112", "   Channel 113",
+           "   Channel 114", "   Channel 115", "   Channel 116"},
+          109}},
+        {"the highlighted last channel deleted",
+         {2, 3},
+         {120, 0, -1},
+         {19, 2, 2, "Move (Page 3/3)", {"   Channel 117", "   Channel 118", " > Channel 119"}, 119}},
+        {"the highlighted channel deleted mid-page",
+         {0, 2},
+         {0, 103, -1},
+         {19,
+          0,
+          2,
+          "Move (Page 1/3)",
+          {"   Channel 101", "   Channel 102", " > Channel 104", "   Channel 105", "   Channel 106",
+           "   Channel 107", "   Channel 108", "   Channel 109"},
+          104}},
+        {"two pages deleted", {2, 3}, {110, 0, -1}, {9, 1, 0, "Move (Page 2/2)", {" > Channel 109"}, 109}},
+        {"every channel deleted", {1, 4}, {101, 0, -1}, {0, 0, 0, "Move (Page 1/1)", {}, 0}},
+        {"another tab with fewer pages",
+         {2, 3},
+         {0, 0, 9},
+         {9, 1, 0, "Move (Page 2/2)", {" > Channel 209"}, 209}},
+        {"another tab without channels", {2, 3}, {0, 0, 0}, {0, 0, 0, "Move (Page 1/1)", {}, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.remaining) + " channels left");
+        SCOPED_TRACE(c.name);
         freshCase();
-        addChannels(17);
+        addChannels(20);
+        p.ui.channelPage = c.before.page;
+        p.ui.selector = c.before.selector;
         drawMoveChannels(p);
-        ASSERT_EQ(p.ui.channelCount, 17);
-        for (uint64 id = FIRST_CHANNEL + 16; id >= FIRST_CHANNEL + c.remaining; --id)
-            ASSERT_TRUE(clientstandin::removeChannel(HANDLER, id));
-        p.ui.channelPage = 2;
+        ASSERT_EQ(p.ui.channelCount, 20);
+        ASSERT_NE(p.ui.selectedChannelId, 0u);
+
+        if (c.churn.deletedFrom != 0) {
+            for (uint64 id = FIRST_CHANNEL + 19; id >= c.churn.deletedFrom; --id)
+                ASSERT_TRUE(clientstandin::removeChannel(HANDLER, id));
+        }
+        if (c.churn.deleted != 0) {
+            ASSERT_TRUE(clientstandin::removeChannel(HANDLER, c.churn.deleted));
+        }
+        if (c.churn.otherTab >= 0) {
+            ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, OWN));
+            addChannels(static_cast<std::size_t>(c.churn.otherTab), OTHER, 201);
+            clientstandin::setCurrentHandler(OTHER);
+        }
         clientstandin::clearCalls();
-        const std::size_t from = mark();
 
         drawMoveChannels(p);
 
-        EXPECT_EQ(trace(from), pageTrace(static_cast<int>(c.rows.size())));
-        expectTitle("Move (Page 3/3)");
-        expectPage(c.rows);
-        EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), c.rows.size());
+        EXPECT_EQ(p.ui.channelCount, c.after.count);
+        EXPECT_EQ(p.ui.channelPage, c.after.page);
+        EXPECT_EQ(p.ui.selector, c.after.selector);
+        expectTitle(c.after.title);
+        expectPage(c.after.rows);
+        EXPECT_EQ(p.ui.selectedChannelId, c.after.selected);
+        EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), c.after.rows.size());
     }
+}
+
+// The client hands out the list, then the channel goes before its name is
+// asked: it takes no row, and the selector comes up to the last row drawn.
+TEST_F(MoveChannelsTest, ChannelDeletedWhileThePageIsReadTakesNoRow) {
+    addChannels(8);
+    p.ui.selector = 7;
+    p.ui.selectedChannelId = 999;
+    clientstandin::changeAfterNextCall(host::getChannelList,
+                                       [] { clientstandin::removeChannel(HANDLER, FIRST_CHANNEL + 4); });
+
+    drawMoveChannels(p);
+
+    expectTitle("Move (Page 1/1)");
+    expectPage({"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 106",
+                "   Channel 107", " > Channel 108"});
+    EXPECT_EQ(p.ui.selector, 6);
+    EXPECT_EQ(p.ui.selectedChannelId, 108u);
 }
 
 TEST_F(MoveChannelsTest, ChannelWithoutANameTakesNoRow) {
@@ -220,7 +340,7 @@ TEST_F(MoveChannelsTest, ChannelWithoutANameTakesNoRow) {
     EXPECT_EQ(p.ui.channelCount, 10);
 }
 
-TEST_F(MoveChannelsTest, UnreadableChannelListDrawsNothingAndKeepsTheState) {
+TEST_F(MoveChannelsTest, UnreadableChannelListDrawsNothingAndForgetsTheSelection) {
     const struct {
         const char* name;
         int failing;  // -1: none, the connection is down instead
@@ -248,9 +368,9 @@ TEST_F(MoveChannelsTest, UnreadableChannelListDrawsNothingAndKeepsTheState) {
 
         EXPECT_EQ(trace(from), "");
         EXPECT_EQ(p.ui.channelCount, 0);
-        EXPECT_EQ(p.ui.channelCountHandler, 0u);
         EXPECT_EQ(p.ui.channelPage, 1);
-        EXPECT_EQ(p.ui.selectedChannelId, 42u);
+        // The display does not show this screen's highlight: OK must not move.
+        EXPECT_EQ(p.ui.selectedChannelId, 0u);
         EXPECT_EQ(p.ui.storedTitle, "Menu");
         EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), 0u);
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
@@ -258,19 +378,28 @@ TEST_F(MoveChannelsTest, UnreadableChannelListDrawsNothingAndKeepsTheState) {
     }
 }
 
-// The blanking spares a three-line message, but the rows do not.
+// The blanking spares a three-line message (header on line 4), but the rows
+// do not: a row on one of its lines ends the message, and the next screen
+// blanks what is left of it.
 TEST_F(MoveChannelsTest, RowsAreWrittenOverAShownMessage) {
     const std::string text = std::string(29, 'a') + std::string(29, 'b') + "ccc";
     const struct {
         std::int32_t channels;
         std::vector<std::string> lines;
+        std::int32_t overlayLinesAfter;
     } cases[] = {
         {10,
          {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
-          "   Channel 106", "   Channel 107", "   Channel 108"}},
+          "   Channel 106", "   Channel 107", "   Channel 108"},
+         0},
         {5,
          {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
-          std::string(29, 'a'), std::string(29, 'b'), "ccc"}},
+          std::string(29, 'a'), std::string(29, 'b'), "ccc"},
+         0},
+        {4,
+         {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "Zed - Private",
+          std::string(29, 'a'), std::string(29, 'b'), "ccc"},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " channels");
@@ -288,84 +417,33 @@ TEST_F(MoveChannelsTest, RowsAreWrittenOverAShownMessage) {
             const bool row = line < c.channels;
             expectLine(line, c.lines[static_cast<std::size_t>(line)], row ? colour::listBlue : colour::white);
         }
-        EXPECT_EQ(p.ui.overlayLines, 3);
+        EXPECT_EQ(p.ui.overlayLines, c.overlayLinesAfter);
     }
 }
 
-TEST_F(MoveChannelsTest, ChannelsAddedAfterTheCountAreDrawnInTheirPlace) {
+// Channels created after the first drawing count at the next one, so Down
+// reaches them.
+TEST_F(MoveChannelsTest, ChannelsCreatedLaterCanBeReached) {
     addChannels(3);
+    p.ui.selector = 2;
     drawMoveChannels(p);
     ASSERT_EQ(p.ui.channelCount, 3);
 
     addChannels(7, HANDLER, FIRST_CHANNEL + 3);
     drawMoveChannels(p);
+    EXPECT_EQ(p.ui.channelCount, 10);
+    expectTitle("Move (Page 1/2)");
 
-    EXPECT_EQ(p.ui.channelCount, 3);
-    expectTitle("Move (Page 1/1)");
-    expectPage({" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
+    selectNextChannel(p.ui);
+    drawMoveChannels(p);
+    EXPECT_EQ(p.ui.selector, 3);
+    EXPECT_EQ(p.ui.selectedChannelId, 104u);
+    expectPage({"   Channel 101", "   Channel 102", "   Channel 103", " > Channel 104", "   Channel 105",
                 "   Channel 106", "   Channel 107", "   Channel 108"});
 }
 
-// Each way the count is taken anew, and the kept page when the new count has
-// fewer pages.
-TEST_F(MoveChannelsTest, CountIsTakenAgainForAnotherConnectionOrAfterAStatusChange) {
-    constexpr uint64 OTHER = 2;
-    const struct {
-        const char* name;
-        bool statusChange;
-        std::int32_t page;
-        std::int32_t newCount;
-        std::int32_t newPage;
-        const char* title;
-        const char* firstRow;  // nullptr: no row
-    } cases[] = {
-        {"another connection, page clamped", false, 2, 9, 1, "Move (Page 2/2)", " > Channel 209"},
-        {"another connection, page kept", false, 1, 12, 1, "Move (Page 2/2)", " > Channel 209"},
-        {"another connection, page kept on the last one", false, 2, 17, 2, "Move (Page 3/3)",
-         " > Channel 217"},
-        {"another connection without channels", false, 2, 0, 0, "Move (Page 1/1)", nullptr},
-        {"a status change, page clamped", true, 2, 9, 1, "Move (Page 2/2)", " > Channel 109"},
-        {"a status change, more channels", true, 0, 25, 0, "Move (Page 1/4)", " > Channel 101"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        freshCase();
-        addChannels(20);
-        drawMoveChannels(p);
-        ASSERT_EQ(p.ui.channelCount, 20);
-        p.ui.channelPage = c.page;
-
-        if (c.statusChange) {
-            for (uint64 id = FIRST_CHANNEL + 19; id >= FIRST_CHANNEL + c.newCount; --id)
-                ASSERT_TRUE(clientstandin::removeChannel(HANDLER, id));
-            if (c.newCount > 20)
-                addChannels(static_cast<std::size_t>(c.newCount - 20), HANDLER, FIRST_CHANNEL + 20);
-            // Unchanged until the status event.
-            drawMoveChannels(p);
-            EXPECT_EQ(p.ui.channelCount, 20);
-            connectStatusChanged(p, 1, host::STATUS_ESTABLISHED);
-        } else {
-            ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, OWN));
-            addChannels(static_cast<std::size_t>(c.newCount), OTHER, 201);
-            clientstandin::setCurrentHandler(OTHER);
-        }
-        p.ui.screen = screen::MoveChannels;
-        p.ui.selector = 0;
-        renderScreen(p);
-
-        EXPECT_EQ(p.ui.channelCount, c.newCount);
-        EXPECT_EQ(p.ui.channelCountHandler, c.statusChange ? HANDLER : OTHER);
-        EXPECT_EQ(p.ui.channelPage, c.newPage);
-        expectTitle(c.title);
-        if (c.firstRow)
-            expectLine(0, c.firstRow, colour::listBlue);
-        else
-            expectPage({});
-    }
-}
-
-// A connection without channels is counted again on every drawing, so the
-// first drawing that finds channels takes their count.
+// A connection without channels yet: the first drawing that finds some
+// takes their count.
 TEST_F(MoveChannelsTest, EmptyChannelListIsCountedAgain) {
     drawMoveChannels(p);
     ASSERT_EQ(p.ui.channelCount, 0);
@@ -481,22 +559,26 @@ TEST_F(MoveChannelsTest, AcceptedMoveAsksTheClientAndDrawsNothing) {
     }
 }
 
-// A refused move, and a move that cannot be asked for without the user's ID,
-// show the error line; a message of three lines keeps the lines below it.
+// A refused move, and a move that cannot be asked for without the user's ID
+// or without a highlighted channel, show the error line; a message of three
+// lines keeps the lines below it.
 TEST_F(MoveChannelsTest, MoveThatCannotBeMadeShowsTheErrorLine) {
     const struct {
         const char* name;
         std::int32_t overlayLines;
         int failing;       // member made to fail, -1: none
         anyID modelOwnId;  // what getClientID answers when it does not fail
+        uint64 selected;   // 0: the drawing highlighted no channel
         bool requestSent;
         const char* trace;
     } cases[] = {
-        {"refused", 0, host::requestClientMove, OWN, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
-        {"refused under a message", 3, host::requestClientMove, OWN, true, "L0 L1 L2 L3 U L4 U"},
-        {"own ID unknown", 0, host::getClientID, OWN, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
-        {"own ID unknown under a message", 3, host::getClientID, OWN, false, "L0 L1 L2 L3 U L4 U"},
-        {"client tells ID 0", 0, -1, 0, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
+        {"refused", 0, host::requestClientMove, OWN, 103, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
+        {"refused under a message", 3, host::requestClientMove, OWN, 103, true, "L0 L1 L2 L3 U L4 U"},
+        {"own ID unknown", 0, host::getClientID, OWN, 103, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
+        {"own ID unknown under a message", 3, host::getClientID, OWN, 103, false, "L0 L1 L2 L3 U L4 U"},
+        {"client tells ID 0", 0, -1, 0, 103, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
+        {"no channel highlighted", 0, -1, OWN, 0, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U"},
+        {"no channel highlighted under a message", 3, -1, OWN, 0, false, "L0 L1 L2 L3 U L4 U"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,7 +592,7 @@ TEST_F(MoveChannelsTest, MoveThatCannotBeMadeShowsTheErrorLine) {
             clientstandin::failMember(c.failing);
         fillLines();
         p.ui.overlayLines = c.overlayLines;
-        p.ui.selectedChannelId = FIRST_CHANNEL + 2;
+        p.ui.selectedChannelId = c.selected;
         const std::size_t from = mark();
 
         requestChannelMove(p);
@@ -526,7 +608,7 @@ TEST_F(MoveChannelsTest, MoveThatCannotBeMadeShowsTheErrorLine) {
                 expectLine(line, earlierText(line), EARLIER_COLOUR);
         }
         EXPECT_EQ(clientstandin::callCount(host::requestClientMove), c.requestSent ? 1u : 0u);
-        EXPECT_EQ(clientstandin::callCount(host::getClientID), 1u);
+        EXPECT_EQ(clientstandin::callCount(host::getClientID), c.selected != 0 ? 1u : 0u);
         EXPECT_EQ(p.ui.overlayLines, c.overlayLines);
         if (c.modelOwnId != 0) {
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, c.modelOwnId),

@@ -60,8 +60,8 @@ TEST_F(ScreensTest, UnknownScreenDrawsNothing) {
     }
 }
 
-// Help covers all eight lines without blanking first and keeps the message's
-// claim on the bottom lines for the screens drawn after it.
+// Help covers all eight lines without blanking first, so it ends a shown
+// message: no line is kept for it under the screens drawn after it.
 TEST_F(ScreensTest, HelpWritesItsEightLinesAndOneUpdate) {
     fillLines();
     p.ui.screen = screen::Help;
@@ -74,7 +74,7 @@ TEST_F(ScreensTest, HelpWritesItsEightLinesAndOneUpdate) {
     expectTitle("Help");
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         expectWhite(line, HELP_LINES[line]);
-    EXPECT_EQ(p.ui.overlayLines, 3);
+    EXPECT_EQ(p.ui.overlayLines, 0);
     EXPECT_EQ(p.ui.screen, screen::Help);
 }
 
@@ -120,7 +120,8 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
 }
 
 // The rows take lines 0-5 whatever is shown; only lines 6 and 7 of a message
-// survive, so a one-line message stays whole and a taller one loses its top.
+// survive, so a one-line message stays whole and a taller one loses its top,
+// which ends it.
 TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
     const std::array<std::string, 6> rows = {" > Channel Client List", "   Move Channels", "   View Messages",
                                              "   Mute microphone",     "   Mute Speakers", "   Help"};
@@ -129,10 +130,11 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
         const char* blanking;
         const char* line6;
         const char* line7;
+        std::int32_t overlayLinesAfter;
     } cases[] = {
-        {"short", "L0 L1 L2 L3 L4 L5 U", "Zed - Poke", "short"},
+        {"short", "L0 L1 L2 L3 L4 L5 U", "Zed - Poke", "short", 1},
         {std::string(29, 'a') + std::string(29, 'b') + "c", "L0 L1 L2 L3 U", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
-         "c"},
+         "c", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -140,7 +142,6 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
         p.ui = UiState{};
         p.ui.screen = screen::ChannelClientList;
         showMessage(p, "Zed", c.text, " - Poke");
-        const std::int32_t overlayLines = p.ui.overlayLines;
         p.ui.screen = screen::Menu;
         const std::size_t from = mark();
 
@@ -150,13 +151,13 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
         expectMenuRows(rows);
         expectWhite(6, c.line6);
         expectWhite(7, c.line7);
-        EXPECT_EQ(p.ui.overlayLines, overlayLines);
+        EXPECT_EQ(p.ui.overlayLines, c.overlayLinesAfter);
     }
 }
 
-// Help hides a one-line message but leaves overlayLines alone, so the next
-// screen blanks only lines 0-5 and Help's last two lines stay below it.
-TEST_F(ScreensTest, HelpOverAMessageLeavesItsLastLinesUnderTheNextScreen) {
+// Help hides a one-line message and ends it, so the next screen blanks all
+// eight lines: Help's "Cancel: Go back" does not stay where the message was.
+TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
     p.ui.screen = screen::ChannelClientList;
     showMessage(p, "Zed", "hello", " - Private");
     ASSERT_EQ(visibleText(6), "Zed - Private");
@@ -165,19 +166,84 @@ TEST_F(ScreensTest, HelpOverAMessageLeavesItsLastLinesUnderTheNextScreen) {
     renderScreen(p);
     expectWhite(6, "Cancel: Go back");
     expectWhite(7, "");
-    EXPECT_EQ(p.ui.overlayLines, 1);
+    EXPECT_EQ(p.ui.overlayLines, 0);
 
     p.ui.screen = screen::Menu;
     p.ui.selector = 0;
     const std::size_t from = mark();
     renderScreen(p);
 
-    EXPECT_EQ(trace(from), std::string("T L0 L1 L2 L3 L4 L5 U ") + MENU_ROWS_TRACE);
+    EXPECT_EQ(trace(from), std::string("T L0 L1 L2 L3 L4 L5 L6 L7 U ") + MENU_ROWS_TRACE);
     expectTitle("Menu");
     expectMenuRows({" > Channel Client List", "   Move Channels", "   View Messages", "   Mute microphone",
                     "   Mute Speakers", "   Help"});
-    expectWhite(6, "Cancel: Go back");
+    expectWhite(6, "");
     expectWhite(7, "");
+}
+
+// Whether a screen ends the message shown below it: it does when it writes
+// on any of the message's lines, and then the channel list drawn next blanks
+// all eight lines; a screen that stays above the message leaves it whole
+// below the list.
+TEST_F(ScreensTest, ScreenThatWritesOverTheMessageEndsIt) {
+    constexpr uint64 HANDLER = 1;
+    constexpr anyID OWN = 1;
+    constexpr uint64 LOBBY = 10;
+    const struct {
+        const char* name;
+        ScreenId shown;
+        std::size_t channels;  // besides Lobby
+        std::int32_t messageLines;
+        bool ends;
+    } cases[] = {
+        {"Help over one line", screen::Help, 0, 1, true},
+        {"Help over three lines", screen::Help, 0, 3, true},
+        {"Menu above one line", screen::Menu, 0, 1, false},
+        {"Menu over two lines", screen::Menu, 0, 2, true},
+        {"five channels above two lines", screen::MoveChannels, 4, 2, false},
+        {"six channels over two lines", screen::MoveChannels, 5, 2, true},
+        {"a full page over one line", screen::MoveChannels, 10, 1, true},
+        {"the list above six lines", screen::ChannelClientList, 0, 6, false},
+        {"the list's header over seven lines", screen::ChannelClientList, 0, 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        display.reset();
+        clientstandin::reset();
+        p.ui = UiState{};
+        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
+        clientstandin::setCurrentHandler(HANDLER);
+        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        if (c.channels > 0) {
+            ASSERT_TRUE(clientstandin::addChannels(HANDLER, c.channels, LOBBY + 1));
+        }
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        fillLines();
+        p.ui.screen = c.shown;
+        const std::string text =
+            std::string(MESSAGE_LINE_COLUMNS * static_cast<std::size_t>(c.messageLines - 1), 'm') + "e";
+        showMessage(p, "Zed", text, " - Private");
+        ASSERT_EQ(p.ui.overlayLines, c.messageLines);
+        const int header = c.messageLines == 1 ? 6 : 7 - c.messageLines;
+
+        renderScreen(p);
+        p.ui.screen = screen::ChannelClientList;
+        renderScreen(p);
+
+        EXPECT_EQ(p.ui.overlayLines, c.ends ? 0 : c.messageLines);
+        EXPECT_EQ(visibleText(0), "Lobby (1)");
+        for (int line = 1; line < lcd::LINE_COUNT; ++line) {
+            if (c.ends || line < header)
+                expectWhite(line, "");
+            else if (line == header)
+                expectWhite(line, "Zed - Private");
+            else if (line == LAST_LINE)
+                expectWhite(line, "e");
+            else
+                expectWhite(line, std::string(MESSAGE_LINE_COLUMNS, 'm'));
+        }
+    }
 }
 
 }  // namespace

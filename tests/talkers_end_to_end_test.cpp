@@ -46,12 +46,14 @@ class TalkersEndToEndTest : public testsupport::PluginTest {
     }
 
     // The module's talker list outlives a test, and earlier suites leave
-    // talkers on connection 1. A disconnect of both connections drops them.
+    // talkers on connection 1. A disconnect of both connections drops them;
+    // connection 2 is not the tab shown, so only connection 1's draws Help,
+    // and it is applied last.
     void forgetEarlierTalkers() {
         const long long before = helpDraws();
-        plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
         plugin.onConnectStatusChangeEvent(2, host::STATUS_DISCONNECTED, 0);
-        ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= before + 2; }));
+        plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+        ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= before + 1; }));
     }
 
     ::testing::AssertionResult waitForTitle(const std::string& text, const Colour& colour) const {

@@ -54,10 +54,11 @@ TEST_F(ThreadingTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
         },
         120s);
 
-    ASSERT_TRUE(clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID,
-                                            queriesBefore + channelEvents, 120s));
+    // Every status event asks which tab is shown, and the list asks again.
+    const std::size_t queries = queriesBefore + EVENTS + channelEvents;
+    ASSERT_TRUE(clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queries, 120s));
     ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= helpBefore + helpEvents; }, 120s));
-    EXPECT_EQ(handlerQueries(), queriesBefore + channelEvents);
+    EXPECT_EQ(handlerQueries(), queries);
     EXPECT_EQ(helpDraws(), helpBefore + helpEvents);
 }
 

@@ -21,6 +21,11 @@ void writeStandardOutput(const char* line) {
     std::fflush(stdout);
 }
 
+// Status 2 already shows the channel list here, unlike at start-up.
+ScreenId screenForStatus(int status) {
+    return status >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+}
+
 }  // namespace
 
 int initPlugin(Plugin& p) {
@@ -60,21 +65,34 @@ void shutdownPlugin(Plugin& p) {
     lcdShutdown(p.lcd);
 }
 
-// Status 2 already shows the channel here, unlike at start-up. A shown message
-// stays below the channel list; only what was learnt about the connection is
-// taken again, since a reconnect brings a new own client ID. Nobody talks on a
-// connection that is gone, and no stop will come for its talkers.
+// Only the tab the user looks at is drawn. Which one that is, the client is
+// asked when the event is applied: the user may have switched tabs since it
+// was sent. A shown message stays below the channel list; only what was
+// learnt about the connection is taken again, since a reconnect brings a new
+// own client ID. Nobody talks on a connection that is gone, whichever tab it
+// is on, and no stop will come for its talkers.
 void connectStatusChanged(Plugin& p, uint64 handler, int newStatus) {
-    forgetConnection(p.ui);
-    const bool talkersGone = newStatus == host::STATUS_DISCONNECTED && forgetTalkers(p.talkers, handler);
-    p.ui.screen = newStatus >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
-    renderScreen(p);
-    if (talkersGone)
+    if (handler == host::currentHandler(p.host)) {
+        forgetConnection(p.ui);
+        p.ui.screen = screenForStatus(newStatus);
+        renderScreen(p);
+    }
+    if (newStatus == host::STATUS_DISCONNECTED && forgetTalkers(p.talkers, handler))
         updateTalkerTitle(p);
 }
 
-// What was learnt of the old tab's connection says nothing of the new one.
+// The new tab is the one the client names current now; a switch queued behind
+// this one draws again. Help and the channel list follow the new tab's status,
+// so a tab that connected in the background shows its list and a tab without a
+// server shows Help; the other screens stay and show the new tab's content.
+// A status the client cannot tell counts as no connection.
 void currentConnectionChanged(Plugin& p, uint64) {
     forgetConnection(p.ui);
+    if (p.ui.screen == screen::Help || p.ui.screen == screen::ChannelClientList) {
+        int status = host::STATUS_DISCONNECTED;
+        if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)
+            status = host::STATUS_DISCONNECTED;
+        p.ui.screen = screenForStatus(status);
+    }
     renderScreen(p);
 }

@@ -18,24 +18,28 @@ anyID ownClientIdFor(PluginState& p, uint64 handler) {
     return p.ui.ownClientId;
 }
 
+// A move on a tab in the background says nothing about the list shown.
 void clientMoved(PluginState& p, uint64 handler) {
-    if (p.ui.screen == screen::ChannelClientList)
+    if (p.ui.screen == screen::ChannelClientList && handler == host::currentHandler(p.host))
         drawChannelClientList(p, handler);
 }
 
 // Rows stop above a shown message and never reach line 7, but the header
-// counts every client of the channel, the user included.
+// counts every client of the channel, the user included. Without the user's
+// channel the screen is still shown, empty, since the buttons already act on
+// it.
 void drawChannelClientList(PluginState& p, uint64 handler) {
     p.ui.storedTitle = "--";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
 
     const anyID own = ownClientIdFor(p, handler);
     uint64 channel = 0;
-    if (host::channelOfClient(p.host, handler, own, &channel) != host::ERROR_OK)
-        return;
     host::ClientMemory<anyID> clients(p.host);
-    if (host::channelClientList(p.host, handler, channel, clients) != host::ERROR_OK)
+    if (host::channelOfClient(p.host, handler, own, &channel) != host::ERROR_OK ||
+        host::channelClientList(p.host, handler, channel, clients) != host::ERROR_OK) {
+        clearFreeLines(p);
         return;
+    }
 
     clearFreeLines(p);
     int count = 0;
@@ -47,7 +51,7 @@ void drawChannelClientList(PluginState& p, uint64 handler) {
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(p.host, handler, *client, name) != host::ERROR_OK)
             continue;
-        drawLine(p, line, std::string("   ") + name, colour::listBlue);
+        drawScreenLine(p, line, std::string("   ") + name, colour::listBlue);
         lcdUpdate(p.lcd);
         ++line;
     }
@@ -57,6 +61,6 @@ void drawChannelClientList(PluginState& p, uint64 handler) {
         return;
     std::string header = channelName.get() ? channelName.get() : "";
     header += " (" + numberText(count) + ")";
-    drawLine(p, 0, header, colour::headerTeal);
+    drawScreenLine(p, 0, header, colour::headerTeal);
     lcdUpdate(p.lcd);
 }

@@ -14,18 +14,18 @@ struct UiState;
 anyID ownClientIdFor(PluginState& p, uint64 handler);
 
 // A client joined, left or moved on that connection: only a shown channel list
-// follows it.
+// of the current tab follows it.
 void clientMoved(PluginState& p, uint64 handler);
 
 // Eight channels to a page, and at least one page even before any are counted.
 constexpr int CHANNELS_PER_PAGE = 8;
 std::int32_t channelPageCount(std::int32_t channelCount);
 
-// Up and Down on the channel list. They follow only the counted channels, so
-// the selector stays on rows that hold one.
+// Up and Down on the channel list. They follow the channels counted at the
+// last drawing; the next drawing brings the selector onto a row it draws.
 void selectPreviousChannel(UiState& ui);
 void selectNextChannel(UiState& ui);
 
-// Asks the client to move the user to the highlighted channel; a refusal
-// shows an error line.
+// Asks the client to move the user to the highlighted channel; a refusal, or
+// no channel highlighted, shows an error line.
 void requestChannelMove(PluginState& p);

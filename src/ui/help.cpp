@@ -17,12 +17,13 @@ const char* const HELP_LINES[lcd::LINE_COUNT] = {
 
 }  // namespace
 
-// Help covers all eight lines, a shown message included, without clearing it:
-// overlayLines stays, so the next screen keeps the message's lines free.
+// Help covers all eight lines without blanking first, a shown message
+// included, so it ends the message: the next screen owns the whole display
+// instead of leaving Help's last lines where the message was.
 void drawHelp(PluginState& p) {
     p.ui.storedTitle = "Help";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        drawLine(p, line, HELP_LINES[line], colour::white);
+        drawScreenLine(p, line, HELP_LINES[line], colour::white);
     lcdUpdate(p.lcd);
 }

@@ -13,7 +13,7 @@ const char* const MENU_LABELS[] = {
 }  // namespace
 
 // The rows are written whatever message is shown: only a message on lines 6
-// and 7 survives the Menu.
+// and 7 survives the Menu; a taller one ends under its rows.
 void drawMenu(PluginState& p) {
     p.ui.storedTitle = "Menu";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
@@ -22,7 +22,7 @@ void drawMenu(PluginState& p) {
     for (const char* label : MENU_LABELS) {
         std::string text = row == p.ui.selector ? " > " : "   ";
         text += label;
-        drawLine(p, row, text, colour::listBlue);
+        drawScreenLine(p, row, text, colour::listBlue);
         lcdUpdate(p.lcd);
         ++row;
     }

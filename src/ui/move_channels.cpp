@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/host_calls.h"
 #include "ui/channels.h"
@@ -19,18 +21,27 @@ std::int32_t countChannels(const uint64* channels) {
     return count;
 }
 
-// The count is taken once per connection. A count taken anew may leave the
-// kept page beyond the new server's last one; it then shows that last page.
-void countChannelsOnce(UiState& ui, uint64 handler, const uint64* channels) {
-    if (ui.channelCountHandler != handler)
-        ui.channelCount = 0;
-    if (ui.channelCount != 0)
-        return;
-    ui.channelCount = countChannels(channels);
-    ui.channelCountHandler = handler;
-    const std::int32_t pages = channelPageCount(ui.channelCount);
-    if (ui.channelPage >= pages)
-        ui.channelPage = pages - 1;
+struct ChannelRow {
+    uint64 id;
+    std::string name;
+};
+
+// The rows of the page, read before anything is drawn, so the selector can be
+// kept on a row that is really drawn. A channel whose name cannot be read
+// (one deleted since the list was taken, say) takes no row.
+std::vector<ChannelRow> readPage(PluginState& p, uint64 handler, const uint64* channels) {
+    std::vector<ChannelRow> rows;
+    const std::int64_t first = std::int64_t{p.ui.channelPage} * CHANNELS_PER_PAGE;
+    const uint64* channel = channels;
+    for (std::int64_t index = 0; channel && *channel != 0 && index < first; ++index)
+        ++channel;
+    for (; channel && *channel != 0 && rows.size() < std::size_t{CHANNELS_PER_PAGE}; ++channel) {
+        host::ClientMemory<char> name(p.host);
+        if (host::channelName(p.host, handler, *channel, name) != host::ERROR_OK)
+            continue;
+        rows.push_back({*channel, name.get() ? name.get() : ""});
+    }
+    return rows;
 }
 
 }  // namespace
@@ -63,14 +74,22 @@ void selectNextChannel(UiState& ui) {
     }
 }
 
-// Rows cover lines 0-7 whatever message is shown. Only the highlighted row of
-// a drawn channel records selectedChannelId; otherwise the last one stays.
+// Channels come and go between two drawings, so every drawing counts them
+// again and brings the page within the count and the selector onto a row it
+// draws: the page never lies beyond the last one, and only a drawn channel is
+// highlighted and recorded. Rows cover lines 0-7 whatever message is shown.
 void drawMoveChannels(PluginState& p) {
+    // What an earlier drawing highlighted may be gone, or not on the display.
+    p.ui.selectedChannelId = 0;
     const uint64 handler = host::currentHandler(p.host);
     host::ClientMemory<uint64> channels(p.host);
     if (host::channelList(p.host, handler, channels) != host::ERROR_OK)
         return;
-    countChannelsOnce(p.ui, handler, channels.get());
+    p.ui.channelCount = countChannels(channels.get());
+    p.ui.channelPage = std::clamp(p.ui.channelPage, 0, channelPageCount(p.ui.channelCount) - 1);
+    const std::vector<ChannelRow> rows = readPage(p, handler, channels.get());
+    const std::int32_t lastRow = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows.size()) - 1);
+    p.ui.selector = std::clamp(p.ui.selector, 0, lastRow);
 
     p.ui.storedTitle = "Move (Page " + numberText(p.ui.channelPage + 1) + "/" +
                        numberText(channelPageCount(p.ui.channelCount)) + ")";
@@ -78,20 +97,12 @@ void drawMoveChannels(PluginState& p) {
     lcdUpdate(p.lcd);
     clearFreeLines(p);
 
-    const std::int64_t first = std::int64_t{p.ui.channelPage} * CHANNELS_PER_PAGE;
-    const uint64* channel = channels.get();
-    for (std::int64_t index = 0; channel && *channel != 0 && index < first; ++index)
-        ++channel;
     int row = 0;
-    for (; channel && *channel != 0 && row < CHANNELS_PER_PAGE; ++channel) {
-        host::ClientMemory<char> name(p.host);
-        if (host::channelName(p.host, handler, *channel, name) != host::ERROR_OK)
-            continue;
-        if (row == p.ui.selector)
-            p.ui.selectedChannelId = *channel;
-        std::string text = row == p.ui.selector ? " > " : "   ";
-        text += name.get() ? name.get() : "";
-        drawLine(p, row, text, colour::listBlue);
+    for (const ChannelRow& channel : rows) {
+        const bool highlighted = row == p.ui.selector;
+        if (highlighted)
+            p.ui.selectedChannelId = channel.id;
+        drawScreenLine(p, row, (highlighted ? " > " : "   ") + channel.name, colour::listBlue);
         lcdUpdate(p.lcd);
         ++row;
     }
@@ -100,12 +111,14 @@ void drawMoveChannels(PluginState& p) {
 // The redraw that follows blanks line 4 again unless a message of three or
 // more lines keeps it, so the error stays at most until the next redraw.
 void requestChannelMove(PluginState& p) {
-    const uint64 handler = host::currentHandler(p.host);
-    const anyID own = ownClientIdFor(p, handler);
-    // Without the own ID there is nobody to move: a request for client 0
-    // could only fail.
-    if (own != 0 && host::requestMove(p.host, handler, own, p.ui.selectedChannelId) == host::ERROR_OK)
-        return;
+    // With no channel highlighted there is nowhere to go, and with no own ID
+    // nobody to move: such a request could only fail, so none is sent.
+    if (p.ui.selectedChannelId != 0) {
+        const uint64 handler = host::currentHandler(p.host);
+        const anyID own = ownClientIdFor(p, handler);
+        if (own != 0 && host::requestMove(p.host, handler, own, p.ui.selectedChannelId) == host::ERROR_OK)
+            return;
+    }
     clearFreeLines(p);
     drawLine(p, MOVE_ERROR_LINE, MOVE_ERROR, colour::white);
     lcdUpdate(p.lcd);

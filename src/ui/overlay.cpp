@@ -34,6 +34,14 @@ bool drawLine(PluginState& p, int line, std::string_view text, const Colour& col
     return drawLine(p, line, widenText(text).c_str(), colour);
 }
 
+bool drawScreenLine(PluginState& p, int line, std::string_view text, const Colour& colour) {
+    if (!drawLine(p, line, text, colour))
+        return false;
+    if (p.ui.overlayLines > 0 && line >= freeLineLimit(p.ui.overlayLines))
+        p.ui.overlayLines = 0;
+    return true;
+}
+
 void drawTitle(PluginState& p, std::string_view text, const Colour& colour) {
     lcdSetTitle(p.lcd, widenText(text).c_str(), colour.red, colour.green, colour.blue);
 }

@@ -14,6 +14,10 @@ struct PluginState;
 bool drawLine(PluginState& p, int line, std::string_view text, const Colour& colour);
 bool drawLine(PluginState& p, int line, const char16_t* text, const Colour& colour);
 void drawTitle(PluginState& p, std::string_view text, const Colour& colour);
+// A screen's own line. A screen that writes over any line of the shown message
+// ends the message: no line is kept for it any more, so the next screen blanks
+// what is left of it instead of keeping it below.
+bool drawScreenLine(PluginState& p, int line, std::string_view text, const Colour& colour);
 
 // Blanks the lines above the shown message (all eight when none is shown).
 void clearFreeLines(PluginState& p);

@@ -47,10 +47,12 @@ struct UiState {
     ScreenId screen = screen::Help;
     std::int32_t selector = 0;
     std::int32_t channelPage = 0;
+    // The channel highlighted by the last drawing of Move Channels; 0 when that
+    // drawing highlighted none. OK moves nowhere else.
     uint64 selectedChannelId = 0;
-    // Channels counted on the connection channelCountHandler names (0: not yet).
+    // Channels on the server, counted again at every drawing of Move Channels:
+    // channels come and go between two drawings.
     std::int32_t channelCount = 0;
-    uint64 channelCountHandler = 0;
     // Own client ID on the connection ownClientHandler names (0: not yet). The
     // same ID names someone else on another server or after a reconnect, so
     // both are taken again when the connection differs.
@@ -62,9 +64,10 @@ struct UiState {
     std::string storedTitle = "TS3 LCD Display";
 };
 
-// A connection-status change may mean a reconnect: what was learnt about the
-// connection is asked for again.
+// A connection-status change may mean a reconnect, and a tab switch shows
+// another server: what was learnt about the connection is asked for again.
 inline void forgetConnection(UiState& ui) {
     ui.channelCount = 0;
+    ui.selectedChannelId = 0;
     ui.ownClientId = 0;
 }

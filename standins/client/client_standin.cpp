@@ -63,6 +63,7 @@ struct State {
     uint64 currentHandler = 0;
 
     Failure failures[TABLE_SLOTS];
+    std::function<void()> changes[TABLE_SLOTS];
     bool unterminatedNames = false;
 
     std::unordered_map<void*, Block> blocks;
@@ -231,21 +232,29 @@ unsigned int serve(Call call, Answer answer) {
     if (const std::int64_t delay = s.delayUs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
 
-    std::lock_guard<std::mutex> lock(s.mutex);
-    Failure& failure = s.failures[call.member];
-    if (failure.times != 0) {
-        call.result = failure.error;
-        if (failure.times > 0)
-            --failure.times;
-    } else {
-        call.result = answer(s, call);
+    std::function<void()> change;
+    unsigned int result = host::ERROR_OK;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Failure& failure = s.failures[call.member];
+        if (failure.times != 0) {
+            call.result = failure.error;
+            if (failure.times > 0)
+                --failure.times;
+        } else {
+            call.result = answer(s, call);
+        }
+        result = call.result;
+        change = std::move(s.changes[call.member]);
+        s.changes[call.member] = nullptr;
+        call.returnedNs = nowNs();
+        ++s.counts[call.member];
+        if (s.logging)
+            s.log.push_back(std::move(call));
+        s.answered.notify_all();
     }
-    const unsigned int result = call.result;
-    call.returnedNs = nowNs();
-    ++s.counts[call.member];
-    if (s.logging)
-        s.log.push_back(std::move(call));
-    s.answered.notify_all();
+    if (change)
+        change();
     return result;
 }
 
@@ -489,6 +498,7 @@ void reset() {
     s.connections.clear();
     s.currentHandler = 0;
     std::fill(std::begin(s.failures), std::end(s.failures), Failure{});
+    std::fill(std::begin(s.changes), std::end(s.changes), nullptr);
     s.unterminatedNames = false;
     releaseAll(s);
     s.handedOut = 0;
@@ -713,6 +723,14 @@ void failMember(int member, unsigned int error, int times) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.failures[member] = times == 0 ? Failure{} : Failure{error, times < 0 ? -1 : times};
+}
+
+void changeAfterNextCall(int member, std::function<void()> change) {
+    if (!validMember(member))
+        return;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.changes[member] = std::move(change);
 }
 
 void setCallDelay(std::chrono::microseconds delay) {

@@ -36,8 +36,8 @@ constexpr unsigned int ERROR_UNKNOWN_POINTER = 0x0501;
 constexpr unsigned int ERROR_OUT_OF_MEMORY = 0x0502;
 
 // Empties the model (no connections, current handler 0) and clears every control:
-// failures, delay, locking mode, unterminated names, the call log and the memory
-// accounting. Blocks still handed out are released.
+// failures, changes after calls, delay, locking mode, unterminated names, the call
+// log and the memory accounting. Blocks still handed out are released.
 void reset();
 
 // The used members point at the stand-in; every other slot is null.
@@ -84,6 +84,13 @@ std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId);
 // cleared, 0: clear). A failing call writes no output and frees nothing; a failing
 // getCurrentServerConnectionHandlerID answers 0.
 void failMember(int member, unsigned int error = ERROR_INJECTED, int times = -1);
+
+// Runs `change` once, right after the next call of the member has answered and
+// before the caller sees the answer, as a client whose state moves on between
+// two calls of the plugin (a channel deleted after the list was handed out,
+// say). It runs on the caller's thread without the model's lock, so it may use
+// every procedure here. A later call replaces a change not yet run.
+void changeAfterNextCall(int member, std::function<void()> change);
 
 // Every member sleeps this long before it answers, a slow client.
 void setCallDelay(std::chrono::microseconds delay);

@@ -35,6 +35,11 @@ int PluginTest::start() {
     return result;
 }
 
+void PluginTest::switchTab(uint64 handler) const {
+    clientstandin::setCurrentHandler(handler);
+    plugin.currentServerConnectionChanged(handler);
+}
+
 std::string PluginTest::stop() {
     StdoutCapture capture;
     plugin.shutdown();

@@ -25,6 +25,9 @@ class PluginTest : public ::testing::Test {
     void useConnection(uint64 handler, int status, anyID ownClientId = 1);
     // Hands the table over and calls init, as the client does.
     int start();
+    // The user switches to that server tab (0: the last one closed): the
+    // client makes it current, then tells the plugin.
+    void switchTab(uint64 handler) const;
     // Calls shutdown and returns what it printed; stoppedNs is then the moment
     // shutdown returned, on the clock of both stand-ins' logs.
     std::string stop();
@@ -37,7 +40,8 @@ class PluginTest : public ::testing::Test {
     // this counts Help draws since the display was reset.
     long long helpDraws() const;
     // The Channel Client List is the only screen that asks for the current
-    // handler while it is drawn; start-up asks once more for its status query.
+    // handler while it is drawn; start-up asks once more for its status query,
+    // and each status event once to tell whether its tab is shown.
     static std::size_t handlerQueries();
 
     // A press is taken by some query of its button; that pass's actions are
