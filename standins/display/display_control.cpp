@@ -12,6 +12,16 @@ const char* fileName(Variant variant) {
     switch (variant) {
         case Variant::WithoutInit:
             return "korvane_lcd_standin_noinit";
+        case Variant::WithoutIsConnected:
+            return "korvane_lcd_standin_noconnected";
+        case Variant::WithoutIsButtonPressed:
+            return "korvane_lcd_standin_nobutton";
+        case Variant::WithoutUpdate:
+            return "korvane_lcd_standin_noupdate";
+        case Variant::WithoutShutdown:
+            return "korvane_lcd_standin_noshutdown";
+        case Variant::WithoutSetTitle:
+            return "korvane_lcd_standin_notitle";
         case Variant::WithoutSetText:
             return "korvane_lcd_standin_notext";
         case Variant::Full:

@@ -12,7 +12,17 @@
 
 namespace standin {
 
-enum class Variant { Full, WithoutInit, WithoutSetText };
+// The full library, and one variant without each of the seven entry points.
+enum class Variant {
+    Full,
+    WithoutInit,
+    WithoutIsConnected,
+    WithoutIsButtonPressed,
+    WithoutUpdate,
+    WithoutShutdown,
+    WithoutSetTitle,
+    WithoutSetText,
+};
 
 enum class CallKind {
     Init = STANDIN_LCD_CALL_INIT,
