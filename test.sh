@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, natively (plain, with AddressSanitizer and UBSan, with
 # ThreadSanitizer) and for Windows, and runs every test: the native suites on
-# this machine, the Windows suite under Wine. Exits non-zero on any failure.
+# this machine, the Windows suite under Wine, and a bounded run of each fuzz
+# target (clang, libFuzzer). Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-tools.sh
@@ -9,7 +10,7 @@ korvane_ensure_tools yes || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 failed=()
-for preset in native asan tsan windows; do
+for preset in native asan tsan windows fuzz; do
     echo "== $preset: configure and build"
     if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
         failed+=("$preset build")

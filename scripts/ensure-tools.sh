@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the builds need when it is missing: the native toolchain,
 # GoogleTest's sources, and (unless only the native build is wanted) the
-# mingw-w64 cross compiler and Wine. Sourced by run.sh and test.sh.
+# mingw-w64 cross compiler, Wine, and clang with libFuzzer for the fuzz
+# targets. Sourced by run.sh and test.sh.
 
 korvane_missing_packages() {
     local want_windows=$1 missing=()
@@ -13,6 +14,9 @@ korvane_missing_packages() {
         command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
         command -v x86_64-w64-mingw32-objdump >/dev/null || missing+=(binutils-mingw-w64-x86-64)
         { command -v wine64 || command -v wine || [ -x /usr/lib/wine/wine64 ]; } >/dev/null || missing+=(wine wine64)
+        command -v clang++-14 >/dev/null || missing+=(clang-14)
+        compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+            missing+=(libclang-rt-14-dev)
     fi
     echo "${missing[@]}"
 }
