@@ -173,10 +173,10 @@ std::string takeText(Input& in, std::size_t maxBytes) {
     for (std::size_t i = 0; i < patternLength; ++i)
         pattern += static_cast<char>(takeByte(in));
     const std::size_t length = std::min<std::size_t>(std::size_t{takeU16(in)} + 1, maxBytes);
-    std::string text;
-    text.reserve(length);
+    // Doubling what is there, so a 64 KiB text takes a dozen copies.
+    std::string text = pattern;
     while (text.size() < length)
-        text += pattern;
+        text.append(text, 0, std::min(text.size(), length - text.size()));
     text.resize(length);
     return text;
 }
@@ -446,9 +446,7 @@ Step takeStep(Input& in, bool lastingFailuresOnly) {
     return step;
 }
 
-void check(bool condition, const std::string& what) {
-    if (condition)
-        return;
+void fail(const std::string& what) {
     std::fprintf(stderr, "\n== check failed: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
@@ -456,14 +454,14 @@ void check(bool condition, const std::string& what) {
 
 void checkClientMemory() {
     const std::string problems = clientstandin::accountingProblems();
-    check(problems.empty(), "client memory: " + problems);
+    if (!problems.empty())
+        fail("client memory: " + problems);
 }
 
 void checkLinesWritten() {
     for (const standin::Call& call : display().calls()) {
-        if (call.kind == standin::CallKind::SetText)
-            check(call.arg >= 0 && call.arg < lcd::LINE_COUNT,
-                  "text written on line " + std::to_string(call.arg));
+        if (call.kind == standin::CallKind::SetText && (call.arg < 0 || call.arg >= lcd::LINE_COUNT))
+            fail("text written on line " + std::to_string(call.arg));
     }
 }
 
@@ -489,19 +487,21 @@ void checkLog(const Plugin& p, const std::vector<SentMessage>& sent) {
         const LogEntry& entry = logEntry(p.log, i);
         // Entry LOG_ENTRIES - 1 is the newest message sent.
         const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(sent.size()) - LOG_ENTRIES + i;
-        const std::string where =
-            "log entry " + std::to_string(i) + " of " + std::to_string(sent.size()) + " sent";
+        auto where = [&] {
+            return "log entry " + std::to_string(i) + " of " + std::to_string(sent.size()) + " sent";
+        };
         if (index < 0) {
-            check(entry.sender.empty() && entry.text.empty() && entry.suffix.empty(),
-                  where + " is not empty");
+            if (!entry.sender.empty() || !entry.text.empty() || !std::string(entry.suffix).empty())
+                fail(where() + " is not empty");
             continue;
         }
         const SentMessage& message = sent[static_cast<std::size_t>(index)];
-        check(std::string(entry.suffix) == message.suffix,
-              where + ": suffix '" + std::string(entry.suffix) + "', sent '" + message.suffix + "'");
-        check(keptFrom(entry.sender, message.sender, 128), where + ": sender differs from the one sent");
-        check(keptFrom(entry.text, message.text, MESSAGE_LINE_BYTES),
-              where + ": text differs from the one sent");
+        if (std::string(entry.suffix) != message.suffix)
+            fail(where() + ": suffix '" + std::string(entry.suffix) + "', sent '" + message.suffix + "'");
+        if (!keptFrom(entry.sender, message.sender, 128))
+            fail(where() + ": sender differs from the one sent");
+        if (!keptFrom(entry.text, message.text, MESSAGE_LINE_BYTES))
+            fail(where() + ": text differs from the one sent");
     }
 }
 

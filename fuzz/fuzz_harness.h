@@ -110,9 +110,8 @@ Step takeStep(Input& in, bool lastingFailuresOnly);
 
 // --- Checks ---
 
-// Aborts with the message unless the condition holds, so libFuzzer keeps the
-// input as a finding.
-void check(bool condition, const std::string& what);
+// Aborts with the message, so libFuzzer keeps the input as a finding.
+[[noreturn]] void fail(const std::string& what);
 
 // Every list and text the client handed out came back through freeMemory,
 // none twice.

@@ -97,14 +97,17 @@ void compare(const Outcome& drained, const Outcome& direct) {
     for (std::size_t i = 0; i < std::max(drained.state.size(), direct.state.size()); ++i) {
         const std::string a = i < drained.state.size() ? drained.state[i] : "(none)";
         const std::string b = i < direct.state.size() ? direct.state[i] : "(none)";
-        fuzz::check(a == b, "state after draining: " + a + "\n   after applying each: " + b);
+        if (a != b)
+            fuzz::fail("state after draining: " + a + "\n   after applying each: " + b);
     }
-    fuzz::check(drained.written == direct.written, "written frame after draining:\n" +
-                                                       describe(drained.written) + "after applying each:\n" +
-                                                       describe(direct.written));
-    fuzz::check(drained.visible == direct.visible, "visible frame after draining:\n" +
-                                                       describe(drained.visible) + "after applying each:\n" +
-                                                       describe(direct.visible));
+    if (drained.written != direct.written) {
+        fuzz::fail("written frame after draining:\n" + describe(drained.written) + "after applying each:\n" +
+                   describe(direct.written));
+    }
+    if (drained.visible != direct.visible) {
+        fuzz::fail("visible frame after draining:\n" + describe(drained.visible) + "after applying each:\n" +
+                   describe(direct.visible));
+    }
 }
 
 struct Start {
