@@ -43,7 +43,9 @@ class LifecycleStressTest : public testsupport::PluginTest {
         clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED);
         ASSERT_TRUE(clientstandin::setOwnClientId(HANDLER, OWN_ID));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addChannels(HANDLER, 20, LOBBY + 1));
+        // Thirteen full pages, so whichever page the module kept from earlier
+        // tests shows eight channels.
+        ASSERT_TRUE(clientstandin::addChannels(HANDLER, 103, LOBBY + 1));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 8, 2));
         ASSERT_TRUE(clientstandin::addConnection(OTHER_TAB, host::STATUS_ESTABLISHED, OWN_ID));
@@ -170,7 +172,7 @@ TEST_F(LifecycleStressTest, ShutdownInTheMiddleOfAButtonPassWaitsForItsSlowClien
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
 
     // The action was carried out to its end before shutdown went on: a page
-    // of eight channels (which page, the module keeps from earlier tests).
+    // of eight channels.
     EXPECT_EQ(utf8(display.visibleTitle().text).rfind("Move (Page ", 0), 0u);
     EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), namesBefore + 8);
     EXPECT_NE(utf8(display.visible(7).text), "");
