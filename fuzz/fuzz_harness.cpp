@@ -24,7 +24,8 @@ constexpr std::uint8_t ANY_VALUE = 240;
 
 // A display name this long fills the plugin's buffer with room to spare.
 constexpr std::size_t MAX_NAME = 1024;
-constexpr std::size_t MAX_LIST = 3000;
+// Far more channels and clients than a page shows.
+constexpr std::size_t MAX_LIST = 1000;
 
 const standin::Display& display() {
     static const standin::Display* instance = new standin::Display(standin::Variant::Full);
@@ -459,7 +460,7 @@ void checkClientMemory() {
 }
 
 void checkLinesWritten() {
-    for (const standin::Call& call : display().calls()) {
+    for (const standin::Call& call : display().calls(false)) {
         if (call.kind == standin::CallKind::SetText && (call.arg < 0 || call.arg >= lcd::LINE_COUNT))
             fail("text written on line " + std::to_string(call.arg));
     }

@@ -189,7 +189,7 @@ void Display::setLogging(bool enabled) const {
     }
 }
 
-std::vector<Call> Display::calls() const {
+std::vector<Call> Display::calls(bool texts) const {
     std::vector<Call> result;
     if (!loaded_) {
         return result;
@@ -210,8 +210,10 @@ std::vector<Call> Display::calls() const {
         call.blue = raw.blue;
         call.result = raw.result;
         call.timeNs = raw.timeNs;
-        call.text.resize(static_cast<std::size_t>(raw.textLength));
-        controls_.getCallText(i, call.text.data(), raw.textLength);
+        if (texts) {
+            call.text.resize(static_cast<std::size_t>(raw.textLength));
+            controls_.getCallText(i, call.text.data(), raw.textLength);
+        }
         result.push_back(std::move(call));
     }
     return result;
