@@ -192,8 +192,9 @@ constexpr int FREE = host::freeMemory;
 constexpr int NAME = host::getClientDisplayName;
 constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
 
-// What a failure of each call of a Channel Client List drawing leaves, when
-// the drawing begins with the handler query and before it `earlier` shows.
+// What each failing call of a Channel Client List drawing leaves. The drawing
+// starts with the flow's `handlerOccurrence`-th handler query, and before it
+// the display showed `earlier`, which a drawing that stops early leaves.
 std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const Frame& earlier) {
     return {
         {{HANDLER_ID, handlerOccurrence}, {earlier}},
