@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything, natively (plain, with AddressSanitizer and UBSan, with
 # ThreadSanitizer) and for Windows, and runs every test: the native suites on
-# this machine, the Windows suite under Wine. Checks that the C++ sources are
-# formatted. Exits non-zero on any failure. KORVANE_JOBS caps the parallel jobs
-# of builds and tests (default: one per core).
+# this machine, the Windows suite under Wine, and a bounded run of each fuzz
+# target (clang, libFuzzer). Checks that the C++ sources are formatted. Exits
+# non-zero on any failure. KORVANE_JOBS caps the parallel jobs of builds and
+# tests (default: one per core).
 set -uo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-tools.sh
@@ -16,7 +17,7 @@ echo "== format"
 mapfile -t sources < <(find src standins tools bench tests -name '*.cpp' -o -name '*.h' | sort)
 clang-format --dry-run --Werror "${sources[@]}" || failed+=("format")
 
-for preset in native asan tsan windows; do
+for preset in native asan tsan windows fuzz; do
     echo "== $preset: configure and build"
     start=$SECONDS
     if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then

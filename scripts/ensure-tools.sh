@@ -9,8 +9,8 @@
 #   windows   the mingw-w64 cross compiler, Wine, and python3, whose ZIP
 #             writer packs the install package
 #   checks    what the tests drive the emulator and read the package with
-#             (tmux, and python3 for its ZIP reader), and clang-format for the
-#             format check
+#             (tmux, and python3 for its ZIP reader), clang-format for the
+#             format check, and clang with libFuzzer for the fuzz targets
 # "yes" stands for all of them and "no" for build alone.
 
 # True when the Debian package is installed.
@@ -50,6 +50,9 @@ korvane_missing_packages() {
             command -v tmux >/dev/null || missing+=(tmux)
             command -v clang-format >/dev/null || missing+=(clang-format)
             command -v python3 >/dev/null || missing+=(python3)
+            command -v clang++-14 >/dev/null || missing+=(clang-14)
+            compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+                missing+=(libclang-rt-14-dev)
             ;;
         esac
     done

@@ -48,10 +48,13 @@ inline Event messageEvent(const char* sender, const char* text, const char* suff
 
 // A status or move event right after the same one changes nothing and redraws
 // the same screen again, so the queue keeps only the first. Events that carry
-// more than these fields are never repeats.
+// more than these fields are never repeats. Nor is a disconnect: the first one
+// may drop talkers and put the next one's name in the title, which a repeat
+// then covers with the screen's own title.
 inline bool repeatsEvent(const Event& later, const Event& earlier) {
     const bool redrawOnly =
-        later.kind == EventKind::ConnectStatusChange || later.kind == EventKind::ClientMove;
+        (later.kind == EventKind::ConnectStatusChange && later.status != host::STATUS_DISCONNECTED) ||
+        later.kind == EventKind::ClientMove;
     return redrawOnly && later.kind == earlier.kind && later.handler == earlier.handler &&
            later.status == earlier.status;
 }

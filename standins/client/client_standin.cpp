@@ -64,6 +64,9 @@ struct State {
 
     Failure failures[TABLE_SLOTS];
     std::function<void()> changes[TABLE_SLOTS];
+    // Calls still to be served before the one failCall makes fail (0: none armed).
+    std::size_t callsUntilFailure = 0;
+    unsigned int failCallError = host::ERROR_OK;
     bool unterminatedNames = false;
 
     std::unordered_map<void*, Block> blocks;
@@ -220,10 +223,33 @@ std::optional<std::string> textOf(const char* text) {
     return std::string(text);
 }
 
+// Under the mutex: whether this call is one that must fail, and with what.
+bool injectedFailure(State& s, int member, unsigned int& error) {
+    bool fails = false;
+    if (s.callsUntilFailure > 0 && --s.callsUntilFailure == 0) {
+        fails = true;
+        error = s.failCallError;
+    }
+    Failure& failure = s.failures[member];
+    if (failure.times != 0) {
+        if (!fails)
+            error = failure.error;
+        fails = true;
+        if (failure.times > 0)
+            --failure.times;
+    }
+    return fails;
+}
+
 // The one road of every member: the client lock (in locking mode), the delay, an
-// injected failure or the model's answer, then the log.
-template <typename Answer>
-unsigned int serve(Call call, Answer answer) {
+// injected failure or the model's answer, then the log. A member whose failure
+// must still keep the books (freeMemory) passes a `refuse` that does so.
+struct KeepNoBooks {
+    void operator()(State&, Call&) const {}
+};
+
+template <typename Answer, typename Refuse = KeepNoBooks>
+unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
     State& s = state();
     call.enteredNs = nowNs();
     std::unique_lock<std::recursive_mutex> clientLock(s.clientLock, std::defer_lock);
@@ -236,11 +262,10 @@ unsigned int serve(Call call, Answer answer) {
     unsigned int result = host::ERROR_OK;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        Failure& failure = s.failures[call.member];
-        if (failure.times != 0) {
-            call.result = failure.error;
-            if (failure.times > 0)
-                --failure.times;
+        unsigned int error = host::ERROR_OK;
+        if (injectedFailure(s, call.member, error)) {
+            refuse(s, call);
+            call.result = error;
         } else {
             call.result = answer(s, call);
         }
@@ -260,7 +285,7 @@ unsigned int serve(Call call, Answer answer) {
 
 unsigned int answerFreeMemory(void* pointer) {
     Call call = callOf(host::freeMemory, 0, {reinterpret_cast<std::uintptr_t>(pointer)});
-    return serve(std::move(call), [pointer](State& s, Call&) -> unsigned int {
+    auto giveBack = [pointer](State& s, Call&) -> unsigned int {
         auto found = s.blocks.find(pointer);
         if (found == s.blocks.end()) {
             ++s.badFrees;
@@ -269,7 +294,8 @@ unsigned int answerFreeMemory(void* pointer) {
         retire(s, pointer, found->second.bytes);
         s.blocks.erase(found);
         return host::ERROR_OK;
-    });
+    };
+    return serve(std::move(call), giveBack, giveBack);
 }
 
 unsigned int answerRequestClientMove(uint64 handler, anyID clientID, uint64 newChannelID,
@@ -499,6 +525,7 @@ void reset() {
     s.currentHandler = 0;
     std::fill(std::begin(s.failures), std::end(s.failures), Failure{});
     std::fill(std::begin(s.changes), std::end(s.changes), nullptr);
+    s.callsUntilFailure = 0;
     s.unterminatedNames = false;
     releaseAll(s);
     s.handedOut = 0;
@@ -731,6 +758,13 @@ void changeAfterNextCall(int member, std::function<void()> change) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.changes[member] = std::move(change);
+}
+
+void failCall(std::size_t k, unsigned int error) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.callsUntilFailure = k;
+    s.failCallError = error;
 }
 
 void setCallDelay(std::chrono::microseconds delay) {

@@ -81,8 +81,10 @@ std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId);
 // --- Behaviour ---
 
 // The next `times` calls of the member fail with `error` (-1: every call until
-// cleared, 0: clear). A failing call writes no output and frees nothing; a failing
-// getCurrentServerConnectionHandlerID answers 0.
+// cleared, 0: clear). A failing call writes no output; a failing
+// getCurrentServerConnectionHandlerID answers 0. A failing freeMemory answers its
+// error yet counts the block as given back, since the plugin has done its part
+// and must not give it back again: a second freeMemory of it is a bad free.
 void failMember(int member, unsigned int error = ERROR_INJECTED, int times = -1);
 
 // Runs `change` once, right after the next call of the member has answered and
@@ -91,6 +93,11 @@ void failMember(int member, unsigned int error = ERROR_INJECTED, int times = -1)
 // say). It runs on the caller's thread without the model's lock, so it may use
 // every procedure here. A later call replaces a change not yet run.
 void changeAfterNextCall(int member, std::function<void()> change);
+
+// The k-th call from now, of whichever member, fails as failMember describes
+// (1: the very next call; 0: clear). Calls are counted in the order they are
+// served, so a flow run once without failures tells which member each k hits.
+void failCall(std::size_t k, unsigned int error = ERROR_INJECTED);
 
 // Every member sleeps this long before it answers, a slow client.
 void setCallDelay(std::chrono::microseconds delay);

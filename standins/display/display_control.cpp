@@ -12,6 +12,16 @@ const char* fileName(Variant variant) {
     switch (variant) {
         case Variant::WithoutInit:
             return "korvane_lcd_standin_noinit";
+        case Variant::WithoutIsConnected:
+            return "korvane_lcd_standin_noconnected";
+        case Variant::WithoutIsButtonPressed:
+            return "korvane_lcd_standin_nobutton";
+        case Variant::WithoutUpdate:
+            return "korvane_lcd_standin_noupdate";
+        case Variant::WithoutShutdown:
+            return "korvane_lcd_standin_noshutdown";
+        case Variant::WithoutSetTitle:
+            return "korvane_lcd_standin_notitle";
         case Variant::WithoutSetText:
             return "korvane_lcd_standin_notext";
         case Variant::Full:
@@ -179,7 +189,7 @@ void Display::setLogging(bool enabled) const {
     }
 }
 
-std::vector<Call> Display::calls() const {
+std::vector<Call> Display::calls(bool texts) const {
     std::vector<Call> result;
     if (!loaded_) {
         return result;
@@ -200,8 +210,10 @@ std::vector<Call> Display::calls() const {
         call.blue = raw.blue;
         call.result = raw.result;
         call.timeNs = raw.timeNs;
-        call.text.resize(static_cast<std::size_t>(raw.textLength));
-        controls_.getCallText(i, call.text.data(), raw.textLength);
+        if (texts) {
+            call.text.resize(static_cast<std::size_t>(raw.textLength));
+            controls_.getCallText(i, call.text.data(), raw.textLength);
+        }
         result.push_back(std::move(call));
     }
     return result;

@@ -12,7 +12,17 @@
 
 namespace standin {
 
-enum class Variant { Full, WithoutInit, WithoutSetText };
+// The full library, and one variant without each of the seven entry points.
+enum class Variant {
+    Full,
+    WithoutInit,
+    WithoutIsConnected,
+    WithoutIsButtonPressed,
+    WithoutUpdate,
+    WithoutShutdown,
+    WithoutSetTitle,
+    WithoutSetText,
+};
 
 enum class CallKind {
     Init = STANDIN_LCD_CALL_INIT,
@@ -68,7 +78,8 @@ class Display {
     long long queries(int mask) const;
 
     void setLogging(bool enabled) const;
-    std::vector<Call> calls() const;
+    // Without their texts when `texts` is false, for callers that read many.
+    std::vector<Call> calls(bool texts = true) const;
     // Counted even while logging is off.
     long long count(CallKind kind) const;
     unsigned long long changes() const;

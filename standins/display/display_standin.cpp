@@ -16,11 +16,21 @@
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
 static_assert(std::is_same_v<decltype(&LogiLcdInit), lcd::InitFn>);
 #endif
+#ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
 static_assert(std::is_same_v<decltype(&LogiLcdIsConnected), lcd::IsConnectedFn>);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
 static_assert(std::is_same_v<decltype(&LogiLcdIsButtonPressed), lcd::IsButtonPressedFn>);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_UPDATE
 static_assert(std::is_same_v<decltype(&LogiLcdUpdate), lcd::UpdateFn>);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
 static_assert(std::is_same_v<decltype(&LogiLcdShutdown), lcd::ShutdownFn>);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
 static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitleFn>);
+#endif
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
 static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
 #endif
@@ -136,6 +146,7 @@ bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) {
 }
 #endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
 bool LogiLcdIsConnected(int lcdType) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -143,7 +154,9 @@ bool LogiLcdIsConnected(int lcdType) {
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
+#endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
 bool LogiLcdIsButtonPressed(int button) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -157,21 +170,27 @@ bool LogiLcdIsButtonPressed(int button) {
     record(s, {STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
+#endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_UPDATE
 void LogiLcdUpdate() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.visible = s.written;
     record(s, {STANDIN_LCD_CALL_UPDATE, 0, 0, 0, 0, -1, {}});
 }
+#endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
 void LogiLcdShutdown() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.initialised = false;
     record(s, {STANDIN_LCD_CALL_SHUTDOWN, 0, 0, 0, 0, -1, {}});
 }
+#endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
 bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -180,6 +199,7 @@ bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue
     record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, 1, std::move(copy)});
     return true;
 }
+#endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
 bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) {

@@ -51,14 +51,27 @@ struct StandinLcdCall {
     int textLength;    // in UTF-16 units, without the terminating zero
 };
 
+// Each variant of the library is built without one of these (the
+// KORVANE_STANDIN_WITHOUT_* definitions), so every binding fallback can be
+// exercised.
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
 KORVANE_STANDIN_EXPORT bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType);
 #endif
+#ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
 KORVANE_STANDIN_EXPORT bool LogiLcdIsConnected(int lcdType);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
 KORVANE_STANDIN_EXPORT bool LogiLcdIsButtonPressed(int button);
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_UPDATE
 KORVANE_STANDIN_EXPORT void LogiLcdUpdate();
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
 KORVANE_STANDIN_EXPORT void LogiLcdShutdown();
+#endif
+#ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
 KORVANE_STANDIN_EXPORT bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue);
+#endif
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
 KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green,
                                                 int blue);

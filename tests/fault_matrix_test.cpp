@@ -1,0 +1,702 @@
+// The fault matrix: every flow that calls the client, with each of its client
+// calls made to fail in turn, and every flow against a display library that
+// lacks one of its seven entry points. A run never crashes, gives every list
+// and text back, and leaves what the behaviour defines for that failure.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "display/display_control.h"
+#include "host/host_functions.h"
+#include "lcd/lcd_api.h"
+#include "lcd/lcd_binding.h"
+#include "messages/message_log.h"
+#include "plugin/events.h"
+#include "plugin/lifecycle.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
+#include "support/expected_screens.h"
+#include "support/module.h"
+#include "support/system.h"
+#include "support/unit_fixture.h"
+#include "ui/buttons.h"
+#include "ui/screens.h"
+#include "ui/talkers.h"
+
+namespace {
+
+using standin::CallKind;
+using standin::Variant;
+using testsupport::callTrace;
+
+constexpr uint64 HANDLER = 1;
+constexpr anyID OWN_ID = 7;
+constexpr anyID ANNA = 8;
+constexpr anyID BERT = 9;
+constexpr uint64 LOBBY = 10;
+constexpr uint64 MUSIC = 11;
+constexpr uint64 GAMES = 12;
+
+// The visible title, then lines 0 to 7.
+using Frame = std::array<std::string, 1 + lcd::LINE_COUNT>;
+
+Frame frameOf(const standin::Display& display) {
+    Frame frame;
+    frame[0] = standin::toUtf8(display.visibleTitle().text);
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame[1 + line] = standin::toUtf8(display.visible(line).text);
+    return frame;
+}
+
+// A frame whose title and lines each name themselves, so a drawing that
+// stopped early shows as these texts still being there.
+const Frame EARLIER = {"old title", "old 0", "old 1", "old 2", "old 3", "old 4", "old 5", "old 6", "old 7"};
+
+const Frame LOBBY_LIST = {"--", "Lobby (3)", "   Anna", "   Bert", "", "", "", "", ""};
+const Frame MUSIC_LIST = {"--", "Music (1)", "", "", "", "", "", "", ""};
+const Frame MOVE_PAGE = {"Move (Page 1/1)", "   Lobby", " > Music", "   Games", "", "", "", "", ""};
+const Frame MENU_ON_SPEAKERS = {"Menu",
+                                "   Channel Client List",
+                                "   Move Channels",
+                                "   View Messages",
+                                "   Mute microphone",
+                                " > Mute Speakers",
+                                "   Help",
+                                "",
+                                ""};
+
+Frame helpFrame() {
+    Frame frame;
+    frame[0] = "Help";
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame[1 + line] = testsupport::HELP_LINES[static_cast<std::size_t>(line)];
+    return frame;
+}
+
+// `frame` with some lines replaced: {line, text} pairs.
+Frame with(Frame frame, std::initializer_list<std::pair<int, const char*>> lines) {
+    for (const auto& [line, text] : lines)
+        frame[static_cast<std::size_t>(1 + line)] = text;
+    return frame;
+}
+
+Frame titled(Frame frame, const char* title) {
+    frame[0] = title;
+    return frame;
+}
+
+// What a run leaves: the visible frame, and what the client model and the
+// interface state say where the flow changes them.
+struct Outcome {
+    Outcome(Frame frame) : visible(std::move(frame)) {}
+    Outcome& userIn(uint64 channel) {
+        ownChannel = channel;
+        return *this;
+    }
+    Outcome& mic(int muted) {
+        micMuted = muted;
+        return *this;
+    }
+    Outcome& speaker(int muted) {
+        speakerMuted = muted;
+        return *this;
+    }
+    Outcome& selected(uint64 channel) {
+        selectedChannel = channel;
+        return *this;
+    }
+
+    Frame visible;
+    std::optional<uint64> ownChannel;
+    std::optional<int> micMuted;
+    std::optional<int> speakerMuted;
+    std::optional<uint64> selectedChannel;
+};
+
+// The call that fails: a member, and which of that member's calls in the flow
+// (1 the first).
+struct FailedCall {
+    int member;
+    int occurrence;
+    bool operator<(const FailedCall& other) const {
+        return member != other.member ? member < other.member : occurrence < other.occurrence;
+    }
+};
+
+const char* memberName(int member) {
+    switch (member) {
+        case host::freeMemory:
+            return "freeMemory";
+        case host::requestClientMove:
+            return "requestClientMove";
+        case host::getClientID:
+            return "getClientID";
+        case host::getClientSelfVariableAsInt:
+            return "getClientSelfVariableAsInt";
+        case host::setClientSelfVariableAsInt:
+            return "setClientSelfVariableAsInt";
+        case host::getChannelOfClient:
+            return "getChannelOfClient";
+        case host::getChannelVariableAsString:
+            return "getChannelVariableAsString";
+        case host::getChannelList:
+            return "getChannelList";
+        case host::getChannelClientList:
+            return "getChannelClientList";
+        case host::getConnectionStatus:
+            return "getConnectionStatus";
+        case host::getCurrentServerConnectionHandlerID:
+            return "getCurrentServerConnectionHandlerID";
+        case host::getClientDisplayName:
+            return "getClientDisplayName";
+        default:
+            return "an unused member";
+    }
+}
+
+struct ClientFlow {
+    const char* name;
+    // Brings a fresh plugin to where the flow starts; its calls are not counted.
+    std::function<void(Plugin&)> prepare;
+    std::function<void(Plugin&)> run;
+    Outcome clean;
+    std::map<FailedCall, Outcome> failures;
+};
+
+// Draws a screen as a button or an event would have drawn it before the flow.
+void showScreen(Plugin& p, ScreenId screenId, std::int32_t selector = 0) {
+    p.ui.screen = screenId;
+    p.ui.selector = selector;
+    std::lock_guard<std::mutex> hold(p.lock);
+    renderScreen(p);
+}
+
+void pressOnce(Plugin& p, int button) {
+    std::unique_lock<std::mutex> hold(p.lock);
+    ASSERT_TRUE(actOnButton(p, button, hold));
+}
+
+constexpr int HANDLER_ID = host::getCurrentServerConnectionHandlerID;
+constexpr int FREE = host::freeMemory;
+constexpr int NAME = host::getClientDisplayName;
+constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
+
+// What each failing call of a Channel Client List drawing leaves. The drawing
+// starts with the flow's `handlerOccurrence`-th handler query, and before it
+// the display showed `earlier`, which a drawing that stops early leaves.
+std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const Frame& earlier) {
+    return {
+        {{HANDLER_ID, handlerOccurrence}, {earlier}},
+        {{host::getClientID, 1}, {earlier}},
+        {{host::getChannelOfClient, 1}, {earlier}},
+        {{host::getChannelClientList, 1}, {earlier}},
+        {{NAME, 1}, {with(LOBBY_LIST, {{1, "   Bert"}, {2, ""}})}},
+        {{NAME, 2}, {with(LOBBY_LIST, {{2, ""}})}},
+        {{CHANNEL_NAME, 1}, {with(LOBBY_LIST, {{0, ""}})}},
+        {{FREE, 1}, {LOBBY_LIST}},
+        {{FREE, 2}, {LOBBY_LIST}},
+    };
+}
+
+std::vector<ClientFlow> clientFlows() {
+    std::vector<ClientFlow> flows;
+
+    {
+        ClientFlow f{"start-up", nullptr, nullptr, {LOBBY_LIST}, channelListFailures(2, EARLIER)};
+        f.prepare = [](Plugin&) { testsupport::setLcdLibrarySetting(standin::Display::path(Variant::Full)); };
+        f.run = [](Plugin& p) {
+            ASSERT_EQ(initPlugin(p), 0);
+            stopPluginThread(p);
+        };
+        // Without a status the error message shows, and Help covers it.
+        f.failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, Outcome(helpFrame()));
+        f.failures.insert_or_assign(FailedCall{host::getConnectionStatus, 1}, Outcome(helpFrame()));
+        flows.push_back(std::move(f));
+    }
+
+    flows.push_back(
+        {"Help drawing", nullptr, [](Plugin& p) { showScreen(p, screen::Help); }, {helpFrame()}, {}});
+    flows.push_back(
+        {"Menu drawing", nullptr, [](Plugin& p) { showScreen(p, screen::Menu, 4); }, {MENU_ON_SPEAKERS}, {}});
+    flows.push_back({"Message Log drawing",
+                     [](Plugin& p) { addLogEntry(p.log, "Zoe", "Raid at nine?", " - Channel"); },
+                     [](Plugin& p) { showScreen(p, screen::MessageLog, LOG_ENTRIES - 1); },
+                     {{"Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10", "Zoe - Channel",
+                       "Raid at nine?", "", "", "", ""}},
+                     {}});
+
+    flows.push_back({"Channel Client List drawing",
+                     nullptr,
+                     [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+                     {LOBBY_LIST},
+                     channelListFailures(1, EARLIER)});
+
+    {
+        // The selector on Music. A channel whose name cannot be read takes no
+        // row, so the rows below move up and the selector meets another one.
+        const Frame page = MOVE_PAGE;
+        ClientFlow f{"Move Channels drawing",
+                     nullptr,
+                     [](Plugin& p) { showScreen(p, screen::MoveChannels, 1); },
+                     Outcome(page).selected(MUSIC),
+                     {
+                         {{HANDLER_ID, 1}, Outcome(EARLIER).selected(0)},
+                         {{host::getChannelList, 1}, Outcome(EARLIER).selected(0)},
+                         {{CHANNEL_NAME, 1},
+                          Outcome(with(page, {{0, "   Music"}, {1, " > Games"}, {2, ""}})).selected(GAMES)},
+                         {{CHANNEL_NAME, 2}, Outcome(with(page, {{1, " > Games"}, {2, ""}})).selected(GAMES)},
+                         {{CHANNEL_NAME, 3}, Outcome(with(page, {{2, ""}})).selected(MUSIC)},
+                     }};
+        for (int n = 1; n <= 4; ++n)
+            f.failures.insert_or_assign(FailedCall{FREE, n}, f.clean);
+        flows.push_back(std::move(f));
+    }
+
+    {
+        // OK on Move Channels with Music highlighted. A refused or impossible
+        // request draws the error line, which the Channel Client List drawn
+        // next blanks again; once the move is made, the drawing of the new
+        // channel can still fail and leave the page shown.
+        const Outcome stayed = Outcome(LOBBY_LIST).userIn(LOBBY);
+        const Outcome movedButPageStays = Outcome(MOVE_PAGE).userIn(MUSIC);
+        ClientFlow f{"move request",
+                     [](Plugin& p) { showScreen(p, screen::MoveChannels, 1); },
+                     [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
+                     Outcome(MUSIC_LIST).userIn(MUSIC),
+                     {
+                         {{HANDLER_ID, 1}, stayed},
+                         {{host::getClientID, 1}, stayed},
+                         {{host::requestClientMove, 1}, stayed},
+                         {{HANDLER_ID, 2}, movedButPageStays},
+                         {{host::getChannelOfClient, 1}, movedButPageStays},
+                         {{host::getChannelClientList, 1}, movedButPageStays},
+                         {{CHANNEL_NAME, 1}, Outcome(with(MUSIC_LIST, {{0, ""}})).userIn(MUSIC)},
+                         {{FREE, 1}, Outcome(MUSIC_LIST).userIn(MUSIC)},
+                         {{FREE, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
+                     }};
+        flows.push_back(std::move(f));
+    }
+
+    {
+        // Down on the Channel Client List. The error message goes to the
+        // bottom of the list, which is not drawn again.
+        const Outcome readFailed =
+            Outcome(with(LOBBY_LIST, {{5, "Error"}, {6, "Could not get current mic sta"}, {7, "tus"}}))
+                .mic(0);
+        const Outcome writeFailed =
+            Outcome(with(LOBBY_LIST, {{6, "Error"}, {7, "Could not set mic status"}})).mic(0);
+        flows.push_back({"microphone mute toggle",
+                         [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+                         [](Plugin& p) { pressOnce(p, lcd::BUTTON_DOWN); },
+                         Outcome(LOBBY_LIST).mic(1),
+                         {
+                             {{HANDLER_ID, 1}, readFailed},
+                             {{host::getClientSelfVariableAsInt, 1}, readFailed},
+                             {{HANDLER_ID, 2}, writeFailed},
+                             {{host::setClientSelfVariableAsInt, 1}, writeFailed},
+                         }});
+    }
+
+    {
+        // OK on the Menu's "Mute Speakers". The Menu drawn afterwards writes
+        // its rows over all but lines 6 and 7 of the message.
+        const Outcome readFailed =
+            Outcome(with(MENU_ON_SPEAKERS, {{6, "Could not get current speaker"}, {7, " status"}}))
+                .speaker(0);
+        const Outcome writeFailed =
+            Outcome(with(MENU_ON_SPEAKERS, {{6, "Error"}, {7, "Could not set speaker status"}})).speaker(0);
+        flows.push_back({"speaker mute toggle",
+                         [](Plugin& p) { showScreen(p, screen::Menu, 4); },
+                         [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
+                         Outcome(MENU_ON_SPEAKERS).speaker(1),
+                         {
+                             {{HANDLER_ID, 1}, readFailed},
+                             {{host::getClientSelfVariableAsInt, 1}, readFailed},
+                             {{HANDLER_ID, 2}, writeFailed},
+                             {{host::setClientSelfVariableAsInt, 1}, writeFailed},
+                         }});
+    }
+
+    // Anna starts, Bert starts, Bert stops. A name that cannot be read leaves
+    // the title as it was, so the last lookup failing leaves Bert there.
+    flows.push_back({"talker title",
+                     [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+                     [](Plugin& p) {
+                         std::lock_guard<std::mutex> hold(p.lock);
+                         talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ANNA);
+                         talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, BERT);
+                         talkStatusChanged(p, HANDLER, 0, BERT);
+                     },
+                     {titled(LOBBY_LIST, "Anna")},
+                     {
+                         {{NAME, 1}, {titled(LOBBY_LIST, "Anna")}},
+                         {{NAME, 2}, {titled(LOBBY_LIST, "Anna")}},
+                         {{NAME, 3}, {titled(LOBBY_LIST, "Bert")}},
+                     }});
+    return flows;
+}
+
+// The user and two others in Lobby, with two more channels to move to.
+void buildModel() {
+    ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
+    clientstandin::setCurrentHandler(HANDLER);
+    ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+    ASSERT_TRUE(clientstandin::addChannel(HANDLER, MUSIC, "Music"));
+    ASSERT_TRUE(clientstandin::addChannel(HANDLER, GAMES, "Games"));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, ANNA, "Anna", LOBBY));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, BERT, "Bert", LOBBY));
+}
+
+class FaultMatrixTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(display.loaded()) << display.error(); }
+    void TearDown() override { testsupport::clearLcdLibrarySetting(); }
+
+    // A fresh plugin and fresh stand-ins showing EARLIER, prepared for the
+    // flow; the mute pause returns at once, as if it had passed.
+    std::unique_ptr<Plugin> prepare(const ClientFlow& flow) {
+        display.reset();
+        clientstandin::reset();
+        buildModel();
+        auto p = std::make_unique<Plugin>();
+        p->host = clientstandin::functionTable();
+        p->pause = [](std::chrono::milliseconds) { return true; };
+        bindLcdEntryPoints(p->lcd, standin::loadModule(standin::Display::path(Variant::Full)));
+        lcdSetTitle(p->lcd, standin::fromUtf8(EARLIER[0]).c_str(), 1, 2, 3);
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            lcdSetText(p->lcd, line, standin::fromUtf8(EARLIER[1 + line]).c_str(), 1, 2, 3);
+        lcdUpdate(p->lcd);
+        if (flow.prepare)
+            flow.prepare(*p);
+        clientstandin::clearCalls();
+        return p;
+    }
+
+    void expectOutcome(const Plugin& p, const Outcome& expected) {
+        const Frame visible = frameOf(display);
+        EXPECT_EQ(visible, expected.visible);
+        if (expected.ownChannel) {
+            EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), expected.ownChannel);
+        }
+        if (expected.micMuted) {
+            EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED), expected.micMuted);
+        }
+        if (expected.speakerMuted) {
+            EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED), expected.speakerMuted);
+        }
+        if (expected.selectedChannel) {
+            EXPECT_EQ(p.ui.selectedChannelId, *expected.selectedChannel);
+        }
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+    }
+
+    standin::Display display;
+};
+
+TEST_F(FaultMatrixTest, EveryClientCallOfEveryFlowFailingInTurn) {
+    for (const ClientFlow& flow : clientFlows()) {
+        SCOPED_TRACE(flow.name);
+
+        std::vector<int> members;
+        {
+            std::unique_ptr<Plugin> p = prepare(flow);
+            flow.run(*p);
+            for (const clientstandin::Call& call : clientstandin::calls())
+                members.push_back(call.member);
+            SCOPED_TRACE("without a failure");
+            expectOutcome(*p, flow.clean);
+        }
+
+        std::set<FailedCall> reached;
+        std::map<int, int> seen;
+        for (std::size_t k = 1; k <= members.size(); ++k) {
+            const FailedCall failed{members[k - 1], ++seen[members[k - 1]]};
+            reached.insert(failed);
+            SCOPED_TRACE("call " + std::to_string(k) + " fails: " + memberName(failed.member) + " #" +
+                         std::to_string(failed.occurrence));
+            const auto expected = flow.failures.find(failed);
+            if (expected == flow.failures.end()) {
+                ADD_FAILURE() << "the table has no outcome for this failure";
+                continue;
+            }
+
+            std::unique_ptr<Plugin> p = prepare(flow);
+            clientstandin::failCall(k);
+            flow.run(*p);
+            const std::vector<clientstandin::Call> calls = clientstandin::calls();
+            ASSERT_GE(calls.size(), k);
+            EXPECT_EQ(calls[k - 1].member, failed.member);
+            EXPECT_EQ(calls[k - 1].result, clientstandin::ERROR_INJECTED);
+            expectOutcome(*p, expected->second);
+        }
+        for (const auto& [failed, outcome] : flow.failures) {
+            EXPECT_TRUE(reached.count(failed))
+                << "the flow no longer makes call " << memberName(failed.member) << " #" << failed.occurrence;
+        }
+    }
+}
+
+// --- Display entry points missing ---
+
+// One step of a plugin's life. The trace and the client calls of each step
+// are compared between the full display and a variant.
+struct Step {
+    enum Kind { StartUp, ClientEvent, ButtonPass, Shutdown };
+    const char* name;
+    Kind kind;
+    std::function<void(Plugin&)> run;
+};
+
+void applyLocked(Plugin& p, Event&& event) {
+    std::lock_guard<std::mutex> hold(p.lock);
+    applyEvent(p, std::move(event));
+}
+
+Event messageEvent(const char* sender, const char* text, const char* suffix) {
+    Event event{EventKind::Message, HANDLER};
+    event.sender = sender;
+    event.text = text;
+    event.suffix = suffix;
+    return event;
+}
+
+Event talkEvent(int status, anyID clientId) {
+    Event event{EventKind::TalkStatusChange, HANDLER, status};
+    event.clientId = clientId;
+    return event;
+}
+
+// One button pass in which exactly `button` is down.
+std::function<void(Plugin&)> passWith(const standin::Display& display, int button) {
+    return [&display, button](Plugin& p) {
+        display.press(button);
+        EXPECT_TRUE(runButtonPass(p));
+    };
+}
+
+struct StepRecord {
+    Step::Kind kind;
+    std::string trace;
+    std::vector<int> members;
+};
+
+struct LifeRecord {
+    int initResult = -1;
+    std::string output;
+    std::vector<StepRecord> steps;
+    Frame visible;
+    Frame written;
+};
+
+Frame writtenFrameOf(const standin::Display& display) {
+    Frame frame;
+    frame[0] = standin::toUtf8(display.writtenTitle().text);
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame[1 + line] = standin::toUtf8(display.written(line).text);
+    return frame;
+}
+
+// The display calls of one kind taken out of a trace.
+std::string without(const std::string& trace, CallKind kind) {
+    std::string token;
+    switch (kind) {
+        case CallKind::Init:
+            token = "I";
+            break;
+        case CallKind::IsConnected:
+            token = "C";
+            break;
+        case CallKind::IsButtonPressed:
+            token = "B";
+            break;
+        case CallKind::Update:
+            token = "U";
+            break;
+        case CallKind::Shutdown:
+            token = "S";
+            break;
+        case CallKind::SetTitle:
+            token = "T";
+            break;
+        case CallKind::SetText:
+            token = "L";
+            break;
+    }
+    std::string kept;
+    std::size_t start = 0;
+    while (start < trace.size()) {
+        std::size_t end = trace.find(' ', start);
+        if (end == std::string::npos)
+            end = trace.size();
+        const std::string call = trace.substr(start, end - start);
+        if (call.compare(0, token.size(), token) != 0)
+            kept += (kept.empty() ? "" : " ") + call;
+        start = end + 1;
+    }
+    return kept;
+}
+
+class MissingEntryPointTest : public ::testing::Test {
+  protected:
+    void TearDown() override { testsupport::clearLcdLibrarySetting(); }
+
+    // Start-up at status 4, a talker, a message, a client move, the Menu,
+    // Down, OK into Move Channels, OK to move, and shutdown: every entry point
+    // is used, and the button passes come last, so a display without buttons
+    // still meets the same state in every step before them.
+    static LifeRecord live(Variant variant) {
+        LifeRecord record;
+        standin::Display display(variant);
+        EXPECT_TRUE(display.loaded()) << display.error();
+        if (!display.loaded())
+            return record;
+        display.reset();
+        clientstandin::reset();
+        buildModel();
+        testsupport::setLcdLibrarySetting(standin::Display::path(variant));
+
+        Plugin p;
+        p.host = clientstandin::functionTable();
+        p.pause = [](std::chrono::milliseconds) { return true; };
+        const std::vector<Step> steps = {
+            {"start-up", Step::StartUp,
+             [&record](Plugin& plugin) {
+                 testsupport::StdoutCapture output;
+                 record.initResult = initPlugin(plugin);
+                 // From here on each step is driven by hand.
+                 stopPluginThread(plugin);
+                 record.output = output.text();
+             }},
+            {"talker", Step::ClientEvent,
+             [](Plugin& plugin) { applyLocked(plugin, talkEvent(host::TALK_STATUS_TALKING, ANNA)); }},
+            {"message", Step::ClientEvent,
+             [](Plugin& plugin) { applyLocked(plugin, messageEvent("Zoe", "Raid at nine?", " - Channel")); }},
+            {"client move", Step::ClientEvent,
+             [](Plugin& plugin) {
+                 applyLocked(plugin, Event{EventKind::ClientMove, HANDLER});
+             }},
+            {"Menu", Step::ButtonPass, passWith(display, lcd::BUTTON_MENU)},
+            {"Down", Step::ButtonPass, passWith(display, lcd::BUTTON_DOWN)},
+            {"OK on Move Channels", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},
+            {"OK to move", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},
+            {"shutdown", Step::Shutdown,
+             [&record](Plugin& plugin) {
+                 testsupport::StdoutCapture output;
+                 shutdownPlugin(plugin);
+                 record.output += output.text();
+             }},
+        };
+        for (const Step& step : steps) {
+            // A plugin that refused to start gets only the client's shutdown.
+            if (record.initResult == 1 && step.kind != Step::Shutdown)
+                continue;
+            const std::size_t from = display.calls().size();
+            clientstandin::clearCalls();
+            step.run(p);
+            StepRecord done{step.kind, callTrace(display.calls(), from), {}};
+            // The thread may have queried the buttons before it was stopped.
+            if (step.kind == Step::StartUp)
+                done.trace = without(done.trace, CallKind::IsButtonPressed);
+            for (const clientstandin::Call& call : clientstandin::calls())
+                done.members.push_back(call.member);
+            record.steps.push_back(std::move(done));
+        }
+        record.visible = frameOf(display);
+        record.written = writtenFrameOf(display);
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        EXPECT_EQ(p.thread.joinable(), false);
+        return record;
+    }
+};
+
+TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
+    const LifeRecord full = live(Variant::Full);
+    ASSERT_EQ(full.initResult, 0);
+    ASSERT_EQ(full.steps.size(), 9u);
+    ASSERT_EQ(full.output, "PLUGIN: shutdown\n");
+    // The life reached the moved user's new channel, the message still below.
+    const Frame message = with(Frame{}, {{6, "Zoe - Channel"}, {7, "Raid at nine?"}});
+    ASSERT_EQ(full.visible, with(MUSIC_LIST, {{6, message[7].c_str()}, {7, message[8].c_str()}}));
+    // Where a display without buttons stays: the list the client move drew
+    // over Anna's name, with the message below it.
+    const Frame beforeButtons = with(LOBBY_LIST, {{6, message[7].c_str()}, {7, message[8].c_str()}});
+
+    const Frame blank{};
+    const struct {
+        Variant variant;
+        CallKind missing;
+    } cases[] = {
+        {Variant::WithoutInit, CallKind::Init},
+        {Variant::WithoutIsConnected, CallKind::IsConnected},
+        {Variant::WithoutIsButtonPressed, CallKind::IsButtonPressed},
+        {Variant::WithoutUpdate, CallKind::Update},
+        {Variant::WithoutShutdown, CallKind::Shutdown},
+        {Variant::WithoutSetTitle, CallKind::SetTitle},
+        {Variant::WithoutSetText, CallKind::SetText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(standin::Display::path(c.variant));
+        const LifeRecord life = live(c.variant);
+
+        if (c.missing == CallKind::IsConnected) {
+            // No display is connected as far as the plugin can tell.
+            EXPECT_EQ(life.initResult, 1);
+            EXPECT_EQ(life.output, "hardware not found\nPLUGIN: shutdown\n");
+            ASSERT_EQ(life.steps.size(), 2u);
+            EXPECT_EQ(life.steps[0].trace, "I");
+            EXPECT_TRUE(life.steps[0].members.empty());
+            EXPECT_EQ(life.steps[1].trace, "S");
+            EXPECT_EQ(life.visible, blank);
+            continue;
+        }
+
+        EXPECT_EQ(life.initResult, 0);
+        EXPECT_EQ(life.output, "PLUGIN: shutdown\n");
+        ASSERT_EQ(life.steps.size(), full.steps.size());
+        for (std::size_t i = 0; i < full.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            if (c.missing == CallKind::IsButtonPressed && full.steps[i].kind == Step::ButtonPass) {
+                EXPECT_EQ(life.steps[i].trace, "");
+                EXPECT_TRUE(life.steps[i].members.empty());
+                continue;
+            }
+            EXPECT_EQ(life.steps[i].trace, without(full.steps[i].trace, c.missing));
+            EXPECT_EQ(life.steps[i].members, full.steps[i].members);
+        }
+
+        Frame expected = full.visible;
+        switch (c.missing) {
+            case CallKind::IsButtonPressed:
+                expected = beforeButtons;
+                break;
+            case CallKind::Update:
+                // Written, never made visible.
+                expected = blank;
+                EXPECT_EQ(life.written, full.written);
+                break;
+            case CallKind::SetTitle:
+                expected[0] = "";
+                break;
+            case CallKind::SetText:
+                expected = titled(blank, full.visible[0].c_str());
+                break;
+            default:
+                break;
+        }
+        EXPECT_EQ(life.visible, expected);
+    }
+}
+
+}  // namespace
