@@ -14,7 +14,7 @@ jobs=${KORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 failed=()
 
 echo "== format"
-mapfile -t sources < <(find src standins tools bench tests -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find src standins tools bench tests fuzz -name '*.cpp' -o -name '*.h' | sort)
 clang-format --dry-run --Werror "${sources[@]}" || failed+=("format")
 
 for preset in native asan tsan windows fuzz; do

@@ -233,21 +233,13 @@ std::optional<Event> textMessageEvent(uint64, anyID targetMode, const char* from
                                       int ffIgnored) {
     if (ffIgnored)
         return std::nullopt;
-    Event event{EventKind::Message};
-    event.sender = fromName ? fromName : "";
-    event.text = message ? message : "";
-    event.suffix = textMessageSuffix(targetMode);
-    return event;
+    return messageEvent(fromName, message, textMessageSuffix(targetMode));
 }
 
 std::optional<Event> pokeEvent(uint64, const char* pokerName, const char* message, int ffIgnored) {
     if (ffIgnored)
         return std::nullopt;
-    Event event{EventKind::Message};
-    event.sender = pokerName ? pokerName : "";
-    event.text = message ? message : "";
-    event.suffix = POKE_SUFFIX;
-    return event;
+    return messageEvent(pokerName, message, POKE_SUFFIX);
 }
 
 Event statusEvent(uint64 handler, int newStatus) {
@@ -466,22 +458,16 @@ void checkLinesWritten() {
     }
 }
 
-namespace {
+namespace {}  // namespace
 
-// A kept text is what was sent, or (for a text the log page can never show
-// whole) the start of it: the log may keep only the lines it can show. A text
-// that fits on one line without a control character is always kept whole.
-bool keptFrom(const std::string& kept, const std::string& sent, std::size_t wholeUpTo) {
-    if (kept == sent)
-        return true;
-    const bool plain =
-        std::none_of(sent.begin(), sent.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (sent.size() <= wholeUpTo && plain)
-        return false;
-    return kept.size() < sent.size() && sent.compare(0, kept.size(), kept) == 0;
+std::string describeKept(const KeptText& kept) {
+    std::string text = std::to_string(kept.lines) + " lines";
+    for (std::size_t line = 0; line < kept.lines; ++line) {
+        if (const auto shown = keptLine(kept, line))
+            text += "|" + std::to_string(line) + ":" + std::string(*shown);
+    }
+    return text;
 }
-
-}  // namespace
 
 void checkLog(const Plugin& p, const std::vector<SentMessage>& sent) {
     for (int i = 0; i < LOG_ENTRIES; ++i) {
@@ -492,16 +478,18 @@ void checkLog(const Plugin& p, const std::vector<SentMessage>& sent) {
             return "log entry " + std::to_string(i) + " of " + std::to_string(sent.size()) + " sent";
         };
         if (index < 0) {
-            if (!entry.sender.empty() || !entry.text.empty() || !std::string(entry.suffix).empty())
+            if (!entry.sender.empty() || describeKept(entry.text) != describeKept(KeptText{}) ||
+                !std::string(entry.suffix).empty())
                 fail(where() + " is not empty");
             continue;
         }
         const SentMessage& message = sent[static_cast<std::size_t>(index)];
         if (std::string(entry.suffix) != message.suffix)
             fail(where() + ": suffix '" + std::string(entry.suffix) + "', sent '" + message.suffix + "'");
-        if (!keptFrom(entry.sender, message.sender, 128))
+        // The log keeps the sender's start and the text's first lines.
+        if (entry.sender != keepSender(message.sender.c_str()))
             fail(where() + ": sender differs from the one sent");
-        if (!keptFrom(entry.text, message.text, MESSAGE_LINE_BYTES))
+        if (describeKept(entry.text) != describeKept(keepFirstLines(keepText(message.text))))
             fail(where() + ": text differs from the one sent");
     }
 }

@@ -119,6 +119,9 @@ void checkClientMemory();
 // Only lines 0 to 7 were written.
 void checkLinesWritten();
 // The log holds the last ten messages sent, the newest last.
+// A kept text's line count and kept lines, for comparing two of them.
+std::string describeKept(const KeptText& kept);
+
 void checkLog(const Plugin& p, const std::vector<SentMessage>& sent);
 
 }  // namespace fuzz

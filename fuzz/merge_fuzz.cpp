@@ -66,7 +66,7 @@ std::vector<std::string> stateOf(const Plugin& p) {
     for (int i = 0; i < LOG_ENTRIES; ++i) {
         const LogEntry& entry = logEntry(p.log, i);
         state.push_back("log " + std::to_string(i) + " " + entry.sender + "|" + std::string(entry.suffix) +
-                        "|" + entry.text);
+                        "|" + fuzz::describeKept(entry.text));
     }
     return state;
 }

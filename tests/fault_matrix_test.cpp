@@ -64,6 +64,8 @@ Frame frameOf(const standin::Display& display) {
 const Frame EARLIER = {"old title", "old 0", "old 1", "old 2", "old 3", "old 4", "old 5", "old 6", "old 7"};
 
 const Frame LOBBY_LIST = {"--", "Lobby (3)", "   Anna", "   Bert", "", "", "", "", ""};
+// The list that cannot find the user's channel still shows itself, empty.
+const Frame EMPTY_LIST = {"--", "", "", "", "", "", "", "", ""};
 const Frame MUSIC_LIST = {"--", "Music (1)", "", "", "", "", "", "", ""};
 const Frame MOVE_PAGE = {"Move (Page 1/1)", "   Lobby", " > Music", "   Games", "", "", "", "", ""};
 const Frame MENU_ON_SPEAKERS = {"Menu",
@@ -193,14 +195,13 @@ constexpr int NAME = host::getClientDisplayName;
 constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
 
 // What each failing call of a Channel Client List drawing leaves. The drawing
-// starts with the flow's `handlerOccurrence`-th handler query, and before it
-// the display showed `earlier`, which a drawing that stops early leaves.
-std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const Frame& earlier) {
+// starts with the flow's `handlerOccurrence`-th handler query.
+std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence) {
     return {
-        {{HANDLER_ID, handlerOccurrence}, {earlier}},
-        {{host::getClientID, 1}, {earlier}},
-        {{host::getChannelOfClient, 1}, {earlier}},
-        {{host::getChannelClientList, 1}, {earlier}},
+        {{HANDLER_ID, handlerOccurrence}, {EMPTY_LIST}},
+        {{host::getClientID, 1}, {EMPTY_LIST}},
+        {{host::getChannelOfClient, 1}, {EMPTY_LIST}},
+        {{host::getChannelClientList, 1}, {EMPTY_LIST}},
         {{NAME, 1}, {with(LOBBY_LIST, {{1, "   Bert"}, {2, ""}})}},
         {{NAME, 2}, {with(LOBBY_LIST, {{2, ""}})}},
         {{CHANNEL_NAME, 1}, {with(LOBBY_LIST, {{0, ""}})}},
@@ -213,7 +214,7 @@ std::vector<ClientFlow> clientFlows() {
     std::vector<ClientFlow> flows;
 
     {
-        ClientFlow f{"start-up", nullptr, nullptr, {LOBBY_LIST}, channelListFailures(2, EARLIER)};
+        ClientFlow f{"start-up", nullptr, nullptr, {LOBBY_LIST}, channelListFailures(2)};
         f.prepare = [](Plugin&) { testsupport::setLcdLibrarySetting(standin::Display::path(Variant::Full)); };
         f.run = [](Plugin& p) {
             ASSERT_EQ(initPlugin(p), 0);
@@ -230,7 +231,7 @@ std::vector<ClientFlow> clientFlows() {
     flows.push_back(
         {"Menu drawing", nullptr, [](Plugin& p) { showScreen(p, screen::Menu, 4); }, {MENU_ON_SPEAKERS}, {}});
     flows.push_back({"Message Log drawing",
-                     [](Plugin& p) { addLogEntry(p.log, "Zoe", "Raid at nine?", " - Channel"); },
+                     [](Plugin& p) { addLogEntry(p.log, "Zoe", keepText("Raid at nine?"), " - Channel"); },
                      [](Plugin& p) { showScreen(p, screen::MessageLog, LOG_ENTRIES - 1); },
                      {{"Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10", "Zoe - Channel",
                        "Raid at nine?", "", "", "", ""}},
@@ -240,7 +241,7 @@ std::vector<ClientFlow> clientFlows() {
                      nullptr,
                      [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
                      {LOBBY_LIST},
-                     channelListFailures(1, EARLIER)});
+                     channelListFailures(1)});
 
     {
         // The selector on Music. A channel whose name cannot be read takes no
@@ -267,9 +268,9 @@ std::vector<ClientFlow> clientFlows() {
         // OK on Move Channels with Music highlighted. A refused or impossible
         // request draws the error line, which the Channel Client List drawn
         // next blanks again; once the move is made, the drawing of the new
-        // channel can still fail and leave the page shown.
+        // channel can still fail to find it and show the list empty.
         const Outcome stayed = Outcome(LOBBY_LIST).userIn(LOBBY);
-        const Outcome movedButPageStays = Outcome(MOVE_PAGE).userIn(MUSIC);
+        const Outcome movedButListEmpty = Outcome(EMPTY_LIST).userIn(MUSIC);
         ClientFlow f{"move request",
                      [](Plugin& p) { showScreen(p, screen::MoveChannels, 1); },
                      [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
@@ -278,9 +279,9 @@ std::vector<ClientFlow> clientFlows() {
                          {{HANDLER_ID, 1}, stayed},
                          {{host::getClientID, 1}, stayed},
                          {{host::requestClientMove, 1}, stayed},
-                         {{HANDLER_ID, 2}, movedButPageStays},
-                         {{host::getChannelOfClient, 1}, movedButPageStays},
-                         {{host::getChannelClientList, 1}, movedButPageStays},
+                         {{HANDLER_ID, 2}, movedButListEmpty},
+                         {{host::getChannelOfClient, 1}, movedButListEmpty},
+                         {{host::getChannelClientList, 1}, movedButListEmpty},
                          {{CHANNEL_NAME, 1}, Outcome(with(MUSIC_LIST, {{0, ""}})).userIn(MUSIC)},
                          {{FREE, 1}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                          {{FREE, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
@@ -464,11 +465,9 @@ void applyLocked(Plugin& p, Event&& event) {
     applyEvent(p, std::move(event));
 }
 
-Event messageEvent(const char* sender, const char* text, const char* suffix) {
-    Event event{EventKind::Message, HANDLER};
-    event.sender = sender;
-    event.text = text;
-    event.suffix = suffix;
+Event messageOn(const char* sender, const char* text, const char* suffix) {
+    Event event = messageEvent(sender, text, suffix);
+    event.handler = HANDLER;
     return event;
 }
 
@@ -582,7 +581,7 @@ class MissingEntryPointTest : public ::testing::Test {
             {"talker", Step::ClientEvent,
              [](Plugin& plugin) { applyLocked(plugin, talkEvent(host::TALK_STATUS_TALKING, ANNA)); }},
             {"message", Step::ClientEvent,
-             [](Plugin& plugin) { applyLocked(plugin, messageEvent("Zoe", "Raid at nine?", " - Channel")); }},
+             [](Plugin& plugin) { applyLocked(plugin, messageOn("Zoe", "Raid at nine?", " - Channel")); }},
             {"client move", Step::ClientEvent,
              [](Plugin& plugin) {
                  applyLocked(plugin, Event{EventKind::ClientMove, HANDLER});
