@@ -142,8 +142,9 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints seven figures, each with its target and ok or MISSED.\n"
-    "  --quick   shorter runs, enough to see that everything works\n";
+    "  and prints eight figures, each with its target and ok or MISSED.\n"
+    "  --quick   shorter runs, enough to see that everything works\n"
+    "  --only N  figure N alone\n";
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN_ID = 1;
@@ -159,10 +160,11 @@ struct Lengths {
     int shutdownCycles;
     int redraws;
     int messages;
+    Clock::duration eventFlood;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10s};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 1s};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, whose redraw asks the client for the current handler.
@@ -790,13 +792,141 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     return true;
 }
 
+// Status, move and talk events in turn, each on the other of two connections,
+// as fast as a client could ever send them; the last three put the channel
+// list of connection 1 (the current one) on the display with client 11's name
+// in the title, whatever the events before them did.
+constexpr uint64 FLOOD_HANDLERS[] = {1, 2};
+constexpr anyID FLOOD_TALKER[] = {11, 21};
+constexpr int FLOOD_RATE = 1000000;
+
+void sendFloodEvent(const clientstandin::PluginModule& plugin, long long i) {
+    const int connection = static_cast<int>(i % 2);
+    const uint64 handler = FLOOD_HANDLERS[connection];
+    const bool even = i / 6 % 2 == 0;
+    switch (i / 2 % 3) {
+        case 0:
+            plugin.onConnectStatusChangeEvent(handler,
+                                              even ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHED, 0);
+            break;
+        case 1:
+            plugin.onClientMoveEvent(handler, FLOOD_TALKER[connection], 0, 1, 0, "");
+            break;
+        default:
+            plugin.onTalkStatusChangeEvent(handler, even ? host::TALK_STATUS_TALKING : 0, 0,
+                                           FLOOD_TALKER[connection]);
+            break;
+    }
+}
+
+bool floodServer() {
+    for (int connection = 0; connection < 2; ++connection) {
+        const uint64 handler = FLOOD_HANDLERS[connection];
+        const uint64 channel = 100 * handler;
+        if ((connection > 0 && !clientstandin::addConnection(handler, host::STATUS_ESTABLISHED, OWN_ID)) ||
+            !clientstandin::setConnectionStatus(handler, host::STATUS_ESTABLISHED) ||
+            !clientstandin::addChannel(handler, channel, connection == 0 ? "Lobby" : "Hall") ||
+            !clientstandin::addClient(handler, OWN_ID, "You", channel) ||
+            !clientstandin::addClient(handler, FLOOD_TALKER[connection],
+                                      "Client " + std::to_string(FLOOD_TALKER[connection]), channel) ||
+            !clientstandin::addClients(handler, channel, 2, static_cast<anyID>(FLOOD_TALKER[connection] + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool showsFloodEnd(const standin::Display& display) {
+    return standin::toUtf8(display.visibleTitle().text) == "Client 11" &&
+           visibleText(display, 0) == "Lobby (4)" && visibleText(display, 1) == "   Client 11" &&
+           visibleText(display, 3) == "   Client 13" && visibleText(display, 4).empty() &&
+           visibleText(display, 7).empty();
+}
+
+bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                const Lengths& lengths) {
+    if (!startPlugin(plugin, display))
+        return false;
+    quietStandins(display);
+    if (!floodServer()) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the servers\n");
+        stopPlugin(plugin);
+        return false;
+    }
+    clientstandin::setCallDelay(1ms);
+
+    const long long events =
+        std::chrono::duration_cast<std::chrono::microseconds>(lengths.eventFlood).count() * FLOOD_RATE /
+        1000000;
+    const long long idle = heap::live.load();
+    heap::watchFromHere();
+    const Clock::time_point start = Clock::now();
+    long long late = 0;
+    for (long long i = 0; i < events; ++i) {
+        // Paced against the start; a client this fast has no time to sleep.
+        const Clock::time_point due = start + std::chrono::nanoseconds(i * 1000000000LL / FLOOD_RATE);
+        Clock::time_point now = Clock::now();
+        if (now > due + 1ms)
+            ++late;
+        while (now < due)
+            now = Clock::now();
+        sendFloodEvent(plugin, i);
+    }
+    plugin.onConnectStatusChangeEvent(FLOOD_HANDLERS[0], host::STATUS_ESTABLISHED, 0);
+    plugin.onClientMoveEvent(FLOOD_HANDLERS[0], FLOOD_TALKER[0], 0, 1, 0, "");
+    plugin.onTalkStatusChangeEvent(FLOOD_HANDLERS[0], host::TALK_STATUS_TALKING, 0, FLOOD_TALKER[0]);
+    const Clock::time_point lastReturn = Clock::now();
+
+    // The final state is there once the display has stopped changing: a
+    // button pass draws nothing while no button is down. The check runs after
+    // every display call, so it sees each update as it happens.
+    long long updates = display.count(standin::CallKind::Update);
+    Clock::time_point lastUpdate = lastReturn;
+    const bool quiet = display.waitUntil(
+        [&] {
+            const Clock::time_point now = Clock::now();
+            if (const long long seen = display.count(standin::CallKind::Update); seen != updates) {
+                updates = seen;
+                lastUpdate = now;
+            }
+            return now - lastUpdate > 1s && showsFloodEnd(display);
+        },
+        std::chrono::minutes(2));
+    const long long peak = heap::stopWatching();
+    const double seconds = std::chrono::duration<double>(lastReturn - start).count();
+    clientstandin::setCallDelay(0us);
+    stopPlugin(plugin);
+
+    const double mib = 1024.0 * 1024.0;
+    const double heapMib = static_cast<double>(peak - idle) / mib;
+    const double shownMs = toMilliseconds(lastUpdate - lastReturn);
+    std::printf(
+        "8. Event flood on two connections\n"
+        "   %lld events in %.2f s (%.0f a second; %lld more than 1 ms late): status 0 and 4,\n"
+        "   moves, and clients 11 (connection 1) and 21 (connection 2) starting and stopping,\n"
+        "   in turn on the two connections; stand-in client 1 ms per call\n",
+        events + 3, seconds, static_cast<double>(events) / seconds, late);
+    printRow("heap", heapMib, "MiB", "<= 1 MiB above idle", heapMib <= 1.0);
+    if (quiet)
+        printRow("shown", shownMs, "ms", "<= 100 ms", shownMs <= 100);
+    else
+        std::printf("   shown     the final state was not on the display within 2 minutes      MISSED\n");
+    std::printf(
+        "   The heap is the peak above idle from the first export until the display shows\n"
+        "   the final state (the channel list of connection 1 under client 11's name);\n"
+        "   shown is the last display update after the last export returned.\n\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Lengths lengths = FULL;
+    int only = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             lengths = QUICK;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -818,9 +948,20 @@ int main(int argc, char** argv) {
     std::mt19937 random(20240501u);
     std::printf("korvane_bench (%s run)\n\n", lengths.name);
     std::fflush(stdout);
-    const bool ran =
-        eventExportTime(plugin, display, lengths) && idleWakeLatency(plugin, display, lengths, random) &&
-        idleCost(plugin, display, lengths) && shutdownLatency(plugin, display, lengths, random) &&
-        channelScale(display, lengths) && messageFlood(plugin, display, lengths);
-    return ran ? 0 : 1;
+    const std::function<bool()> figures[] = {
+        [&] { return eventExportTime(plugin, display, lengths); },
+        [&] { return idleWakeLatency(plugin, display, lengths, random); },
+        [&] { return idleCost(plugin, display, lengths); },
+        [&] { return shutdownLatency(plugin, display, lengths, random); },
+        [&] { return channelScale(display, lengths); },
+        [&] { return true; },
+        [&] { return messageFlood(plugin, display, lengths); },
+        [&] { return eventFlood(plugin, display, lengths); },
+    };
+    for (int figure = 1; figure <= static_cast<int>(std::size(figures)); ++figure) {
+        // The channel-scale run prints figures 5 and 6.
+        if ((only == 0 || only == figure || (only == 6 && figure == 5)) && !figures[figure - 1]())
+            return 1;
+    }
+    return 0;
 }

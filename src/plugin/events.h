@@ -24,6 +24,9 @@ struct Event {
     EventKind kind;
     uint64 handler;
     int status;
+    // A status event whose screen part a later one took over in the queue:
+    // only what it does to the connection's talkers is left to do.
+    bool talkersOnly = false;
     anyID clientId = 0;
     std::string sender;
     std::string text;
@@ -31,12 +34,7 @@ struct Event {
     const char* suffix = "";
 };
 
-// A status or move event right after the same one changes nothing and redraws
-// the same screen again, so the queue keeps only the first. Events that carry
-// more than these fields are never repeats.
-inline bool repeatsEvent(const Event& later, const Event& earlier) {
-    const bool redrawOnly =
-        later.kind == EventKind::ConnectStatusChange || later.kind == EventKind::ClientMove;
-    return redrawOnly && later.kind == earlier.kind && later.handler == earlier.handler &&
-           later.status == earlier.status;
+// Status 2 and above show the channel list, anything else Help.
+inline bool statusShowsChannelList(int status) {
+    return status >= host::STATUS_CONNECTED;
 }

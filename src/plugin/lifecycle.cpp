@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/host_calls.h"
+#include "plugin/events.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "ui/overlay.h"
@@ -67,7 +68,7 @@ void shutdownPlugin(Plugin& p) {
 void connectStatusChanged(Plugin& p, uint64 handler, int newStatus) {
     forgetConnection(p.ui);
     const bool talkersGone = newStatus == host::STATUS_DISCONNECTED && forgetTalkers(p.talkers, handler);
-    p.ui.screen = newStatus >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+    p.ui.screen = statusShowsChannelList(newStatus) ? screen::ChannelClientList : screen::Help;
     renderScreen(p);
     if (talkersGone)
         updateTalkerTitle(p);

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "plugin/event_queue.h"
 #include "plugin/events.h"
 #include "plugin/plugin_thread.h"
 #include "ui/plugin_state.h"
@@ -17,10 +17,8 @@
 struct EventQueue {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Event> events;
-    // Message events among them. More than the log holds are never kept: an
-    // older one would be shifted out of the log before anyone could read it.
-    std::size_t messages = 0;
+    // Merged as they arrive (plugin/event_queue.h); taken with takeEvent.
+    PendingEvents events;
     // False before start-up and from shutdown on: events are then dropped.
     bool accepting = false;
 };

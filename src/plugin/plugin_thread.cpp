@@ -23,7 +23,6 @@
 #include <system_error>
 #include <utility>
 
-#include "messages/message_log.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "ui/buttons.h"
@@ -53,8 +52,7 @@ void stopPluginThread(Plugin& p) {
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
-        p.queue.events.clear();
-        p.queue.messages = 0;
+        clearEvents(p.queue.events);
         p.running = 0;
     }
     p.queue.wake.notify_all();
@@ -64,48 +62,46 @@ void stopPluginThread(Plugin& p) {
 
 void pollButtons(Plugin& p) {
     while (p.running) {
-        if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
+        if (!pauseServingEvents(p, PASS_PAUSE))
             break;
+        // Memory running out in a pass ends that pass, not the thread.
+        try {
+            if (!runButtonPass(p))
+                break;
+        } catch (...) {
+        }
     }
+}
+
+void enqueueEvent(Plugin& p, Event&& event) noexcept {
+    // A message that gives way keeps its texts until the mutex is released.
+    Event dropped{EventKind::Message};
+    bool queued = false;
+    try {
+        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        if (!p.queue.accepting)
+            return;
+        pushEvent(p.queue.events, std::move(event), dropped);
+        queued = true;
+    } catch (...) {
+        // Out of memory: the event is lost; the client is not kept waiting.
+    }
+    if (queued)
+        p.queue.wake.notify_one();
 }
 
 namespace {
 
-// Under the queue's mutex. The oldest queued message gives way to the new one
-// when the log's worth is already waiting; the texts it held are released by
-// the caller, outside the mutex.
-Event takeOldestMessage(EventQueue& queue) {
-    Event dropped{EventKind::Message};
-    for (auto it = queue.events.begin(); it != queue.events.end(); ++it) {
-        if (it->kind == EventKind::Message) {
-            dropped = std::move(*it);
-            queue.events.erase(it);
-            --queue.messages;
-            break;
-        }
+// Under the plugin's lock. What a failed allocation interrupts is left as far
+// as it got; the next event or redraw starts afresh.
+void applySafely(Plugin& p, Event&& event) noexcept {
+    try {
+        applyEvent(p, std::move(event));
+    } catch (...) {
     }
-    return dropped;
 }
 
 }  // namespace
-
-void enqueueEvent(Plugin& p, Event&& event) {
-    Event dropped{EventKind::Message};
-    {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
-        if (!p.queue.accepting)
-            return;
-        if (!p.queue.events.empty() && repeatsEvent(event, p.queue.events.back()))
-            return;
-        if (event.kind == EventKind::Message) {
-            if (p.queue.messages >= static_cast<std::size_t>(LOG_ENTRIES))
-                dropped = takeOldestMessage(p.queue);
-            ++p.queue.messages;
-        }
-        p.queue.events.push_back(std::move(event));
-    }
-    p.queue.wake.notify_one();
-}
 
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
@@ -113,8 +109,9 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
     for (;;) {
         if (!p.running)
             return false;
-        if (p.queue.events.empty()) {
-            if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout && p.queue.events.empty())
+        if (noEvents(p.queue.events)) {
+            if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout &&
+                noEvents(p.queue.events))
                 return p.running != 0;
             continue;
         }
@@ -123,23 +120,48 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
         // next pause.
         if (std::chrono::steady_clock::now() >= deadline)
             return true;
-        Event event = std::move(p.queue.events.front());
-        p.queue.events.pop_front();
-        if (event.kind == EventKind::Message)
-            --p.queue.messages;
+        Event event{EventKind::Message};
+        takeEvent(p.queue.events, event);
         queue.unlock();
         {
             std::lock_guard<std::mutex> hold(p.lock);
-            applyEvent(p, std::move(event));
+            applySafely(p, std::move(event));
         }
         queue.lock();
     }
 }
 
+void drainEvents(Plugin& p) {
+    for (;;) {
+        Event event{EventKind::Message};
+        {
+            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            if (!takeEvent(p.queue.events, event))
+                return;
+        }
+        std::lock_guard<std::mutex> hold(p.lock);
+        applySafely(p, std::move(event));
+    }
+}
+
+namespace {
+
+// A disconnect whose screen part a later status took over in the queue: the
+// connection's talkers still end, as they would have then.
+void connectionTalkersGone(Plugin& p, uint64 handler) {
+    if (forgetTalkers(p.talkers, handler))
+        updateTalkerTitle(p);
+}
+
+}  // namespace
+
 void applyEvent(Plugin& p, Event&& event) {
     switch (event.kind) {
         case EventKind::ConnectStatusChange:
-            connectStatusChanged(p, event.handler, event.status);
+            if (event.talkersOnly)
+                connectionTalkersGone(p, event.handler);
+            else
+                connectStatusChanged(p, event.handler, event.status);
             break;
         case EventKind::ClientMove:
             clientMoved(p, event.handler);

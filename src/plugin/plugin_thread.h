@@ -21,12 +21,17 @@ void stopPluginThread(Plugin& p);
 // shutdown. Shutdown cuts a pause short and nothing of the pass follows it.
 void pollButtons(Plugin& p);
 
-// Never waits for the plugin thread; dropped unless the thread is running.
-void enqueueEvent(Plugin& p, Event&& event);
+// Never waits for the plugin thread; dropped unless the thread is running, and
+// when memory runs out.
+void enqueueEvent(Plugin& p, Event&& event) noexcept;
 
 // Waits for the given time, applying queued events as they arrive. False when
 // shutdown cut the pause short.
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration);
+
+// Applies every queued event on the caller's thread, each under the plugin's
+// lock, as the plugin thread would; for tests that drive a record without it.
+void drainEvents(Plugin& p);
 
 // Takes the event's texts over. Under the plugin's lock.
 void applyEvent(Plugin& p, Event&& event);
