@@ -25,4 +25,16 @@ void* loadLibrary(const LibraryPath& path);
 using Symbol = void (*)();
 Symbol librarySymbol(void* library, const char* name);
 
+// A reference on the module that holds the plugin's own code, so that it stays
+// loaded while a thread of it runs on after the client has let it go; null
+// when none could be taken.
+using ModulePin = void*;
+ModulePin pinOwnModule();
+
+// A thread's very last act: gives the pin back without returning into the
+// module, which that may unload. Windows can (the call ends the thread); where
+// a system cannot, the module stays pinned for the rest of the process and
+// this returns for the thread to end.
+void releaseModuleAtThreadEnd(ModulePin pin);
+
 }  // namespace platform

@@ -28,4 +28,15 @@ Symbol librarySymbol(void* library, const char* name) {
     return reinterpret_cast<Symbol>(dlsym(library, name));
 }
 
+ModulePin pinOwnModule() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&pinOwnModule), &info) == 0 || !info.dli_fname)
+        return nullptr;
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
+// Nothing unloads a module and ends the thread in one call here; returning
+// into a module that dlclose may just have unmapped would crash.
+void releaseModuleAtThreadEnd(ModulePin) {}
+
 }  // namespace platform

@@ -43,4 +43,17 @@ Symbol librarySymbol(void* library, const char* name) {
     return reinterpret_cast<Symbol>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+ModulePin pinOwnModule() {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&pinOwnModule)), &module))
+        return nullptr;
+    return module;
+}
+
+void releaseModuleAtThreadEnd(ModulePin pin) {
+    if (pin)
+        FreeLibraryAndExitThread(static_cast<HMODULE>(pin), 0);
+}
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "plugin/exports.h"
 
-#include <cstring>
+#include <new>
 
 #include "messages/message_log.h"
 #include "plugin/lifecycle.h"
@@ -15,8 +15,10 @@ namespace {
 
 // Never destroyed: the client may unload the module or end the process with
 // the thread record still in place, and tearing it down then would abort.
+// Built in place, so that no export can fail for want of memory to hold it.
 Plugin& plugin() {
-    static Plugin* instance = new Plugin;
+    alignas(Plugin) static unsigned char storage[sizeof(Plugin)];
+    static Plugin* instance = new (storage) Plugin;
     return *instance;
 }
 
@@ -28,11 +30,16 @@ void clientMoveEvent(uint64 handler) {
 }
 
 // Copies the texts now: the client's pointers are valid only during its call.
-// A missing text reads as empty.
+// A missing text reads as empty. Without the memory for a copy the message is
+// lost, and the client still gets its answer.
 void messageEvent(const char* sender, const char* text, const char* suffix) {
     Event event{EventKind::Message};
-    event.sender = sender ? sender : "";
-    event.text = text ? text : "";
+    try {
+        event.sender = sender ? sender : "";
+        event.text = text ? text : "";
+    } catch (...) {
+        return;
+    }
     event.suffix = suffix;
     enqueueEvent(plugin(), std::move(event));
 }
@@ -62,15 +69,25 @@ const char* ts3plugin_description() {
 }
 
 void ts3plugin_setFunctionPointers(const TS3Functions funcs) {
-    std::memcpy(&plugin().host, &funcs, sizeof funcs);
+    setHostFunctions(plugin(), funcs);
 }
 
+// Start-up and shutdown keep going past what memory running out interrupts;
+// what still throws comes from a display library or client that throws, and
+// stops at the boundary all the same.
 int ts3plugin_init() {
-    return initPlugin(plugin());
+    try {
+        return initPlugin(plugin());
+    } catch (...) {
+        return 1;
+    }
 }
 
 void ts3plugin_shutdown() {
-    shutdownPlugin(plugin());
+    try {
+        shutdownPlugin(plugin());
+    } catch (...) {
+    }
 }
 
 void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int newStatus, unsigned int) {

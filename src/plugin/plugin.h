@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "lcd/lcd_api.h"
+#include "platform/platform.h"
 #include "plugin/event_queue.h"
 #include "plugin/events.h"
 #include "plugin/plugin_thread.h"
@@ -35,4 +37,15 @@ struct Plugin : PluginState {
     // mutex, so a pause that sees it set cannot miss the wake that clears it.
     std::atomic<int> running{1};
     std::thread thread;
+    // The thread running pollButtons, joined or left to end on its own, until
+    // it has ended; guarded by the queue's mutex, its end signalled by `ended`.
+    std::thread::id threadId;
+    std::condition_variable ended;
+    // Set by a shutdown called on the plugin thread itself: what that thread
+    // still has to do when it leaves its loop.
+    struct {
+        bool pending = false;
+        lcd::ShutdownFn shutdownDisplay = nullptr;
+        platform::ModulePin pin = nullptr;
+    } ownEnd;
 };

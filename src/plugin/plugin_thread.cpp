@@ -4,7 +4,12 @@
 // - The client's threads run the exports. Init draws the first screen itself,
 //   before this thread starts; the event exports only copy their arguments into
 //   the queue (enqueueEvent) and return; shutdown stops this thread and then
-//   shuts the display library down.
+//   shuts the display library down. A shutdown that the client calls from
+//   inside a client call this thread made cannot wait for the thread: it cuts
+//   the thread off from the client and the display, pins the module, and
+//   leaves the thread to shut the display down as its last act.
+// - No exception leaves this thread: what memory running out interrupts (an
+//   event, a button pass) is abandoned where it got to.
 // - This one thread does everything else: it loops over a pause of PASS_PAUSE,
 //   in which it applies queued events one at a time as they arrive, and a pass
 //   over the seven buttons. A mute toggle pauses too (the record's `pause`,
@@ -20,7 +25,7 @@
 //   for the plugin's lock, and the order is always plugin's lock, then queue.
 #include "plugin/plugin_thread.h"
 
-#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "plugin/lifecycle.h"
@@ -30,25 +35,82 @@
 #include "ui/messages.h"
 #include "ui/talkers.h"
 
-bool startPluginThread(Plugin& p) {
-    if (p.thread.joinable())
-        return true;
+namespace {
+
+// The thread's body: the loop, and what a shutdown on the thread itself left
+// to do. Nothing of the record is touched after the end is signalled.
+void runPluginThread(Plugin& p) {
+    pollButtons(p);
+    platform::ModulePin pin = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
+            p.ownEnd.shutdownDisplay();
+        pin = p.ownEnd.pin;
+    }
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
-        p.queue.accepting = true;
-        p.running = 1;
+        p.threadId = std::thread::id();
+        p.ended.notify_all();
     }
-    try {
-        p.thread = std::thread(pollButtons, std::ref(p));
-    } catch (const std::system_error&) {
+    platform::releaseModuleAtThreadEnd(pin);
+}
+
+// On the plugin thread, inside a client call, the plugin's lock held: no one
+// else draws or calls the client, so emptying the display binding and the
+// client's table is what keeps the rest of this thread's work from reaching
+// either.
+void leaveToEndAlone(Plugin& p) {
+    {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
-        return false;
+        clearEvents(p.queue.events);
+        p.running = 0;
     }
+    p.ownEnd.pending = true;
+    p.ownEnd.shutdownDisplay = p.lcd.shutdown;
+    p.ownEnd.pin = platform::pinOwnModule();
+    p.lcd = LcdBinding{};
+    p.host = TS3Functions{};
+    p.thread.detach();
+}
+
+}  // namespace
+
+bool waitForPluginThread(Plugin& p) {
+    std::unique_lock<std::mutex> queue(p.queue.mutex);
+    if (p.threadId == std::this_thread::get_id())
+        return false;
+    p.ended.wait(queue, [&] { return p.threadId == std::thread::id(); });
     return true;
 }
 
-void stopPluginThread(Plugin& p) {
+bool startPluginThread(Plugin& p) {
+    if (p.thread.joinable())
+        return true;
+    if (!waitForPluginThread(p))
+        return false;
+    p.ownEnd = {};
+    // The thread begins by taking the queue's mutex, so it finds itself
+    // recorded before it can do anything.
+    std::lock_guard<std::mutex> queue(p.queue.mutex);
+    p.queue.accepting = true;
+    p.running = 1;
+    try {
+        p.thread = std::thread(runPluginThread, std::ref(p));
+    } catch (...) {
+        p.queue.accepting = false;
+        return false;
+    }
+    p.threadId = p.thread.get_id();
+    return true;
+}
+
+bool stopPluginThread(Plugin& p) {
+    if (p.thread.joinable() && p.thread.get_id() == std::this_thread::get_id()) {
+        leaveToEndAlone(p);
+        return false;
+    }
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
@@ -58,15 +120,15 @@ void stopPluginThread(Plugin& p) {
     p.queue.wake.notify_all();
     if (p.thread.joinable())
         p.thread.join();
+    // A thread left to end on its own by an earlier shutdown.
+    return waitForPluginThread(p);
 }
 
 void pollButtons(Plugin& p) {
     while (p.running) {
-        if (!pauseServingEvents(p, PASS_PAUSE))
-            break;
         // Memory running out in a pass ends that pass, not the thread.
         try {
-            if (!runButtonPass(p))
+            if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
                 break;
         } catch (...) {
         }

@@ -11,11 +11,19 @@ struct Plugin;
 // The pause between two button passes.
 constexpr std::chrono::milliseconds PASS_PAUSE{250};
 
-// Starts the thread unless it already runs; false when it cannot be started.
+// Starts the thread unless it already runs; false when it cannot be started,
+// and when called on a plugin thread that is still ending.
 bool startPluginThread(Plugin& p);
 // Drops what is still queued, ends the thread's loop and waits for its end.
-// Afterwards the thread makes no display or client call.
-void stopPluginThread(Plugin& p);
+// Afterwards the thread makes no display or client call. Called on the plugin
+// thread itself (from inside a client call it made), it cannot wait: the
+// thread then makes no display or client call from here on but shutting the
+// display library down as its last act, the module stays loaded until it has
+// ended, and this returns false.
+bool stopPluginThread(Plugin& p);
+// Waits until no thread runs pollButtons on the record; false on that thread
+// itself, which cannot wait for its own end.
+bool waitForPluginThread(Plugin& p);
 
 // The thread body: a pause serving events, then a pass over the buttons, until
 // shutdown. Shutdown cuts a pause short and nothing of the pass follows it.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -63,6 +64,7 @@ struct State {
     uint64 currentHandler = 0;
 
     Failure failures[TABLE_SLOTS];
+    std::function<void()> actions[TABLE_SLOTS];
     bool unterminatedNames = false;
 
     std::unordered_map<void*, Block> blocks;
@@ -175,17 +177,30 @@ void relocate(Connection& c, anyID clientId, Client& client, uint64 channelId, C
     client.channel = channelId;
 }
 
+// The members are C: a client that runs out of memory answers
+// ERROR_OUT_OF_MEMORY instead of throwing into the plugin, and what it hands
+// out is always tracked.
 void* handOut(State& s, int member, std::size_t bytes) {
     void* block = std::malloc(bytes);
     if (!block)
         return nullptr;
-    s.blocks.emplace(block, Block{member, bytes});
+    try {
+        s.blocks.emplace(block, Block{member, bytes});
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
     ++s.handedOut;
     return block;
 }
 
 void retire(State& s, void* block, std::size_t bytes) {
-    s.quarantine.emplace_back(block, bytes);
+    try {
+        s.quarantine.emplace_back(block, bytes);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return;
+    }
     s.quarantineBytes += bytes;
     while (s.quarantine.size() > QUARANTINE_BLOCKS || s.quarantineBytes > QUARANTINE_BYTES) {
         std::free(s.quarantine.front().first);
@@ -230,6 +245,13 @@ unsigned int serve(Call call, Answer answer) {
         clientLock.lock();
     if (const std::int64_t delay = s.delayUs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        action.swap(s.actions[call.member]);
+    }
+    if (action)
+        action();
 
     std::lock_guard<std::mutex> lock(s.mutex);
     Failure& failure = s.failures[call.member];
@@ -238,13 +260,21 @@ unsigned int serve(Call call, Answer answer) {
         if (failure.times > 0)
             --failure.times;
     } else {
-        call.result = answer(s, call);
+        try {
+            call.result = answer(s, call);
+        } catch (const std::bad_alloc&) {
+            call.result = ERROR_OUT_OF_MEMORY;
+        }
     }
     const unsigned int result = call.result;
     call.returnedNs = nowNs();
     ++s.counts[call.member];
-    if (s.logging)
-        s.log.push_back(std::move(call));
+    if (s.logging) {
+        try {
+            s.log.push_back(std::move(call));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     s.answered.notify_all();
     return result;
 }
@@ -489,6 +519,8 @@ void reset() {
     s.connections.clear();
     s.currentHandler = 0;
     std::fill(std::begin(s.failures), std::end(s.failures), Failure{});
+    for (auto& action : s.actions)
+        action = nullptr;
     s.unterminatedNames = false;
     releaseAll(s);
     s.handedOut = 0;
@@ -717,6 +749,14 @@ void failMember(int member, unsigned int error, int times) {
 
 void setCallDelay(std::chrono::microseconds delay) {
     state().delayUs.store(delay.count());
+}
+
+void duringNextCall(int member, std::function<void()> action) {
+    if (!validMember(member))
+        return;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.actions[member] = std::move(action);
 }
 
 void setUnterminatedNames(bool on) {
