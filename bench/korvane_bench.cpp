@@ -1,30 +1,34 @@
 // Timing figures of the plugin module, loaded as the client loads it and driven
 // through the client and display stand-ins: how long an event export keeps the
-// client's thread while the plugin thread is busy, how soon an idle plugin thread
-// acts on an event, what the idle thread costs, how long shutdown takes, and what
-// a flood of text messages costs the client's thread and the plugin's memory.
+// client's thread while the plugin thread is busy, beside the bare queue push
+// timed in the same run; how soon an idle plugin thread acts on an event, what
+// the idle thread costs, how long shutdown takes, and what floods of messages
+// and of other events cost the client's thread and the plugin's memory.
 // The two channel-scale figures call the screens directly on a fresh plugin
-// record instead, so a redraw is timed alone, without the thread's pauses.
+// record instead, so a redraw is timed alone, without the thread's pauses, and
+// so does the last figure, which looks into where an export's time goes.
 // A missed target is printed, not failed: the figures are read by a person who
-// knows what else the machine was doing.
-#include <dirent.h>
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
+// knows what else the machine was doing. The same program builds for Windows;
+// --report and --compare put the two runs side by side (see bench.sh).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench_system.h"
 
 #include "client/client_standin.h"
 #include "client/plugin_module.h"
@@ -32,17 +36,22 @@
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
 #include "messages/message_log.h"
+#include "plugin/event_queue.h"
+#include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
 #include "support/module.h"
 #include "ui/buttons.h"
 #include "ui/channels.h"
 #include "ui/overlay.h"
 #include "ui/screens.h"
 
-// Heap in use, counted by the global allocation functions below. The plugin
-// module takes its memory through the same operator new: on Linux the
+// Heap in use, counted by the global allocation functions below. Natively the
+// plugin module takes its memory through the same operator new: the
 // executable comes first in the dynamic symbol lookup, so its definition
-// interposes on libstdc++'s for the loaded plugin and stand-ins too. Every
+// interposes on libstdc++'s for the loaded plugin and stand-ins too (the
+// Windows DLL has an allocator of its own, so there the heap figures are
+// left out). Every
 // allocation is counted as it happens, so no short peak slips between samples,
 // and the stand-ins' few bytes make the figure an upper bound for the plugin.
 // Sizes are the allocator's usable sizes, taken alike on allocation and release.
@@ -59,7 +68,7 @@ void* allocate(std::size_t size) noexcept {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block)
         return nullptr;
-    const long long bytes = static_cast<long long>(malloc_usable_size(block));
+    const long long bytes = static_cast<long long>(benchsystem::blockSize(block));
     const long long now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (watching.load(std::memory_order_relaxed)) {
@@ -73,7 +82,7 @@ void* allocate(std::size_t size) noexcept {
 void release(void* block) noexcept {
     if (!block)
         return;
-    live.fetch_sub(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    live.fetch_sub(static_cast<long long>(benchsystem::blockSize(block)), std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -142,9 +151,11 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints eight figures, each with its target and ok or MISSED.\n"
-    "  --quick   shorter runs, enough to see that everything works\n"
-    "  --only N  figure N alone\n";
+    "  and prints its figures, each with its target and ok or MISSED.\n"
+    "  --quick          shorter runs, enough to see that everything works\n"
+    "  --only N         figure N alone\n"
+    "  --report FILE    also writes the figures to FILE, one per line\n"
+    "  --compare A B    prints two such files (native, Windows) side by side\n";
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN_ID = 1;
@@ -196,43 +207,55 @@ double largest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// Every row printed, kept for --report.
+struct Reported {
+    std::string figure;
+    std::string row;
+    double value;
+    std::string unit;
+};
+std::vector<Reported> reported;
+std::string currentFigure;
+
+void figure(const char* title) {
+    currentFigure = title;
+    std::printf("%s\n", title);
+}
+
+void keep(const char* label, double value, const char* unit) {
+    reported.push_back(Reported{currentFigure, label, value, unit});
+}
+
 void printRow(const char* label, double value, const char* unit, const char* target, bool met) {
     std::printf("   %-9s %10.3f %-4s  target %-26s %s\n", label, value, unit, target, met ? "ok" : "MISSED");
+    keep(label, value, unit);
 }
 
 void printValue(const char* label, double value, const char* unit) {
     std::printf("   %-9s %10.3f %s\n", label, value, unit);
+    keep(label, value, unit);
 }
 
 void printCount(const char* label, std::size_t value, const char* target, bool met) {
     std::printf("   %-9s %10zu %-4s  target %-26s %s\n", label, value, "", target, met ? "ok" : "MISSED");
+    keep(label, static_cast<double>(value), "");
+}
+
+void printNativeOnly(const char* label) {
+    std::printf("   %-9s %10s       (native only)\n", label, "-");
 }
 
 void setLibrarySetting(const std::string& path) {
-    setenv("KORVANE_LCD_LIBRARY", path.c_str(), 1);
+    benchsystem::setLcdLibrarySetting(path);
 }
 
 // Shutdown announces itself on standard output each time; fifty of those lines
 // would bury the figures.
 template <typename Fn>
 void withoutPluginOutput(Fn fn) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        if (null >= 0)
-            close(null);
-        if (saved >= 0)
-            close(saved);
-        fn();
-        return;
-    }
-    dup2(null, STDOUT_FILENO);
-    close(null);
+    const int saved = benchsystem::hideStandardOutput();
     fn();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    benchsystem::restoreStandardOutput(saved);
 }
 
 // Each figure gets a plugin fresh from start-up, so a backlog or a held button
@@ -259,74 +282,124 @@ void quietStandins(const standin::Display& display) {
     clientstandin::setCallLogging(false);
 }
 
-bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                     const Lengths& lengths) {
+int loadStatus(int i) {
+    return i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
+}
+
+// The bare push, the floor of an export's time: what an event export does but
+// waking the plugin thread, on a queue and mutex of this program's own, the
+// same events in the same order, so it merges as the plugin's queue does.
+struct Floor {
+    std::mutex mutex;
+    PendingEvents events;
+
+    double push(int status) {
+        const Clock::time_point before = Clock::now();
+        {
+            Event event{EventKind::ConnectStatusChange};
+            event.handler = HANDLER;
+            event.status = status;
+            Event dropped{EventKind::Message};
+            std::lock_guard<std::mutex> hold(mutex);
+            pushEvent(events, std::move(event), dropped);
+        }
+        return toMicroseconds(Clock::now() - before);
+    }
+};
+
+struct ExportTimes {
+    std::vector<double> exportUs;
+    std::vector<double> floorUs;
+};
+
+void printBeside(const char* label, double exportUs, double floorUs, const char* target, bool met) {
+    std::printf("   %-9s %9.3f us %9.3f us   %s%-26s %s\n", label, exportUs, floorUs,
+                *target ? "target " : "", target, *target ? (met ? "ok" : "MISSED") : "");
+    keep(label, exportUs, "us");
+    keep((std::string(label) + " floor").c_str(), floorUs, "us");
+}
+
+void printExportTimes(const ExportTimes& t) {
+    const auto at = [](const std::vector<double>& v, double f) { return percentile(v, f); };
+    std::printf("   %-9s %12s %12s\n", "", "export", "floor");
+    printBeside("median", at(t.exportUs, 0.5), at(t.floorUs, 0.5), "<= 0.3 us", at(t.exportUs, 0.5) <= 0.3);
+    printBeside("p99", at(t.exportUs, 0.99), at(t.floorUs, 0.99), "<= 2 us", at(t.exportUs, 0.99) <= 2);
+    printBeside("p99.9", at(t.exportUs, 0.999), at(t.floorUs, 0.999), "<= 5 us", at(t.exportUs, 0.999) <= 5);
+    printBeside("p99.99", at(t.exportUs, 0.9999), at(t.floorUs, 0.9999), "", true);
+    printBeside("worst", largest(t.exportUs), largest(t.floorUs), "<= floor's worst + 20 us",
+                largest(t.exportUs) <= largest(t.floorUs) + 20);
+}
+
+// Under a steady load the plugin thread is busy: every status 3 asks the slow
+// client three times, and every pass redraws for the held Up. A client that
+// holds its own lock while it delivers keeps the plugin thread waiting in its
+// calls as well.
+bool exportTimesUnderLoad(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                          int events, bool clientLock, ExportTimes& times, long long& passes,
+                          double& seconds) {
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
     clientstandin::setCallDelay(1ms);
+    clientstandin::setLockingMode(clientLock);
     display.hold(lcd::BUTTON_UP, true);
-
     const long long passesBefore = display.queries(lcd::BUTTON_UP);
-    const std::size_t handlerCallsBefore =
-        clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
-    const long long updatesBefore = display.count(standin::CallKind::Update);
 
-    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
-    std::vector<double> returnUs;
-    returnUs.reserve(static_cast<std::size_t>(events));
+    Floor floor;
+    times.exportUs.reserve(static_cast<std::size_t>(events));
+    times.floorUs.reserve(static_cast<std::size_t>(events));
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < events; ++i) {
         // Paced against the start, not the last event, so a late wake-up is made
         // up for instead of stretching the run.
         std::this_thread::sleep_until(start + i * EVENT_PERIOD);
-        const int status = i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
-        const Clock::time_point before = Clock::now();
-        plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
-        const Clock::time_point after = Clock::now();
-        returnUs.push_back(toMicroseconds(after - before));
+        const int status = loadStatus(i);
+        const auto sample = [&] {
+            const Clock::time_point before = Clock::now();
+            plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
+            times.exportUs.push_back(toMicroseconds(Clock::now() - before));
+            times.floorUs.push_back(floor.push(status));
+        };
+        if (clientLock)
+            clientstandin::deliver(sample);
+        else
+            sample();
     }
-    const Clock::time_point end = Clock::now();
-    const long long passes = display.queries(lcd::BUTTON_UP) - passesBefore;
-    const long long applied =
-        static_cast<long long>(clientstandin::callCount(host::getCurrentServerConnectionHandlerID) -
-                               handlerCallsBefore) +
-        (display.count(standin::CallKind::Update) - updatesBefore);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    passes = display.queries(lcd::BUTTON_UP) - passesBefore;
 
-    // Passes keep their rhythm whatever is queued: the next one follows the
-    // flood within one pause.
-    const long long okQueries = display.queries(lcd::BUTTON_OK);
-    const bool drained = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > okQueries; },
-                                           std::chrono::minutes(1));
-    const Clock::time_point drainedAt = Clock::now();
-
+    clientstandin::setLockingMode(false);
     clientstandin::setCallDelay(0us);
     display.hold(lcd::BUTTON_UP, false);
     stopPlugin(plugin);
+    return true;
+}
 
-    const double seconds = std::chrono::duration<double>(end - start).count();
+bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                     const Lengths& lengths) {
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
+    ExportTimes times;
+    ExportTimes locked;
+    long long passes = 0;
+    long long lockedPasses = 0;
+    double seconds = 0;
+    double lockedSeconds = 0;
+    if (!exportTimesUnderLoad(plugin, display, events, false, times, passes, seconds) ||
+        !exportTimesUnderLoad(plugin, display, events / 2, true, locked, lockedPasses, lockedSeconds))
+        return false;
+
+    figure("1. Event export return time, plugin thread busy");
     std::printf(
-        "1. Event export return time, plugin thread busy\n"
         "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3), stand-in\n"
-        "   client 1 ms per call, Up held on the display\n",
-        events, seconds, HELP_EVERY);
-    printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
-    printRow("p99.9", percentile(returnUs, 0.999), "us", "<= 50 us (aim 20 us)",
-             percentile(returnUs, 0.999) <= 50);
-    printValue("max", largest(returnUs), "us");
-    std::printf(
-        "   redrawn by the end of the flood: %lld of %d events (a repeat of the event still\n"
-        "   queued is dropped, so fewer redraws than events is expected)\n",
-        applied, events);
-    if (drained)
-        std::printf("   next button pass: %.1f ms after the flood\n", toMilliseconds(drainedAt - end));
-    else
-        std::printf("   no button pass within a minute of the flood\n");
-    std::printf(
-        "   button passes during the flood: %lld (%.2f per second, about 4 expected)\n"
-        "   The held Up redraws the screen shown on every pass, and those redraws are\n"
-        "   among the ones counted above.\n\n",
-        passes, static_cast<double>(passes) / seconds);
+        "   client 1 ms per call, Up held on the display (%.2f button passes a second, about 4\n"
+        "   expected); beside each export, the floor: the bare queue push, timed right after it\n",
+        events, seconds, HELP_EVERY, static_cast<double>(passes) / seconds);
+    printExportTimes(times);
+    figure("1b. The same, the client holding its own lock while it delivers");
+    std::printf("   %d events in %.1f s (%.2f button passes a second)\n", events / 2, lockedSeconds,
+                static_cast<double>(lockedPasses) / lockedSeconds);
+    printExportTimes(locked);
+    std::printf("\n");
     return true;
 }
 
@@ -366,10 +439,8 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     }
     stopPlugin(plugin);
 
-    std::printf(
-        "2. Idle wake latency: export return to the update that ends the Help redraw\n"
-        "   %zu samples, plugin thread idle before each\n",
-        latencyUs.size());
+    figure("2. Idle wake latency: export return to the update that ends the Help redraw");
+    std::printf("   %zu samples, plugin thread idle before each\n", latencyUs.size());
     printRow("median", percentile(latencyUs, 0.5) / 1000.0, "ms", "<= 0.1 ms",
              percentile(latencyUs, 0.5) <= 100);
     printValue("p99", percentile(latencyUs, 0.99) / 1000.0, "ms");
@@ -382,54 +453,21 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     return true;
 }
 
-std::vector<long> threadIds() {
-    std::vector<long> ids;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return ids;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.')
-            ids.push_back(std::strtol(entry->d_name, nullptr, 10));
-    }
-    closedir(tasks);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-// Linux gives every thread of the process a CPU clock by its thread id, in the
-// encoding glibc uses for pthread_getcpuclockid; the plugin's std::thread is out
-// of reach, its id is not. The clock counts in ns, where /proc's counters tick
-// at 100 Hz, far too coarse for a thread that runs a few µs four times a second.
-clockid_t threadCpuClock(long tid) {
-    return static_cast<clockid_t>((~static_cast<unsigned long>(tid) << 3) | 6u);
-}
-
-long long cpuNs(clockid_t clock) {
-    timespec now{};
-    if (clock_gettime(clock, &now) != 0)
-        return -1;
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display& display,
               const Lengths& lengths) {
-    const std::vector<long> before = threadIds();
+    std::vector<long> before = benchsystem::threadIds();
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
+    // The plugin's std::thread is out of reach, its id is not.
     std::vector<long> started;
-    const std::vector<long> after = threadIds();
+    std::vector<long> after = benchsystem::threadIds();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
                         std::back_inserter(started));
-
-    // With the main thread asleep the process's time is the plugin thread's plus
-    // noise, so it stands in when the thread cannot be told apart.
-    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
-    const char* whose = "process";
-    if (started.size() == 1 && cpuNs(threadCpuClock(started[0])) >= 0) {
-        clock = threadCpuClock(started[0]);
-        whose = "plugin thread";
-    }
+    const long pluginThread = started.size() == 1 ? started[0] : -1;
+    const auto cpuNs = [&] { return pluginThread < 0 ? -1 : benchsystem::threadCpuNs(pluginThread); };
 
     // The window opens and closes as a pass begins, so it holds whole pauses
     // and the count is not off by one; the start-up draw lies before it.
@@ -439,20 +477,25 @@ bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display&
     };
     nextPass();
     const long long passesBefore = display.queries(lcd::BUTTON_OK);
-    const long long cpuBefore = cpuNs(clock);
+    const long long cpuBefore = cpuNs();
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(lengths.idle);
     nextPass();
     const long long passes = display.queries(lcd::BUTTON_OK) - passesBefore;
-    const long long cpu = cpuNs(clock) - cpuBefore;
+    const long long cpuAfter = cpuNs();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     stopPlugin(plugin);
 
     const double wakeups = static_cast<double>(passes) / seconds;
-    const double cpuMsPerSecond = static_cast<double>(cpu) / 1e6 / seconds;
-    std::printf("3. Idle cost over %.1f s (CPU time of the %s)\n", seconds, whose);
+    figure("3. Idle cost (CPU time of the plugin thread)");
+    std::printf("   over %.1f s\n", seconds);
     printRow("wake-ups", wakeups, "/s", "about 4 /s", wakeups >= 3.5 && wakeups <= 4.5);
-    printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+    if (cpuBefore >= 0 && cpuAfter >= 0) {
+        const double cpuMsPerSecond = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / seconds;
+        printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+    } else {
+        printNativeOnly("CPU");
+    }
     std::printf("\n");
     return true;
 }
@@ -476,10 +519,8 @@ bool shutdownLatency(const clientstandin::PluginModule& plugin, const standin::D
         shutdownMs.push_back(toMilliseconds(took));
     }
 
-    std::printf(
-        "4. Shutdown latency\n"
-        "   %d cycles of start-up, a random wait of 0-250 ms, shutdown\n",
-        lengths.shutdownCycles);
+    figure("4. Shutdown latency");
+    std::printf("   %d cycles of start-up, a random wait of 0-250 ms, shutdown\n", lengths.shutdownCycles);
     printRow("median", percentile(shutdownMs, 0.5), "ms", "<= 5 ms", percentile(shutdownMs, 0.5) <= 5);
     printValue("max", largest(shutdownMs), "ms");
     std::printf("\n");
@@ -553,10 +594,9 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
     p.ui.screen = screen::ChannelClientList;
     const RedrawCosts list = measureRedraws(lengths.redraws, host::getClientDisplayName,
                                             [&](int) { drawChannelClientList(p, HANDLER); });
-    std::printf(
-        "5. Channel Client List of a channel holding %zu clients, the user last\n"
-        "   %d redraws; the times include the stand-in client copying the list each time\n",
-        CROWD, lengths.redraws);
+    figure("5. Channel Client List of a channel holding 10000 clients, the user last");
+    std::printf("   %d redraws; the times include the stand-in client copying the list each time\n",
+                lengths.redraws);
     printCount("names", list.mostAsked, "<= 6 display names/redraw", list.mostAsked <= 6);
     printValue("median", percentile(list.us, 0.5), "us per redraw");
     printValue("max", largest(list.us), "us per redraw");
@@ -575,11 +615,11 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
         p.ui.selector = i % CHANNELS_PER_PAGE;
         drawMoveChannels(p);
     });
+    figure("6. Move Channels on a server of 10000 channels");
     std::printf(
-        "6. Move Channels on a server of %zu channels\n"
         "   %d redraws of pages 1 to %d; the times include the stand-in client copying\n"
         "   the channel list each time\n",
-        CROWD, lengths.redraws, pages);
+        lengths.redraws, pages);
     printCount("names", move.mostAsked, "<= 8 channel names/redraw", move.mostAsked <= 8);
     printValue("median", percentile(move.us, 0.5), "us per redraw");
     printValue("max", largest(move.us), "us per redraw");
@@ -762,8 +802,8 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     const double seconds = std::chrono::duration<double>(lastReturn - start).count();
     const double kib = 1024.0;
     const double heapKib = static_cast<double>(peak - idle) / kib;
+    figure("7. Message flood");
     std::printf(
-        "7. Message flood\n"
         "   %d text messages and pokes of %zu-%zu bytes, distinct and numbered, in %.2f s\n"
         "   with no pacing, from 2 ms before a button pass was due; Up held on the Channel\n"
         "   Client List, so each pass redraws it (%lld began during the flood); stand-in call\n"
@@ -772,9 +812,14 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
     printValue("p99.9", percentile(returnUs, 0.999), "us");
     printValue("max", largest(returnUs), "us");
-    printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
-    printValue("idle pass", static_cast<double>(idlePeak - idle) / kib, "KiB above idle (a redraw alone)");
-    printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
+    if (benchsystem::countsModuleHeap()) {
+        printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
+        printValue("idle pass", static_cast<double>(idlePeak - idle) / kib,
+                   "KiB above idle (a redraw alone)");
+        printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
+    } else {
+        printNativeOnly("heap");
+    }
     if (visible)
         printRow("visible", toMilliseconds(visibleAt - lastReturn), "ms", "<= 100 ms",
                  visibleAt - lastReturn <= 100ms);
@@ -899,13 +944,16 @@ bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Displa
     const double mib = 1024.0 * 1024.0;
     const double heapMib = static_cast<double>(peak - idle) / mib;
     const double shownMs = toMilliseconds(lastUpdate - lastReturn);
+    figure("8. Event flood on two connections");
     std::printf(
-        "8. Event flood on two connections\n"
         "   %lld events in %.2f s (%.0f a second; %lld more than 1 ms late): status 0 and 4,\n"
         "   moves, and clients 11 (connection 1) and 21 (connection 2) starting and stopping,\n"
         "   in turn on the two connections; stand-in client 1 ms per call\n",
         events + 3, seconds, static_cast<double>(events) / seconds, late);
-    printRow("heap", heapMib, "MiB", "<= 1 MiB above idle", heapMib <= 1.0);
+    if (benchsystem::countsModuleHeap())
+        printRow("heap", heapMib, "MiB", "<= 1 MiB above idle", heapMib <= 1.0);
+    else
+        printNativeOnly("heap");
     if (quiet)
         printRow("shown", shownMs, "ms", "<= 100 ms", shownMs <= 100);
     else
@@ -917,16 +965,94 @@ bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Displa
     return true;
 }
 
+// One row per line, tab-separated: figure, row, value, unit.
+bool writeReport(const std::string& path) {
+    std::ofstream out(path);
+    for (const Reported& r : reported)
+        out << r.figure << '\t' << r.row << '\t' << r.value << '\t' << r.unit << '\n';
+    return static_cast<bool>(out);
+}
+
+bool readReport(const std::string& path, std::vector<Reported>& rows) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Reported r;
+        std::string value;
+        if (std::getline(fields, r.figure, '\t') && std::getline(fields, r.row, '\t') &&
+            std::getline(fields, value, '\t')) {
+            std::getline(fields, r.unit);
+            r.value = std::strtod(value.c_str(), nullptr);
+            rows.push_back(r);
+        }
+    }
+    return true;
+}
+
+// The native and the Windows run side by side, in the native run's order; a
+// row one of them did not measure shows "-".
+int compareReports(const std::string& nativePath, const std::string& windowsPath) {
+    std::vector<Reported> native;
+    std::vector<Reported> windows;
+    if (!readReport(nativePath, native) || !readReport(windowsPath, windows)) {
+        std::fprintf(stderr, "korvane_bench: cannot read %s or %s\n", nativePath.c_str(),
+                     windowsPath.c_str());
+        return 2;
+    }
+    std::vector<std::pair<std::string, std::string>> order;
+    std::map<std::pair<std::string, std::string>, std::pair<const Reported*, const Reported*>> rows;
+    for (const auto* side : {&native, &windows}) {
+        for (const Reported& r : *side) {
+            const auto key = std::make_pair(r.figure, r.row);
+            auto [found, added] = rows.try_emplace(key);
+            if (added)
+                order.push_back(key);
+            (side == &native ? found->second.first : found->second.second) = &r;
+        }
+    }
+    std::printf(
+        "Native and Windows (under Wine) side by side; Wine is not Windows, so the\n"
+        "Windows column is indicative.\n");
+    std::string figureShown;
+    for (const auto& key : order) {
+        const auto& [n, w] = rows[key];
+        if (key.first != figureShown) {
+            figureShown = key.first;
+            std::printf("\n%s\n   %-16s %12s %12s\n", figureShown.c_str(), "", "native", "windows");
+        }
+        const std::string unit = n ? n->unit : w->unit;
+        const auto cell = [](const Reported* r) {
+            char text[32];
+            if (r)
+                std::snprintf(text, sizeof text, "%12.3f", r->value);
+            else
+                std::snprintf(text, sizeof text, "%12s", "-");
+            return std::string(text);
+        };
+        std::printf("   %-16s %s %s  %s\n", key.second.c_str(), cell(n).c_str(), cell(w).c_str(),
+                    unit.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Lengths lengths = FULL;
     int only = 0;
+    std::string reportPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             lengths = QUICK;
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
+            reportPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--compare") == 0 && i + 2 < argc) {
+            return compareReports(argv[i + 1], argv[i + 2]);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -946,7 +1072,7 @@ int main(int argc, char** argv) {
 
     // A fixed seed, so two runs spread their waits alike and differ only in timing.
     std::mt19937 random(20240501u);
-    std::printf("korvane_bench (%s run)\n\n", lengths.name);
+    std::printf("korvane_bench (%s run, %s)\n\n", lengths.name, benchsystem::systemName());
     std::fflush(stdout);
     const std::function<bool()> figures[] = {
         [&] { return eventExportTime(plugin, display, lengths); },
@@ -962,6 +1088,11 @@ int main(int argc, char** argv) {
         // The channel-scale run prints figures 5 and 6.
         if ((only == 0 || only == figure || (only == 6 && figure == 5)) && !figures[figure - 1]())
             return 1;
+        std::fflush(stdout);
+    }
+    if (!reportPath.empty() && !writeReport(reportPath)) {
+        std::fprintf(stderr, "korvane_bench: cannot write %s\n", reportPath.c_str());
+        return 1;
     }
     return 0;
 }
