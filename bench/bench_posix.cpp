@@ -95,7 +95,21 @@ bool pin(pthread_t thread, int cpu) {
 
 }  // namespace
 
+// The CPUs the process may run on, taken before anything was pinned.
+const cpu_set_t& allowedCpus() {
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    return allowed;
+}
+
 bool pinCurrentThread(int cpu) {
+    allowedCpus();
+    if (cpu < 0)
+        return pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &allowedCpus()) == 0;
     return pin(pthread_self(), cpu);
 }
 

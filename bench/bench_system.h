@@ -35,7 +35,8 @@ long long threadCpuNs(long threadId);
 // false when the system does not count them.
 bool threadCounters(long long& involuntarySwitches, long long& pageFaults);
 
-// Keeps a thread on one CPU; false when it cannot.
+// Keeps a thread on one CPU (the calling one on any of the process's CPUs
+// again for -1); false when it cannot.
 bool pinCurrentThread(int cpu);
 bool pinThread(std::thread& thread, int cpu);
 int cpuCount();

@@ -88,6 +88,11 @@ bool threadCounters(long long&, long long&) {
 }
 
 bool pinCurrentThread(int cpu) {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (cpu < 0)
+        return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) &&
+               SetThreadAffinityMask(GetCurrentThread(), process) != 0;
     return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << cpu) != 0;
 }
 

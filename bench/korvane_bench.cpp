@@ -965,6 +965,126 @@ bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Displa
     return true;
 }
 
+// Where an export's time goes, under figure 1's load, on a plugin record of
+// this program (so its queue can tell which export woke the thread): samples
+// apart by whether the export woke the sleeping plugin thread, the exporting
+// thread's involuntary context switches and page faults during exports, and
+// the longest the plugin thread held the queue's mutex; with the two threads
+// left to the scheduler, pinned to two CPUs, and pinned to one, which shows
+// what a woken thread taking the exporter's CPU costs.
+struct ExportAnalysis {
+    std::vector<double> wokeUs;
+    std::vector<double> quietUs;
+    long long wokeSwitches = 0;
+    long long quietSwitches = 0;
+    long long faults = 0;
+    double longestHoldUs = 0;
+};
+
+enum class Placement { Free, Apart, Together };
+
+bool analyseExports(const standin::Display& display, int events, Placement placement, ExportAnalysis& a) {
+    display.reset();
+    clientstandin::reset();
+    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
+    clientstandin::setCurrentHandler(HANDLER);
+    Plugin record;
+    record.host = clientstandin::functionTable();
+    int started = 1;
+    withoutPluginOutput([&] { started = initPlugin(record); });
+    if (started != 0) {
+        std::fprintf(stderr, "korvane_bench: the plugin record refused to start\n");
+        return false;
+    }
+    quietStandins(display);
+    clientstandin::setCallDelay(1ms);
+    display.hold(lcd::BUTTON_UP, true);
+    if (placement != Placement::Free) {
+        benchsystem::pinCurrentThread(0);
+        benchsystem::pinThread(record.thread, placement == Placement::Apart ? 1 : 0);
+    }
+
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
+        const int status = loadStatus(i);
+        long long switchesBefore = 0;
+        long long faultsBefore = 0;
+        benchsystem::threadCounters(switchesBefore, faultsBefore);
+        const std::uint64_t wakesBefore = record.queue.stats.wakes.load();
+        const Clock::time_point before = Clock::now();
+        Event event{EventKind::ConnectStatusChange};
+        event.handler = HANDLER;
+        event.status = status;
+        enqueueEvent(record, std::move(event));
+        const double us = toMicroseconds(Clock::now() - before);
+        const bool woke = record.queue.stats.wakes.load() != wakesBefore;
+        long long switchesAfter = 0;
+        long long faultsAfter = 0;
+        benchsystem::threadCounters(switchesAfter, faultsAfter);
+        (woke ? a.wokeUs : a.quietUs).push_back(us);
+        (woke ? a.wokeSwitches : a.quietSwitches) += switchesAfter - switchesBefore;
+        a.faults += faultsAfter - faultsBefore;
+    }
+    a.longestHoldUs = static_cast<double>(record.queue.stats.longestHoldNs.load()) / 1000.0;
+
+    benchsystem::pinCurrentThread(-1);
+    clientstandin::setCallDelay(0us);
+    display.hold(lcd::BUTTON_UP, false);
+    withoutPluginOutput([&] { shutdownPlugin(record); });
+    return true;
+}
+
+void printSplit(const std::string& placement, const char* which, const std::vector<double>& us,
+                long long switches) {
+    std::printf("      %-8s %6zu  median %8.3f us  p99 %8.3f us  worst %8.3f us  switches %lld\n", which,
+                us.size(), percentile(us, 0.5), percentile(us, 0.99), largest(us), switches);
+    const std::string prefix = placement + " " + which;
+    keep((prefix + " count").c_str(), static_cast<double>(us.size()), "");
+    keep((prefix + " median").c_str(), percentile(us, 0.5), "us");
+    keep((prefix + " p99").c_str(), percentile(us, 0.99), "us");
+    keep((prefix + " worst").c_str(), largest(us), "us");
+    keep((prefix + " switches").c_str(), static_cast<double>(switches), "");
+}
+
+bool exportAnalysis(const standin::Display& display, const Lengths& lengths) {
+    long long unused = 0;
+    const bool counted = benchsystem::threadCounters(unused, unused);
+    const bool pinnable = benchsystem::cpuCount() >= 2;
+    figure("9. Where an export's time goes (a plugin record of this program, figure 1's load)");
+    if (!counted) {
+        printNativeOnly("all");
+        std::printf("\n");
+        return true;
+    }
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD / 2);
+    const std::pair<Placement, const char*> placements[] = {
+        {Placement::Free, "threads left to the scheduler"},
+        {Placement::Apart, "pinned to two CPUs"},
+        {Placement::Together, "pinned to one CPU"},
+    };
+    for (const auto& [placement, name] : placements) {
+        if (placement != Placement::Free && !pinnable)
+            continue;
+        ExportAnalysis a;
+        if (!analyseExports(display, events, placement, a))
+            return false;
+        std::printf("   %s: %d exports, %zu woke the plugin thread\n", name, events, a.wokeUs.size());
+        const std::string key = placement == Placement::Free    ? "free"
+                                : placement == Placement::Apart ? "apart"
+                                                                : "one";
+        printSplit(key, "woke", a.wokeUs, a.wokeSwitches);
+        printSplit(key, "did not", a.quietUs, a.quietSwitches);
+        std::printf(
+            "      page faults in exports %lld; longest the plugin thread held the queue's mutex %.3f us\n",
+            a.faults, a.longestHoldUs);
+        keep((key + " faults").c_str(), static_cast<double>(a.faults), "");
+        keep((key + " longest hold").c_str(), a.longestHoldUs, "us");
+    }
+    std::printf("   switches: involuntary context switches of the exporting thread during those exports\n\n");
+    return true;
+}
+
 // One row per line, tab-separated: figure, row, value, unit.
 bool writeReport(const std::string& path) {
     std::ofstream out(path);
@@ -1083,6 +1203,7 @@ int main(int argc, char** argv) {
         [&] { return true; },
         [&] { return messageFlood(plugin, display, lengths); },
         [&] { return eventFlood(plugin, display, lengths); },
+        [&] { return exportAnalysis(display, lengths); },
     };
     for (int figure = 1; figure <= static_cast<int>(std::size(figures)); ++figure) {
         // The channel-scale run prints figures 5 and 6.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -15,14 +16,27 @@
 #include "ui/plugin_state.h"
 
 // Client events wait here for the plugin thread (see plugin_thread.cpp for who
-// takes which lock when).
+// takes which lock when, and how the thread is woken).
 struct EventQueue {
+    EventQueue() = default;
+    ~EventQueue() { platform::releaseSleepWord(sleeper); }
+    EventQueue(const EventQueue&) = delete;
+    EventQueue& operator=(const EventQueue&) = delete;
+
     std::mutex mutex;
-    std::condition_variable wake;
     // Merged as they arrive (plugin/event_queue.h); taken with takeEvent.
     PendingEvents events;
     // False before start-up and from shutdown on: events are then dropped.
     bool accepting = false;
+    // Whether the plugin thread sleeps waiting for events: AWAKE, SLEEPING or
+    // WOKEN.
+    platform::SleepWord sleeper;
+    // What the benchmark reports of the hand-over: how often an export woke
+    // the sleeping thread, and the longest the thread held the mutex.
+    struct {
+        std::atomic<std::uint64_t> wakes{0};
+        std::atomic<std::int64_t> longestHoldNs{0};
+    } stats;
 };
 
 struct Plugin : PluginState {

@@ -23,8 +23,19 @@
 //   be taken while the plugin's lock is held, as when the client delivers an
 //   event from inside a client call the plugin made; so an export never waits
 //   for the plugin's lock, and the order is always plugin's lock, then queue.
+//   The thread holds it only to look at the queue and take one event.
+// - The wake: an export must never wait, and waking a thread is a system call
+//   that may hand the exporting thread's CPU to the woken one. So an export
+//   wakes the thread only when it sleeps for want of events. The thread marks
+//   itself SLEEPING under the mutex, after finding the queue empty, and then
+//   sleeps on that word; an export looks at the word after queuing (its mutex
+//   comes after the thread's, so it sees the mark) and only then turns it to
+//   WOKEN and wakes the sleeper. An awake thread costs an export one atomic
+//   load. A wake that comes as the sleep ends is harmless: the thread looks at
+//   the queue again anyway.
 #include "plugin/plugin_thread.h"
 
+#include <cstdint>
 #include <thread>
 #include <utility>
 
@@ -36,6 +47,11 @@
 #include "ui/talkers.h"
 
 namespace {
+
+// The plugin thread's state in EventQueue::sleeper.
+constexpr std::uint32_t AWAKE = 0;
+constexpr std::uint32_t SLEEPING = 1;
+constexpr std::uint32_t WOKEN = 2;
 
 // The thread's body: the loop, and what a shutdown on the thread itself left
 // to do. Nothing of the record is touched after the end is signalled.
@@ -117,7 +133,9 @@ bool stopPluginThread(Plugin& p) {
         clearEvents(p.queue.events);
         p.running = 0;
     }
-    p.queue.wake.notify_all();
+    // Awake, the thread sees `running` before it would sleep again.
+    if (p.queue.sleeper.value.exchange(WOKEN) == SLEEPING)
+        platform::wakeSleeper(p.queue.sleeper);
     if (p.thread.joinable())
         p.thread.join();
     // A thread left to end on its own by an earlier shutdown.
@@ -148,11 +166,25 @@ void enqueueEvent(Plugin& p, Event&& event) noexcept {
     } catch (...) {
         // Out of memory: the event is lost; the client is not kept waiting.
     }
-    if (queued)
-        p.queue.wake.notify_one();
+    if (!queued)
+        return;
+    std::uint32_t sleeping = SLEEPING;
+    if (p.queue.sleeper.value.load(std::memory_order_relaxed) == SLEEPING &&
+        p.queue.sleeper.value.compare_exchange_strong(sleeping, WOKEN)) {
+        p.queue.stats.wakes.fetch_add(1, std::memory_order_relaxed);
+        platform::wakeSleeper(p.queue.sleeper);
+    }
 }
 
 namespace {
+
+void noteHold(EventQueue& queue, std::chrono::steady_clock::duration held) {
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(held).count();
+    std::int64_t longest = queue.stats.longestHoldNs.load(std::memory_order_relaxed);
+    while (ns > longest &&
+           !queue.stats.longestHoldNs.compare_exchange_weak(longest, ns, std::memory_order_relaxed)) {
+    }
+}
 
 // Under the plugin's lock. What a failed allocation interrupts is left as far
 // as it got; the next event or redraw starts afresh.
@@ -166,30 +198,34 @@ void applySafely(Plugin& p, Event&& event) noexcept {
 }  // namespace
 
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-    std::unique_lock<std::mutex> queue(p.queue.mutex);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + duration;
     for (;;) {
-        if (!p.running)
-            return false;
-        if (noEvents(p.queue.events)) {
-            if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout &&
-                noEvents(p.queue.events))
-                return p.running != 0;
+        Event event{EventKind::Message};
+        Clock::duration sleep{};
+        {
+            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            const Clock::time_point held = Clock::now();
+            if (!p.running)
+                return false;
+            // One event at a time, so a steady stream of events cannot hold the
+            // buttons back: what is still queued when the pause ends waits for
+            // the next pause.
+            if (held >= deadline)
+                return true;
+            if (!takeEvent(p.queue.events, event)) {
+                p.queue.sleeper.value.store(SLEEPING);
+                sleep = deadline - held;
+            }
+            noteHold(p.queue, Clock::now() - held);
+        }
+        if (sleep.count() > 0) {
+            platform::sleepWhile(p.queue.sleeper, SLEEPING, sleep);
+            p.queue.sleeper.value.store(AWAKE);
             continue;
         }
-        // One event at a time, so a steady stream of events cannot hold the
-        // buttons back: what is still queued when the pause ends waits for the
-        // next pause.
-        if (std::chrono::steady_clock::now() >= deadline)
-            return true;
-        Event event{EventKind::Message};
-        takeEvent(p.queue.events, event);
-        queue.unlock();
-        {
-            std::lock_guard<std::mutex> hold(p.lock);
-            applySafely(p, std::move(event));
-        }
-        queue.lock();
+        std::lock_guard<std::mutex> hold(p.lock);
+        applySafely(p, std::move(event));
     }
 }
 
