@@ -1,31 +1,35 @@
 // Timing figures of the plugin module, loaded as the client loads it and driven
 // through the client and display stand-ins: how long an event export keeps the
-// client's thread while the plugin thread is busy, how soon an idle plugin thread
-// acts on an event, what the idle thread costs, how long shutdown takes, and what
-// a flood of text messages costs the client's thread and the plugin's memory,
-// and what a long message text costs the export and the memory held for it.
+// client's thread while the plugin thread is busy, beside the bare queue push
+// timed in the same run; how soon an idle plugin thread acts on an event, what
+// the idle thread costs, how long shutdown takes, what floods of messages and
+// of other events cost the client's thread and the plugin's memory, and what a
+// long message text costs the export and the memory held for it.
 // The two channel-scale figures call the screens directly on a fresh plugin
-// record instead, so a redraw is timed alone, without the thread's pauses.
+// record instead, so a redraw is timed alone, without the thread's pauses, and
+// so does the last figure, which looks into where an export's time goes.
 // A missed target is printed, not failed: the figures are read by a person who
-// knows what else the machine was doing.
-#include <dirent.h>
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
+// knows what else the machine was doing. The same program builds for Windows;
+// --report and --compare put the two runs side by side (see bench.sh).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench_system.h"
 
 #include "client/client_standin.h"
 #include "client/plugin_module.h"
@@ -34,7 +38,9 @@
 #include "lcd/lcd_binding.h"
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
+#include "plugin/event_queue.h"
 #include "plugin/events.h"
+#include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "support/module.h"
@@ -44,10 +50,12 @@
 #include "ui/overlay.h"
 #include "ui/screens.h"
 
-// Heap in use, counted by the global allocation functions below. The plugin
-// module takes its memory through the same operator new: on Linux the
+// Heap in use, counted by the global allocation functions below. Natively the
+// plugin module takes its memory through the same operator new: the
 // executable comes first in the dynamic symbol lookup, so its definition
-// interposes on libstdc++'s for the loaded plugin and stand-ins too. Every
+// interposes on libstdc++'s for the loaded plugin and stand-ins too (the
+// Windows DLL has an allocator of its own, so there the heap figures are
+// left out). Every
 // allocation is counted as it happens, so no short peak slips between samples,
 // and the stand-ins' few bytes make the figure an upper bound for the plugin.
 // Sizes are the allocator's usable sizes, taken alike on allocation and release.
@@ -64,7 +72,7 @@ void* allocate(std::size_t size) noexcept {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block)
         return nullptr;
-    const long long bytes = static_cast<long long>(malloc_usable_size(block));
+    const long long bytes = static_cast<long long>(benchsystem::blockSize(block));
     const long long now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (watching.load(std::memory_order_relaxed)) {
@@ -78,7 +86,7 @@ void* allocate(std::size_t size) noexcept {
 void release(void* block) noexcept {
     if (!block)
         return;
-    live.fetch_sub(static_cast<long long>(malloc_usable_size(block)), std::memory_order_relaxed);
+    live.fetch_sub(static_cast<long long>(benchsystem::blockSize(block)), std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -147,8 +155,11 @@ using namespace std::chrono_literals;
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
     "  Loads korvanedll as the client does, with the stand-in client and display,\n"
-    "  and prints eight figures, each with its target and ok or MISSED.\n"
-    "  --quick   shorter runs, enough to see that everything works\n";
+    "  and prints its figures, each with its target and ok or MISSED.\n"
+    "  --quick          shorter runs, enough to see that everything works\n"
+    "  --only N         figure N alone\n"
+    "  --report FILE    also writes the figures to FILE, one per line\n"
+    "  --compare A B    prints two such files (native, Windows) side by side\n";
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN_ID = 1;
@@ -167,10 +178,11 @@ struct Lengths {
     // Exports of a long text, for its longest length; ten times as many for
     // each shorter one.
     int longTextCalls;
+    Clock::duration eventFlood;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2, 1s};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, whose redraw asks the client for the current handler.
@@ -202,43 +214,55 @@ double largest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// Every row printed, kept for --report.
+struct Reported {
+    std::string figure;
+    std::string row;
+    double value;
+    std::string unit;
+};
+std::vector<Reported> reported;
+std::string currentFigure;
+
+void figure(const char* title) {
+    currentFigure = title;
+    std::printf("%s\n", title);
+}
+
+void keep(const char* label, double value, const char* unit) {
+    reported.push_back(Reported{currentFigure, label, value, unit});
+}
+
 void printRow(const char* label, double value, const char* unit, const char* target, bool met) {
     std::printf("   %-9s %10.3f %-4s  target %-26s %s\n", label, value, unit, target, met ? "ok" : "MISSED");
+    keep(label, value, unit);
 }
 
 void printValue(const char* label, double value, const char* unit) {
     std::printf("   %-9s %10.3f %s\n", label, value, unit);
+    keep(label, value, unit);
 }
 
 void printCount(const char* label, std::size_t value, const char* target, bool met) {
     std::printf("   %-9s %10zu %-4s  target %-26s %s\n", label, value, "", target, met ? "ok" : "MISSED");
+    keep(label, static_cast<double>(value), "");
+}
+
+void printNativeOnly(const char* label) {
+    std::printf("   %-9s %10s       (native only)\n", label, "-");
 }
 
 void setLibrarySetting(const std::string& path) {
-    setenv("KORVANE_LCD_LIBRARY", path.c_str(), 1);
+    benchsystem::setLcdLibrarySetting(path);
 }
 
 // Shutdown announces itself on standard output each time; fifty of those lines
 // would bury the figures.
 template <typename Fn>
 void withoutPluginOutput(Fn fn) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        if (null >= 0)
-            close(null);
-        if (saved >= 0)
-            close(saved);
-        fn();
-        return;
-    }
-    dup2(null, STDOUT_FILENO);
-    close(null);
+    const int saved = benchsystem::hideStandardOutput();
     fn();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    benchsystem::restoreStandardOutput(saved);
 }
 
 // Each figure gets a plugin fresh from start-up, so a backlog or a held button
@@ -265,74 +289,124 @@ void quietStandins(const standin::Display& display) {
     clientstandin::setCallLogging(false);
 }
 
-bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                     const Lengths& lengths) {
+int loadStatus(int i) {
+    return i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
+}
+
+// The bare push, the floor of an export's time: what an event export does but
+// waking the plugin thread, on a queue and mutex of this program's own, the
+// same events in the same order, so it merges as the plugin's queue does.
+struct Floor {
+    std::mutex mutex;
+    PendingEvents events;
+
+    double push(int status) {
+        const Clock::time_point before = Clock::now();
+        {
+            Event event{EventKind::ConnectStatusChange};
+            event.handler = HANDLER;
+            event.status = status;
+            Event dropped{EventKind::Message};
+            std::lock_guard<std::mutex> hold(mutex);
+            pushEvent(events, std::move(event), dropped);
+        }
+        return toMicroseconds(Clock::now() - before);
+    }
+};
+
+struct ExportTimes {
+    std::vector<double> exportUs;
+    std::vector<double> floorUs;
+};
+
+void printBeside(const char* label, double exportUs, double floorUs, const char* target, bool met) {
+    std::printf("   %-9s %9.3f us %9.3f us   %s%-26s %s\n", label, exportUs, floorUs,
+                *target ? "target " : "", target, *target ? (met ? "ok" : "MISSED") : "");
+    keep(label, exportUs, "us");
+    keep((std::string(label) + " floor").c_str(), floorUs, "us");
+}
+
+void printExportTimes(const ExportTimes& t) {
+    const auto at = [](const std::vector<double>& v, double f) { return percentile(v, f); };
+    std::printf("   %-9s %12s %12s\n", "", "export", "floor");
+    printBeside("median", at(t.exportUs, 0.5), at(t.floorUs, 0.5), "<= 0.3 us", at(t.exportUs, 0.5) <= 0.3);
+    printBeside("p99", at(t.exportUs, 0.99), at(t.floorUs, 0.99), "<= 2 us", at(t.exportUs, 0.99) <= 2);
+    printBeside("p99.9", at(t.exportUs, 0.999), at(t.floorUs, 0.999), "<= 5 us", at(t.exportUs, 0.999) <= 5);
+    printBeside("p99.99", at(t.exportUs, 0.9999), at(t.floorUs, 0.9999), "", true);
+    printBeside("worst", largest(t.exportUs), largest(t.floorUs), "<= floor's worst + 20 us",
+                largest(t.exportUs) <= largest(t.floorUs) + 20);
+}
+
+// Under a steady load the plugin thread is busy: every status 3 asks the slow
+// client three times, and every pass redraws for the held Up. A client that
+// holds its own lock while it delivers keeps the plugin thread waiting in its
+// calls as well.
+bool exportTimesUnderLoad(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                          int events, bool clientLock, ExportTimes& times, long long& passes,
+                          double& seconds) {
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
     clientstandin::setCallDelay(1ms);
+    clientstandin::setLockingMode(clientLock);
     display.hold(lcd::BUTTON_UP, true);
-
     const long long passesBefore = display.queries(lcd::BUTTON_UP);
-    const std::size_t handlerCallsBefore =
-        clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
-    const long long updatesBefore = display.count(standin::CallKind::Update);
 
-    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
-    std::vector<double> returnUs;
-    returnUs.reserve(static_cast<std::size_t>(events));
+    Floor floor;
+    times.exportUs.reserve(static_cast<std::size_t>(events));
+    times.floorUs.reserve(static_cast<std::size_t>(events));
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < events; ++i) {
         // Paced against the start, not the last event, so a late wake-up is made
         // up for instead of stretching the run.
         std::this_thread::sleep_until(start + i * EVENT_PERIOD);
-        const int status = i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
-        const Clock::time_point before = Clock::now();
-        plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
-        const Clock::time_point after = Clock::now();
-        returnUs.push_back(toMicroseconds(after - before));
+        const int status = loadStatus(i);
+        const auto sample = [&] {
+            const Clock::time_point before = Clock::now();
+            plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
+            times.exportUs.push_back(toMicroseconds(Clock::now() - before));
+            times.floorUs.push_back(floor.push(status));
+        };
+        if (clientLock)
+            clientstandin::deliver(sample);
+        else
+            sample();
     }
-    const Clock::time_point end = Clock::now();
-    const long long passes = display.queries(lcd::BUTTON_UP) - passesBefore;
-    const long long applied =
-        static_cast<long long>(clientstandin::callCount(host::getCurrentServerConnectionHandlerID) -
-                               handlerCallsBefore) +
-        (display.count(standin::CallKind::Update) - updatesBefore);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    passes = display.queries(lcd::BUTTON_UP) - passesBefore;
 
-    // Passes keep their rhythm whatever is queued: the next one follows the
-    // flood within one pause.
-    const long long okQueries = display.queries(lcd::BUTTON_OK);
-    const bool drained = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > okQueries; },
-                                           std::chrono::minutes(1));
-    const Clock::time_point drainedAt = Clock::now();
-
+    clientstandin::setLockingMode(false);
     clientstandin::setCallDelay(0us);
     display.hold(lcd::BUTTON_UP, false);
     stopPlugin(plugin);
+    return true;
+}
 
-    const double seconds = std::chrono::duration<double>(end - start).count();
+bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                     const Lengths& lengths) {
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
+    ExportTimes times;
+    ExportTimes locked;
+    long long passes = 0;
+    long long lockedPasses = 0;
+    double seconds = 0;
+    double lockedSeconds = 0;
+    if (!exportTimesUnderLoad(plugin, display, events, false, times, passes, seconds) ||
+        !exportTimesUnderLoad(plugin, display, events / 2, true, locked, lockedPasses, lockedSeconds))
+        return false;
+
+    figure("1. Event export return time, plugin thread busy");
     std::printf(
-        "1. Event export return time, plugin thread busy\n"
         "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3), stand-in\n"
-        "   client 1 ms per call, Up held on the display\n",
-        events, seconds, HELP_EVERY);
-    printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
-    printRow("p99.9", percentile(returnUs, 0.999), "us", "<= 50 us (aim 20 us)",
-             percentile(returnUs, 0.999) <= 50);
-    printValue("max", largest(returnUs), "us");
-    std::printf(
-        "   redrawn by the end of the flood: %lld of %d events (a repeat of the event still\n"
-        "   queued is dropped, so fewer redraws than events is expected)\n",
-        applied, events);
-    if (drained)
-        std::printf("   next button pass: %.1f ms after the flood\n", toMilliseconds(drainedAt - end));
-    else
-        std::printf("   no button pass within a minute of the flood\n");
-    std::printf(
-        "   button passes during the flood: %lld (%.2f per second, about 4 expected)\n"
-        "   The held Up redraws the screen shown on every pass, and those redraws are\n"
-        "   among the ones counted above.\n\n",
-        passes, static_cast<double>(passes) / seconds);
+        "   client 1 ms per call, Up held on the display (%.2f button passes a second, about 4\n"
+        "   expected); beside each export, the floor: the bare queue push, timed right after it\n",
+        events, seconds, HELP_EVERY, static_cast<double>(passes) / seconds);
+    printExportTimes(times);
+    figure("1b. The same, the client holding its own lock while it delivers");
+    std::printf("   %d events in %.1f s (%.2f button passes a second)\n", events / 2, lockedSeconds,
+                static_cast<double>(lockedPasses) / lockedSeconds);
+    printExportTimes(locked);
+    std::printf("\n");
     return true;
 }
 
@@ -372,10 +446,8 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     }
     stopPlugin(plugin);
 
-    std::printf(
-        "2. Idle wake latency: export return to the update that ends the Help redraw\n"
-        "   %zu samples, plugin thread idle before each\n",
-        latencyUs.size());
+    figure("2. Idle wake latency: export return to the update that ends the Help redraw");
+    std::printf("   %zu samples, plugin thread idle before each\n", latencyUs.size());
     printRow("median", percentile(latencyUs, 0.5) / 1000.0, "ms", "<= 0.1 ms",
              percentile(latencyUs, 0.5) <= 100);
     printValue("p99", percentile(latencyUs, 0.99) / 1000.0, "ms");
@@ -388,54 +460,21 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     return true;
 }
 
-std::vector<long> threadIds() {
-    std::vector<long> ids;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return ids;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.')
-            ids.push_back(std::strtol(entry->d_name, nullptr, 10));
-    }
-    closedir(tasks);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-// Linux gives every thread of the process a CPU clock by its thread id, in the
-// encoding glibc uses for pthread_getcpuclockid; the plugin's std::thread is out
-// of reach, its id is not. The clock counts in ns, where /proc's counters tick
-// at 100 Hz, far too coarse for a thread that runs a few µs four times a second.
-clockid_t threadCpuClock(long tid) {
-    return static_cast<clockid_t>((~static_cast<unsigned long>(tid) << 3) | 6u);
-}
-
-long long cpuNs(clockid_t clock) {
-    timespec now{};
-    if (clock_gettime(clock, &now) != 0)
-        return -1;
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display& display,
               const Lengths& lengths) {
-    const std::vector<long> before = threadIds();
+    std::vector<long> before = benchsystem::threadIds();
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
+    // The plugin's std::thread is out of reach, its id is not.
     std::vector<long> started;
-    const std::vector<long> after = threadIds();
+    std::vector<long> after = benchsystem::threadIds();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
                         std::back_inserter(started));
-
-    // With the main thread asleep the process's time is the plugin thread's plus
-    // noise, so it stands in when the thread cannot be told apart.
-    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
-    const char* whose = "process";
-    if (started.size() == 1 && cpuNs(threadCpuClock(started[0])) >= 0) {
-        clock = threadCpuClock(started[0]);
-        whose = "plugin thread";
-    }
+    const long pluginThread = started.size() == 1 ? started[0] : -1;
+    const auto cpuNs = [&] { return pluginThread < 0 ? -1 : benchsystem::threadCpuNs(pluginThread); };
 
     // The window opens and closes as a pass begins, so it holds whole pauses
     // and the count is not off by one; the start-up draw lies before it.
@@ -445,20 +484,25 @@ bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display&
     };
     nextPass();
     const long long passesBefore = display.queries(lcd::BUTTON_OK);
-    const long long cpuBefore = cpuNs(clock);
+    const long long cpuBefore = cpuNs();
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(lengths.idle);
     nextPass();
     const long long passes = display.queries(lcd::BUTTON_OK) - passesBefore;
-    const long long cpu = cpuNs(clock) - cpuBefore;
+    const long long cpuAfter = cpuNs();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     stopPlugin(plugin);
 
     const double wakeups = static_cast<double>(passes) / seconds;
-    const double cpuMsPerSecond = static_cast<double>(cpu) / 1e6 / seconds;
-    std::printf("3. Idle cost over %.1f s (CPU time of the %s)\n", seconds, whose);
+    figure("3. Idle cost (CPU time of the plugin thread)");
+    std::printf("   over %.1f s\n", seconds);
     printRow("wake-ups", wakeups, "/s", "about 4 /s", wakeups >= 3.5 && wakeups <= 4.5);
-    printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+    if (cpuBefore >= 0 && cpuAfter >= 0) {
+        const double cpuMsPerSecond = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / seconds;
+        printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+    } else {
+        printNativeOnly("CPU");
+    }
     std::printf("\n");
     return true;
 }
@@ -482,10 +526,8 @@ bool shutdownLatency(const clientstandin::PluginModule& plugin, const standin::D
         shutdownMs.push_back(toMilliseconds(took));
     }
 
-    std::printf(
-        "4. Shutdown latency\n"
-        "   %d cycles of start-up, a random wait of 0-250 ms, shutdown\n",
-        lengths.shutdownCycles);
+    figure("4. Shutdown latency");
+    std::printf("   %d cycles of start-up, a random wait of 0-250 ms, shutdown\n", lengths.shutdownCycles);
     printRow("median", percentile(shutdownMs, 0.5), "ms", "<= 5 ms", percentile(shutdownMs, 0.5) <= 5);
     printValue("max", largest(shutdownMs), "ms");
     std::printf("\n");
@@ -559,10 +601,9 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
     p.ui.screen = screen::ChannelClientList;
     const RedrawCosts list = measureRedraws(lengths.redraws, host::getClientDisplayName,
                                             [&](int) { drawChannelClientList(p, HANDLER); });
-    std::printf(
-        "5. Channel Client List of a channel holding %zu clients, the user last\n"
-        "   %d redraws; the times include the stand-in client copying the list each time\n",
-        CROWD, lengths.redraws);
+    figure("5. Channel Client List of a channel holding 10000 clients, the user last");
+    std::printf("   %d redraws; the times include the stand-in client copying the list each time\n",
+                lengths.redraws);
     printCount("names", list.mostAsked, "<= 6 display names/redraw", list.mostAsked <= 6);
     printValue("median", percentile(list.us, 0.5), "us per redraw");
     printValue("max", largest(list.us), "us per redraw");
@@ -581,11 +622,11 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
         p.ui.selector = i % CHANNELS_PER_PAGE;
         drawMoveChannels(p);
     });
+    figure("6. Move Channels on a server of 10000 channels");
     std::printf(
-        "6. Move Channels on a server of %zu channels\n"
         "   %d redraws of pages 1 to %d; the times include the stand-in client copying\n"
         "   the channel list each time\n",
-        CROWD, lengths.redraws, pages);
+        lengths.redraws, pages);
     printCount("names", move.mostAsked, "<= 8 channel names/redraw", move.mostAsked <= 8);
     printValue("median", percentile(move.us, 0.5), "us per redraw");
     printValue("max", largest(move.us), "us per redraw");
@@ -768,8 +809,8 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     const double seconds = std::chrono::duration<double>(lastReturn - start).count();
     const double kib = 1024.0;
     const double heapKib = static_cast<double>(peak - idle) / kib;
+    figure("7. Message flood");
     std::printf(
-        "7. Message flood\n"
         "   %d text messages and pokes of %zu-%zu bytes, distinct and numbered, in %.2f s\n"
         "   with no pacing, from 2 ms before a button pass was due; Up held on the Channel\n"
         "   Client List, so each pass redraws it (%lld began during the flood); stand-in call\n"
@@ -778,9 +819,14 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
     printValue("p99.9", percentile(returnUs, 0.999), "us");
     printValue("max", largest(returnUs), "us");
-    printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
-    printValue("idle pass", static_cast<double>(idlePeak - idle) / kib, "KiB above idle (a redraw alone)");
-    printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
+    if (benchsystem::countsModuleHeap()) {
+        printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
+        printValue("idle pass", static_cast<double>(idlePeak - idle) / kib,
+                   "KiB above idle (a redraw alone)");
+        printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
+    } else {
+        printNativeOnly("heap");
+    }
     if (visible)
         printRow("visible", toMilliseconds(visibleAt - lastReturn), "ms", "<= 100 ms",
                  visibleAt - lastReturn <= 100ms);
@@ -860,7 +906,7 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
     // Longer than what is kept of a sender's name.
     const std::string sender(200, 's');
     std::printf(
-        "8. Long message texts\n"
+        "10. Long message texts\n"
         "   One text message of n bytes, from a 200-byte sender, through the export of the\n"
         "   running plugin; each export waits for the one before to be shown. The text is\n"
         "   all ASCII, all CJK, or all of a narrow four-byte letter (the most bytes a line\n"
@@ -909,8 +955,8 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
             peak = heap::stopWatching() - before;
 
             // The log entry it becomes, in a log that held only empty entries.
-            Event served = std::move(p.queue.events.front());
-            p.queue.events.pop_front();
+            Event served{EventKind::Message};
+            takeEvent(p.queue.events, served);
             const long long beforeLog = heap::live.load();
             recordMessage(p, std::move(served.sender), served.text, served.suffix);
             served = Event{EventKind::Message};
@@ -956,13 +1002,342 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
     return true;
 }
 
+// Status, move and talk events in turn, each on the other of two connections,
+// as fast as a client could ever send them; the last three put the channel
+// list of connection 1 (the current one) on the display with client 11's name
+// in the title, whatever the events before them did.
+constexpr uint64 FLOOD_HANDLERS[] = {1, 2};
+constexpr anyID FLOOD_TALKER[] = {11, 21};
+constexpr int FLOOD_RATE = 1000000;
+
+void sendFloodEvent(const clientstandin::PluginModule& plugin, long long i) {
+    const int connection = static_cast<int>(i % 2);
+    const uint64 handler = FLOOD_HANDLERS[connection];
+    const bool even = i / 6 % 2 == 0;
+    switch (i / 2 % 3) {
+        case 0:
+            plugin.onConnectStatusChangeEvent(handler,
+                                              even ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHED, 0);
+            break;
+        case 1:
+            plugin.onClientMoveEvent(handler, FLOOD_TALKER[connection], 0, 1, 0, "");
+            break;
+        default:
+            plugin.onTalkStatusChangeEvent(handler, even ? host::TALK_STATUS_TALKING : 0, 0,
+                                           FLOOD_TALKER[connection]);
+            break;
+    }
+}
+
+bool floodServer() {
+    for (int connection = 0; connection < 2; ++connection) {
+        const uint64 handler = FLOOD_HANDLERS[connection];
+        const uint64 channel = 100 * handler;
+        if ((connection > 0 && !clientstandin::addConnection(handler, host::STATUS_ESTABLISHED, OWN_ID)) ||
+            !clientstandin::setConnectionStatus(handler, host::STATUS_ESTABLISHED) ||
+            !clientstandin::addChannel(handler, channel, connection == 0 ? "Lobby" : "Hall") ||
+            !clientstandin::addClient(handler, OWN_ID, "You", channel) ||
+            !clientstandin::addClient(handler, FLOOD_TALKER[connection],
+                                      "Client " + std::to_string(FLOOD_TALKER[connection]), channel) ||
+            !clientstandin::addClients(handler, channel, 2, static_cast<anyID>(FLOOD_TALKER[connection] + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool showsFloodEnd(const standin::Display& display) {
+    return standin::toUtf8(display.visibleTitle().text) == "Client 11" &&
+           visibleText(display, 0) == "Lobby (4)" && visibleText(display, 1) == "   Client 11" &&
+           visibleText(display, 3) == "   Client 13" && visibleText(display, 4).empty() &&
+           visibleText(display, 7).empty();
+}
+
+bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Display& display,
+                const Lengths& lengths) {
+    if (!startPlugin(plugin, display))
+        return false;
+    quietStandins(display);
+    if (!floodServer()) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the servers\n");
+        stopPlugin(plugin);
+        return false;
+    }
+    clientstandin::setCallDelay(1ms);
+
+    const long long events =
+        std::chrono::duration_cast<std::chrono::microseconds>(lengths.eventFlood).count() * FLOOD_RATE /
+        1000000;
+    const long long idle = heap::live.load();
+    heap::watchFromHere();
+    const Clock::time_point start = Clock::now();
+    long long late = 0;
+    for (long long i = 0; i < events; ++i) {
+        // Paced against the start; a client this fast has no time to sleep.
+        const Clock::time_point due = start + std::chrono::nanoseconds(i * 1000000000LL / FLOOD_RATE);
+        Clock::time_point now = Clock::now();
+        if (now > due + 1ms)
+            ++late;
+        while (now < due)
+            now = Clock::now();
+        sendFloodEvent(plugin, i);
+    }
+    plugin.onConnectStatusChangeEvent(FLOOD_HANDLERS[0], host::STATUS_ESTABLISHED, 0);
+    plugin.onClientMoveEvent(FLOOD_HANDLERS[0], FLOOD_TALKER[0], 0, 1, 0, "");
+    plugin.onTalkStatusChangeEvent(FLOOD_HANDLERS[0], host::TALK_STATUS_TALKING, 0, FLOOD_TALKER[0]);
+    const Clock::time_point lastReturn = Clock::now();
+
+    // The final state is there once the display has stopped changing: a
+    // button pass draws nothing while no button is down. The check runs after
+    // every display call, so it sees each update as it happens.
+    long long updates = display.count(standin::CallKind::Update);
+    Clock::time_point lastUpdate = lastReturn;
+    const bool quiet = display.waitUntil(
+        [&] {
+            const Clock::time_point now = Clock::now();
+            if (const long long seen = display.count(standin::CallKind::Update); seen != updates) {
+                updates = seen;
+                lastUpdate = now;
+            }
+            return now - lastUpdate > 1s && showsFloodEnd(display);
+        },
+        std::chrono::minutes(2));
+    const long long peak = heap::stopWatching();
+    const double seconds = std::chrono::duration<double>(lastReturn - start).count();
+    clientstandin::setCallDelay(0us);
+    stopPlugin(plugin);
+
+    const double mib = 1024.0 * 1024.0;
+    const double heapMib = static_cast<double>(peak - idle) / mib;
+    const double shownMs = toMilliseconds(lastUpdate - lastReturn);
+    figure("8. Event flood on two connections");
+    std::printf(
+        "   %lld events in %.2f s (%.0f a second; %lld more than 1 ms late): status 0 and 4,\n"
+        "   moves, and clients 11 (connection 1) and 21 (connection 2) starting and stopping,\n"
+        "   in turn on the two connections; stand-in client 1 ms per call\n",
+        events + 3, seconds, static_cast<double>(events) / seconds, late);
+    if (benchsystem::countsModuleHeap())
+        printRow("heap", heapMib, "MiB", "<= 1 MiB above idle", heapMib <= 1.0);
+    else
+        printNativeOnly("heap");
+    if (quiet)
+        printRow("shown", shownMs, "ms", "<= 100 ms", shownMs <= 100);
+    else
+        std::printf("   shown     the final state was not on the display within 2 minutes      MISSED\n");
+    std::printf(
+        "   The heap is the peak above idle from the first export until the display shows\n"
+        "   the final state (the channel list of connection 1 under client 11's name);\n"
+        "   shown is the last display update after the last export returned.\n\n");
+    return true;
+}
+
+// Where an export's time goes, under figure 1's load, on a plugin record of
+// this program (so its queue can tell which export woke the thread): samples
+// apart by whether the export woke the sleeping plugin thread, the exporting
+// thread's involuntary context switches and page faults during exports, and
+// the longest the plugin thread held the queue's mutex; with the two threads
+// left to the scheduler, pinned to two CPUs, and pinned to one, which shows
+// what a woken thread taking the exporter's CPU costs.
+struct ExportAnalysis {
+    std::vector<double> wokeUs;
+    std::vector<double> quietUs;
+    long long wokeSwitches = 0;
+    long long quietSwitches = 0;
+    long long faults = 0;
+    double longestHoldUs = 0;
+};
+
+enum class Placement { Free, Apart, Together };
+
+bool analyseExports(const standin::Display& display, int events, Placement placement, ExportAnalysis& a) {
+    display.reset();
+    clientstandin::reset();
+    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
+    clientstandin::setCurrentHandler(HANDLER);
+    Plugin record;
+    record.host = clientstandin::functionTable();
+    int started = 1;
+    withoutPluginOutput([&] { started = initPlugin(record); });
+    if (started != 0) {
+        std::fprintf(stderr, "korvane_bench: the plugin record refused to start\n");
+        return false;
+    }
+    quietStandins(display);
+    clientstandin::setCallDelay(1ms);
+    display.hold(lcd::BUTTON_UP, true);
+    if (placement != Placement::Free) {
+        benchsystem::pinCurrentThread(0);
+        benchsystem::pinThread(record.thread, placement == Placement::Apart ? 1 : 0);
+    }
+
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
+        const int status = loadStatus(i);
+        long long switchesBefore = 0;
+        long long faultsBefore = 0;
+        benchsystem::threadCounters(switchesBefore, faultsBefore);
+        const std::uint64_t wakesBefore = record.queue.stats.wakes.load();
+        const Clock::time_point before = Clock::now();
+        Event event{EventKind::ConnectStatusChange};
+        event.handler = HANDLER;
+        event.status = status;
+        enqueueEvent(record, std::move(event));
+        const double us = toMicroseconds(Clock::now() - before);
+        const bool woke = record.queue.stats.wakes.load() != wakesBefore;
+        long long switchesAfter = 0;
+        long long faultsAfter = 0;
+        benchsystem::threadCounters(switchesAfter, faultsAfter);
+        (woke ? a.wokeUs : a.quietUs).push_back(us);
+        (woke ? a.wokeSwitches : a.quietSwitches) += switchesAfter - switchesBefore;
+        a.faults += faultsAfter - faultsBefore;
+    }
+    a.longestHoldUs = static_cast<double>(record.queue.stats.longestHoldNs.load()) / 1000.0;
+
+    benchsystem::pinCurrentThread(-1);
+    clientstandin::setCallDelay(0us);
+    display.hold(lcd::BUTTON_UP, false);
+    withoutPluginOutput([&] { shutdownPlugin(record); });
+    return true;
+}
+
+void printSplit(const std::string& placement, const char* which, const std::vector<double>& us,
+                long long switches) {
+    std::printf("      %-8s %6zu  median %8.3f us  p99 %8.3f us  worst %8.3f us  switches %lld\n", which,
+                us.size(), percentile(us, 0.5), percentile(us, 0.99), largest(us), switches);
+    const std::string prefix = placement + " " + which;
+    keep((prefix + " count").c_str(), static_cast<double>(us.size()), "");
+    keep((prefix + " median").c_str(), percentile(us, 0.5), "us");
+    keep((prefix + " p99").c_str(), percentile(us, 0.99), "us");
+    keep((prefix + " worst").c_str(), largest(us), "us");
+    keep((prefix + " switches").c_str(), static_cast<double>(switches), "");
+}
+
+bool exportAnalysis(const standin::Display& display, const Lengths& lengths) {
+    long long unused = 0;
+    const bool counted = benchsystem::threadCounters(unused, unused);
+    const bool pinnable = benchsystem::cpuCount() >= 2;
+    figure("9. Where an export's time goes (a plugin record of this program, figure 1's load)");
+    if (!counted) {
+        printNativeOnly("all");
+        std::printf("\n");
+        return true;
+    }
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD / 2);
+    const std::pair<Placement, const char*> placements[] = {
+        {Placement::Free, "threads left to the scheduler"},
+        {Placement::Apart, "pinned to two CPUs"},
+        {Placement::Together, "pinned to one CPU"},
+    };
+    for (const auto& [placement, name] : placements) {
+        if (placement != Placement::Free && !pinnable)
+            continue;
+        ExportAnalysis a;
+        if (!analyseExports(display, events, placement, a))
+            return false;
+        std::printf("   %s: %d exports, %zu woke the plugin thread\n", name, events, a.wokeUs.size());
+        const std::string key = placement == Placement::Free    ? "free"
+                                : placement == Placement::Apart ? "apart"
+                                                                : "one";
+        printSplit(key, "woke", a.wokeUs, a.wokeSwitches);
+        printSplit(key, "did not", a.quietUs, a.quietSwitches);
+        std::printf(
+            "      page faults in exports %lld; longest the plugin thread held the queue's mutex %.3f us\n",
+            a.faults, a.longestHoldUs);
+        keep((key + " faults").c_str(), static_cast<double>(a.faults), "");
+        keep((key + " longest hold").c_str(), a.longestHoldUs, "us");
+    }
+    std::printf("   switches: involuntary context switches of the exporting thread during those exports\n\n");
+    return true;
+}
+
+// One row per line, tab-separated: figure, row, value, unit.
+bool writeReport(const std::string& path) {
+    std::ofstream out(path);
+    for (const Reported& r : reported)
+        out << r.figure << '\t' << r.row << '\t' << r.value << '\t' << r.unit << '\n';
+    return static_cast<bool>(out);
+}
+
+bool readReport(const std::string& path, std::vector<Reported>& rows) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Reported r;
+        std::string value;
+        if (std::getline(fields, r.figure, '\t') && std::getline(fields, r.row, '\t') &&
+            std::getline(fields, value, '\t')) {
+            std::getline(fields, r.unit);
+            r.value = std::strtod(value.c_str(), nullptr);
+            rows.push_back(r);
+        }
+    }
+    return true;
+}
+
+// The native and the Windows run side by side, in the native run's order; a
+// row one of them did not measure shows "-".
+int compareReports(const std::string& nativePath, const std::string& windowsPath) {
+    std::vector<Reported> native;
+    std::vector<Reported> windows;
+    if (!readReport(nativePath, native) || !readReport(windowsPath, windows)) {
+        std::fprintf(stderr, "korvane_bench: cannot read %s or %s\n", nativePath.c_str(),
+                     windowsPath.c_str());
+        return 2;
+    }
+    std::vector<std::pair<std::string, std::string>> order;
+    std::map<std::pair<std::string, std::string>, std::pair<const Reported*, const Reported*>> rows;
+    for (const auto* side : {&native, &windows}) {
+        for (const Reported& r : *side) {
+            const auto key = std::make_pair(r.figure, r.row);
+            auto [found, added] = rows.try_emplace(key);
+            if (added)
+                order.push_back(key);
+            (side == &native ? found->second.first : found->second.second) = &r;
+        }
+    }
+    std::printf(
+        "Native and Windows (under Wine) side by side; Wine is not Windows, so the\n"
+        "Windows column is indicative.\n");
+    std::string figureShown;
+    for (const auto& key : order) {
+        const auto& [n, w] = rows[key];
+        if (key.first != figureShown) {
+            figureShown = key.first;
+            std::printf("\n%s\n   %-16s %12s %12s\n", figureShown.c_str(), "", "native", "windows");
+        }
+        const std::string unit = n ? n->unit : w->unit;
+        const auto cell = [](const Reported* r) {
+            char text[32];
+            if (r)
+                std::snprintf(text, sizeof text, "%12.3f", r->value);
+            else
+                std::snprintf(text, sizeof text, "%12s", "-");
+            return std::string(text);
+        };
+        std::printf("   %-16s %s %s  %s\n", key.second.c_str(), cell(n).c_str(), cell(w).c_str(),
+                    unit.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Lengths lengths = FULL;
+    int only = 0;
+    std::string reportPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             lengths = QUICK;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
+            reportPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--compare") == 0 && i + 2 < argc) {
+            return compareReports(argv[i + 1], argv[i + 2]);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -982,12 +1357,29 @@ int main(int argc, char** argv) {
 
     // A fixed seed, so two runs spread their waits alike and differ only in timing.
     std::mt19937 random(20240501u);
-    std::printf("korvane_bench (%s run)\n\n", lengths.name);
+    std::printf("korvane_bench (%s run, %s)\n\n", lengths.name, benchsystem::systemName());
     std::fflush(stdout);
-    const bool ran = eventExportTime(plugin, display, lengths) &&
-                     idleWakeLatency(plugin, display, lengths, random) &&
-                     idleCost(plugin, display, lengths) &&
-                     shutdownLatency(plugin, display, lengths, random) && channelScale(display, lengths) &&
-                     messageFlood(plugin, display, lengths) && longMessageTexts(plugin, display, lengths);
-    return ran ? 0 : 1;
+    const std::function<bool()> figures[] = {
+        [&] { return eventExportTime(plugin, display, lengths); },
+        [&] { return idleWakeLatency(plugin, display, lengths, random); },
+        [&] { return idleCost(plugin, display, lengths); },
+        [&] { return shutdownLatency(plugin, display, lengths, random); },
+        [&] { return channelScale(display, lengths); },
+        [&] { return true; },
+        [&] { return messageFlood(plugin, display, lengths); },
+        [&] { return eventFlood(plugin, display, lengths); },
+        [&] { return exportAnalysis(display, lengths); },
+        [&] { return longMessageTexts(plugin, display, lengths); },
+    };
+    for (int figure = 1; figure <= static_cast<int>(std::size(figures)); ++figure) {
+        // The channel-scale run prints figures 5 and 6.
+        if ((only == 0 || only == figure || (only == 6 && figure == 5)) && !figures[figure - 1]())
+            return 1;
+        std::fflush(stdout);
+    }
+    if (!reportPath.empty() && !writeReport(reportPath)) {
+        std::fprintf(stderr, "korvane_bench: cannot write %s\n", reportPath.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -215,18 +215,7 @@ std::unique_ptr<Plugin> freshPlugin(const bool& pauseResult) {
 }
 
 void drainQueue(Plugin& p) {
-    for (;;) {
-        std::unique_lock<std::mutex> queue(p.queue.mutex);
-        if (p.queue.events.empty())
-            return;
-        Event event = std::move(p.queue.events.front());
-        p.queue.events.pop_front();
-        if (event.kind == EventKind::Message)
-            --p.queue.messages;
-        queue.unlock();
-        std::lock_guard<std::mutex> hold(p.lock);
-        applyEvent(p, std::move(event));
-    }
+    drainEvents(p);
 }
 
 std::optional<Event> textMessageEvent(uint64, anyID targetMode, const char* fromName, const char* message,

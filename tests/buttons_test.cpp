@@ -685,8 +685,8 @@ struct MuteErrorCase {
 };
 
 // The error goes through the message overlay, so it stays below the screen;
-// the Menu redrawn after the pause keeps only its lines 6 and 7, and ends a
-// message whose header it covers.
+// the Menu redrawn after the pause keeps a one-line error below its rows and
+// ends a taller one, whose header its rows would cover.
 TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     const int READ = host::getClientSelfVariableAsInt;
     const int WRITE = host::setClientSelfVariableAsInt;
@@ -695,8 +695,7 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
          {2, {"Error", "Could not get current mic sta", "tus"}, 2}},
         {{{"mic write", DOWN, {LIST, 0, 0, 0}}, WRITE, "mic := 1"},
          {1, {"", "Error", "Could not set mic status"}, 1}},
-        {{{"speaker read", OK, {MENU, 4, 0, 0}}, READ, ""},
-         {2, {"   Help", "Could not get current speaker", " status"}, 0}},
+        {{{"speaker read", OK, {MENU, 4, 0, 0}}, READ, ""}, {2, {"   Help", "", ""}, 0}},
         {{{"speaker write", OK, {MENU, 4, 0, 0}}, WRITE, "speaker := 1"},
          {1, {"   Help", "Error", "Could not set speaker status"}, 1}},
     };

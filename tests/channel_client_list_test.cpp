@@ -103,7 +103,8 @@ TEST_F(ChannelClientListTest, AloneInTheChannelShowsOnlyTheHeader) {
 
 // Ten clients, the user second among them. Rows stop above the message and
 // never reach line 7; a client without a line is not even asked for its name.
-// A message that reaches line 0 loses it to the header, which ends it.
+// A message that reaches line 0 would lose it to the header, so the list ends
+// it before drawing and has the whole display.
 TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody) {
     const std::vector<std::string> others = {"   Ann",       "   Client 12", "   Client 13",
                                              "   Client 14", "   Client 15", "   Client 16"};
@@ -120,8 +121,8 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         {1, 6, 5, "T L0 L1 L2 L3 L4 L5 U L1 U L2 U L3 U L4 U L5 U L0 U", 1},
         {5, 2, 1, "T L0 L1 U L1 U L0 U", 5},
         {6, 1, 0, "T L0 U L0 U", 6},
-        {7, 0, 0, "T U L0 U", 0},
-        {9, 0, 0, "T U L0 U", 0},
+        {7, 8, 6, "T L0 L1 L2 L3 L4 L5 L6 L7 U L1 U L2 U L3 U L4 U L5 U L6 U L0 U", 0},
+        {9, 8, 6, "T L0 L1 L2 L3 L4 L5 L6 L7 U L1 U L2 U L3 U L4 U L5 U L6 U L0 U", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines));

@@ -310,11 +310,9 @@ std::vector<ClientFlow> clientFlows() {
     }
 
     {
-        // OK on the Menu's "Mute Speakers". The Menu drawn afterwards writes
-        // its rows over all but lines 6 and 7 of the message.
-        const Outcome readFailed =
-            Outcome(with(MENU_ON_SPEAKERS, {{6, "Could not get current speaker"}, {7, " status"}}))
-                .speaker(0);
+        // OK on the Menu's "Mute Speakers". The Menu drawn afterwards keeps a
+        // one-line error below its rows and ends a taller one.
+        const Outcome readFailed = Outcome(MENU_ON_SPEAKERS).speaker(0);
         const Outcome writeFailed =
             Outcome(with(MENU_ON_SPEAKERS, {{6, "Error"}, {7, "Could not set speaker status"}})).speaker(0);
         flows.push_back({"speaker mute toggle",
@@ -329,8 +327,8 @@ std::vector<ClientFlow> clientFlows() {
                          }});
     }
 
-    // Anna starts, Bert starts, Bert stops. A name that cannot be read leaves
-    // the title as it was, so the last lookup failing leaves Bert there.
+    // Anna starts, Bert starts, Bert stops. A name that cannot be read shows
+    // the stored title, so the last lookup failing leaves the list's own.
     flows.push_back({"talker title",
                      [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
                      [](Plugin& p) {
@@ -343,7 +341,7 @@ std::vector<ClientFlow> clientFlows() {
                      {
                          {{NAME, 1}, {titled(LOBBY_LIST, "Anna")}},
                          {{NAME, 2}, {titled(LOBBY_LIST, "Anna")}},
-                         {{NAME, 3}, {titled(LOBBY_LIST, "Bert")}},
+                         {{NAME, 3}, {titled(LOBBY_LIST, "--")}},
                      }});
     return flows;
 }

@@ -212,18 +212,15 @@ TEST_P(StatusEventTest, SwitchesToTheScreenOfTheNewStatus) {
     const std::size_t queriesBefore = handlerQueries();
 
     plugin.onConnectStatusChangeEvent(1, c.eventStatus, 0);
-    // Events are applied in order, so once this one's Help is drawn the event
-    // under test has had its whole effect. It differs from that event, since a
-    // repeat of the status still queued before it is dropped.
-    const int helpStatus =
-        c.eventStatus == host::STATUS_DISCONNECTED ? host::STATUS_CONNECTING : host::STATUS_DISCONNECTED;
-    plugin.onConnectStatusChangeEvent(1, helpStatus, 0);
-    const long long helpAfter = helpBefore + (c.help ? 2 : 1);
-    ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= helpAfter; }));
+    // Events are applied in order, so once this poke is shown the event under
+    // test has had its whole effect. A message, since the queue may merge a
+    // status into a later one, but never across a message.
+    plugin.onClientPokeEvent(1, 2, "Marker", "uid", "after the status", 0);
+    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "after the status"; }));
 
-    EXPECT_EQ(helpDraws(), helpAfter);
-    // Each status event asks which tab is shown, and the list asks again.
-    EXPECT_EQ(handlerQueries(), queriesBefore + 2 + (c.help ? 0 : 1));
+    EXPECT_EQ(helpDraws(), helpBefore + (c.help ? 1 : 0));
+    // The status event asks which tab is shown, and the list asks again.
+    EXPECT_EQ(handlerQueries(), queriesBefore + 1 + (c.help ? 0 : 1));
 }
 
 std::vector<StatusEventCase> statusEventCases() {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,16 +61,15 @@ std::string describe(const Event& event) {
     return "unknown";
 }
 
-std::vector<std::string> describe(const std::deque<Event>& events) {
+std::vector<std::string> describe(const PendingEvents& events) {
     std::vector<std::string> tokens;
-    for (const Event& event : events)
-        tokens.push_back(describe(event));
+    visitEvents(events, [&](const Event& event) { tokens.push_back(describe(event)); });
     return tokens;
 }
 
 // `messages` messages, and after every ninth one a status, talk or move event
-// in turn; each of those names a handler or client of its own, so none repeats
-// the one before it. The last event is always a message.
+// in turn; each of those names a handler or client of its own, so none
+// supersedes another. The last event is always a message.
 std::vector<Event> floodEvents(int messages) {
     std::vector<Event> events;
     for (int i = 0; i < messages; ++i) {
@@ -123,7 +121,7 @@ void enqueueAll(Plugin& p, const std::vector<Event>& events) {
 
 // From the test's own thread: there is no plugin thread to race with.
 void serveQueue(Plugin& p) {
-    while (!p.queue.events.empty())
+    while (!noEvents(p.queue.events))
         pauseServingEvents(p, 1ms);
 }
 
@@ -138,7 +136,7 @@ TEST(MessageQueueBound, KeepsTheNewestTenMessagesAndEveryOtherEventInOrder) {
         enqueueAll(p, events);
 
         EXPECT_EQ(describe(p.queue.events), expectedQueue(events));
-        EXPECT_EQ(p.queue.messages, std::min<std::size_t>(static_cast<std::size_t>(messages), KEPT));
+        EXPECT_EQ(p.queue.events.messages, std::min<std::size_t>(static_cast<std::size_t>(messages), KEPT));
     }
 }
 
@@ -161,7 +159,7 @@ TEST_F(MessageFloodUnitTest, ServedFloodLeavesTheLastTenInTheLogAndTheNewestShow
     enqueueAll(p, floodEvents(MESSAGES));
     serveQueue(p);
 
-    EXPECT_EQ(p.queue.messages, 0u);
+    EXPECT_EQ(p.queue.events.messages, 0u);
     expectLogHoldsMessages(MESSAGES - LOG_ENTRIES);
     EXPECT_EQ(visibleText(6), senderName(MESSAGES - 1) + messageSuffix(MESSAGES - 1));
     EXPECT_EQ(visibleText(7), messageText(MESSAGES - 1));
@@ -198,7 +196,7 @@ TEST_F(MessageFloodUnitTest, CountStartsAgainAfterServingAndAfterARestart) {
     const std::vector<Event> afterRestart = burst(300);
     enqueueAll(p, afterRestart);
     EXPECT_EQ(describe(p.queue.events), expectedQueue(afterRestart));
-    EXPECT_EQ(p.queue.messages, KEPT);
+    EXPECT_EQ(p.queue.events.messages, KEPT);
 }
 
 using testsupport::PluginTest;

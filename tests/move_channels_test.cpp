@@ -388,13 +388,15 @@ TEST_F(MoveChannelsTest, RowsAreWrittenOverAShownMessage) {
         std::vector<std::string> lines;
         std::int32_t overlayLinesAfter;
     } cases[] = {
+        // Rows that reach the message end it before anything is drawn: the
+        // page is drawn as over an empty display.
         {10,
          {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
           "   Channel 106", "   Channel 107", "   Channel 108"},
          0},
         {5,
-         {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
-          std::string(29, 'a'), std::string(29, 'b'), "ccc"},
+         {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "   Channel 105", "", "",
+          ""},
          0},
         {4,
          {" > Channel 101", "   Channel 102", "   Channel 103", "   Channel 104", "Zed - Private",
@@ -412,7 +414,9 @@ TEST_F(MoveChannelsTest, RowsAreWrittenOverAShownMessage) {
 
         renderScreen(p);
 
-        EXPECT_EQ(trace(from), pageTrace(std::min(c.channels, 8), "T U L0 L1 L2 L3 U"));
+        const char* blanking =
+            c.overlayLinesAfter == 0 ? "T U L0 L1 L2 L3 L4 L5 L6 L7 U" : "T U L0 L1 L2 L3 U";
+        EXPECT_EQ(trace(from), pageTrace(std::min(c.channels, 8), blanking));
         for (int line = 0; line < lcd::LINE_COUNT; ++line) {
             const bool row = line < c.channels;
             expectLine(line, c.lines[static_cast<std::size_t>(line)], row ? colour::listBlue : colour::white);

@@ -133,8 +133,8 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
         std::int32_t overlayLinesAfter;
     } cases[] = {
         {"short", "L0 L1 L2 L3 L4 L5 U", "Zed - Poke", "short", 1},
-        {std::string(29, 'a') + std::string(29, 'b') + "c", "L0 L1 L2 L3 U", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
-         "c", 0},
+        // A taller message ends under the rows before they are drawn.
+        {std::string(29, 'a') + std::string(29, 'b') + "c", "L0 L1 L2 L3 L4 L5 L6 L7 U", "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -166,33 +166,45 @@ INSTANTIATE_TEST_SUITE_P(
                                     {ONE, ANA, STOPPED, "Help", RED}}}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
-// A name the client cannot give leaves the title as it was; the update still
-// comes, and the talker is still known for later.
-TEST_F(TalkersTest, UnreadableNameLeavesTheTitle) {
+// A name the client cannot give shows the stored title, as if nobody talked,
+// rather than a name from before: that could be someone who has stopped. The
+// talker is still known for later.
+TEST_F(TalkersTest, UnreadableNameShowsTheStoredTitle) {
     ASSERT_EQ(talk(ONE, ANA, TALKING), "T U");
 
     clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
-    EXPECT_EQ(talk(ONE, BEN, TALKING), "U");
-    EXPECT_TRUE(showsTitle("Ana", WHITE));
+    EXPECT_EQ(talk(ONE, BEN, TALKING), "T U");
+    EXPECT_TRUE(showsTitle("Help", RED));
 
-    // Unknown to the client, not injected: the same path.
-    EXPECT_EQ(talk(ONE, 99, TALKING), "U");
-    EXPECT_TRUE(showsTitle("Ana", WHITE));
+    // Unknown to the client, not injected: the same path. Ana has not stopped,
+    // but the newest talker is the one the title is about.
+    EXPECT_EQ(talk(ONE, 99, TALKING), "T U");
+    EXPECT_TRUE(showsTitle("Help", RED));
+    EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
+    EXPECT_TRUE(showsTitle("Help", RED));
 
     EXPECT_EQ(talk(ONE, 99, STOPPED), "T U");
     EXPECT_TRUE(showsTitle("Ben", WHITE));
     EXPECT_EQ(talk(ONE, BEN, STOPPED), "T U");
-    EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
     EXPECT_TRUE(showsTitle("Help", RED));
 }
 
 TEST_F(TalkersTest, UnreadableNameOfTheFirstTalkerKeepsTheScreenTitle) {
     clientstandin::failMember(host::getClientDisplayName);
 
-    EXPECT_EQ(talk(ONE, ANA, TALKING), "U");
+    EXPECT_EQ(talk(ONE, ANA, TALKING), "T U");
     EXPECT_TRUE(showsTitle("Help", RED));
     EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
     EXPECT_TRUE(showsTitle("Help", RED));
+}
+
+// Only the newest talkers are kept; the oldest is forgotten, not the newest.
+TEST_F(TalkersTest, TheListKeepsTheNewestTalkers) {
+    for (std::size_t i = 0; i <= TALKERS_KEPT; ++i)
+        talk(ONE, static_cast<anyID>(1000 + i), TALKING);
+    ASSERT_EQ(p.talkers.size(), TALKERS_KEPT);
+    EXPECT_EQ(p.talkers.front().clientId, 1001);
+    EXPECT_EQ(p.talkers.back().clientId, static_cast<anyID>(1000 + TALKERS_KEPT));
 }
 
 TEST_F(TalkersTest, NamesKeepEveryCharacter) {

@@ -22,44 +22,34 @@ using standin::CallKind;
 using testsupport::PluginTest;
 using ThreadingTest = PluginTest;
 using testsupport::runOnClientThread;
+using testsupport::utf8;
 
 using namespace std::chrono_literals;
 
 TEST_F(ThreadingTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
+    constexpr anyID LAST = 3000;
+    ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
+    ASSERT_TRUE(clientstandin::addChannel(1, 1, "Lobby"));
+    ASSERT_TRUE(clientstandin::addClient(1, LAST, "Zed", 1));
     ASSERT_EQ(start(), 0);
     clientstandin::setLockingMode(true);
     clientstandin::setCallDelay(50us);
-    const long long helpBefore = helpDraws();
-    const std::size_t queriesBefore = handlerQueries();
+    const std::size_t namesBefore = clientstandin::callCount(host::getClientDisplayName);
 
-    // Three of five events switch to the channel list, which asks the client
-    // for the handler, so the plugin thread keeps wanting the client's lock
-    // while the deliveries hold it. No status follows itself: the queue drops
-    // such repeats.
-    const int cycle[] = {host::STATUS_ESTABLISHED, host::STATUS_DISCONNECTED, host::STATUS_CONNECTED,
-                         host::STATUS_CONNECTING, host::STATUS_ESTABLISHING};
-    constexpr int EVENTS = 3000;
-    std::vector<int> statuses;
-    long long helpEvents = 0;
-    for (int i = 0; i < EVENTS; ++i) {
-        statuses.push_back(cycle[i % 5]);
-        helpEvents += statuses.back() < host::STATUS_CONNECTED ? 1 : 0;
-    }
-    const std::size_t channelEvents = EVENTS - static_cast<std::size_t>(helpEvents);
-
+    // Each event starts a client of its own, so none supersedes another, and
+    // each one's title asks the client for a name: the plugin thread keeps
+    // wanting the client's lock while the deliveries hold it.
     runOnClientThread(
         [&] {
-            for (int status : statuses)
-                clientstandin::deliver([&] { plugin.onConnectStatusChangeEvent(1, status, 0); });
+            for (anyID client = 1; client <= LAST; ++client)
+                clientstandin::deliver(
+                    [&] { plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, client); });
         },
         120s);
 
-    // Every status event asks which tab is shown, and the list asks again.
-    const std::size_t queries = queriesBefore + EVENTS + channelEvents;
-    ASSERT_TRUE(clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queries, 120s));
-    ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= helpBefore + helpEvents; }, 120s));
-    EXPECT_EQ(handlerQueries(), queries);
-    EXPECT_EQ(helpDraws(), helpBefore + helpEvents);
+    ASSERT_TRUE(clientstandin::waitForCalls(host::getClientDisplayName, namesBefore + LAST, 120s));
+    EXPECT_EQ(clientstandin::callCount(host::getClientDisplayName), namesBefore + LAST);
+    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Zed"; }));
 }
 
 TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
@@ -67,11 +57,11 @@ TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
     clientstandin::setCallDelay(300ms);
     const std::size_t queriesBefore = handlerQueries();
 
-    // Two slow queries back to back (two statuses, as a repeat would be
-    // dropped): once the first is answered, the plugin thread is on its way
-    // into the second.
+    // Two slow queries back to back (a status and a tab switch, which the
+    // queue does not merge): once the first is answered, the plugin thread is
+    // on its way into the second.
     plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHING, 0);
+    plugin.currentServerConnectionChanged(1);
     ASSERT_TRUE(
         clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queriesBefore + 1, 10s));
 
@@ -108,14 +98,13 @@ TEST_F(ThreadingTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
     const std::size_t threadsBefore = testsupport::threadCount();
     ASSERT_EQ(start(), 0);
     clientstandin::setCallDelay(1ms);
-    const std::size_t queriesBefore = handlerQueries();
-    for (int i = 0; i < 20; ++i) {
-        plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
-        plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-    }
+    const std::size_t namesBefore = clientstandin::callCount(host::getClientDisplayName);
+    // Forty clients start talking, none superseding another; each title asks
+    // the client for a name.
+    for (anyID client = 100; client < 140; ++client)
+        plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, client);
     // With the first event answered the thread is busy with the rest.
-    ASSERT_TRUE(
-        clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queriesBefore + 1, 10s));
+    ASSERT_TRUE(clientstandin::waitForCalls(host::getClientDisplayName, namesBefore + 1, 10s));
 
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
     // No plugin thread is left that could still call anything.

@@ -2,7 +2,10 @@
 // interface. Each system has its own implementation file, chosen by the build.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -24,5 +27,32 @@ void* loadLibrary(const LibraryPath& path);
 // Any entry point, to be cast to its real type by the caller; null when absent.
 using Symbol = void (*)();
 Symbol librarySymbol(void* library, const char* name);
+
+// A word one thread sleeps on until another wakes it or a time has passed: a
+// futex on Linux, an event object kept beside the word on Windows. Waking never
+// blocks the waking thread; what the word holds is the caller's to decide.
+struct SleepWord {
+    std::atomic<std::uint32_t> value{0};
+    std::atomic<void*> event{nullptr};
+};
+
+// Sleeps while `value` holds `expected`, for `timeout` at most. It may return
+// early, so the caller looks again at what it waits for.
+void sleepWhile(SleepWord& word, std::uint32_t expected, std::chrono::nanoseconds timeout);
+// Wakes the thread sleeping on the word, if one does: one system call.
+void wakeSleeper(SleepWord& word);
+void releaseSleepWord(SleepWord& word);
+
+// A reference on the module that holds the plugin's own code, so that it stays
+// loaded while a thread of it runs on after the client has let it go; null
+// when none could be taken.
+using ModulePin = void*;
+ModulePin pinOwnModule();
+
+// A thread's very last act: gives the pin back without returning into the
+// module, which that may unload. Windows can (the call ends the thread); where
+// a system cannot, the module stays pinned for the rest of the process and
+// this returns for the thread to end.
+void releaseModuleAtThreadEnd(ModulePin pin);
 
 }  // namespace platform

@@ -43,4 +43,65 @@ Symbol librarySymbol(void* library, const char* name) {
     return reinterpret_cast<Symbol>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+namespace {
+
+// The event is made by whichever side needs it first; a sleeper that made one
+// looks at the word again after publishing it, so a waker that saw no event
+// yet had already changed the word.
+HANDLE eventOf(SleepWord& word) {
+    if (void* event = word.event.load())
+        return static_cast<HANDLE>(event);
+    HANDLE made = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!made)
+        return nullptr;
+    void* expected = nullptr;
+    if (!word.event.compare_exchange_strong(expected, made)) {
+        CloseHandle(made);
+        return static_cast<HANDLE>(expected);
+    }
+    return made;
+}
+
+}  // namespace
+
+void sleepWhile(SleepWord& word, std::uint32_t expected, std::chrono::nanoseconds timeout) {
+    if (timeout.count() <= 0)
+        return;
+    // Whole milliseconds, rounded up, so the sleep never ends before its time.
+    const DWORD ms = static_cast<DWORD>((timeout.count() + 999999) / 1000000);
+    HANDLE event = eventOf(word);
+    if (word.value.load() != expected)
+        return;
+    if (event) {
+        WaitForSingleObject(event, ms);
+        return;
+    }
+    // Without an event the word is looked at every millisecond.
+    for (DWORD slept = 0; slept < ms && word.value.load() == expected; ++slept)
+        Sleep(1);
+}
+
+void wakeSleeper(SleepWord& word) {
+    if (void* event = word.event.load())
+        SetEvent(static_cast<HANDLE>(event));
+}
+
+void releaseSleepWord(SleepWord& word) {
+    if (void* event = word.event.exchange(nullptr))
+        CloseHandle(static_cast<HANDLE>(event));
+}
+
+ModulePin pinOwnModule() {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&pinOwnModule)), &module))
+        return nullptr;
+    return module;
+}
+
+void releaseModuleAtThreadEnd(ModulePin pin) {
+    if (pin)
+        FreeLibraryAndExitThread(static_cast<HMODULE>(pin), 0);
+}
+
 }  // namespace platform

@@ -25,6 +25,9 @@ struct Event {
     EventKind kind;
     uint64 handler;
     int status;
+    // A status event whose screen part a later one took over in the queue:
+    // only what it does to the connection's talkers is left to do.
+    bool talkersOnly = false;
     anyID clientId = 0;
     // Of a message only what the display can ever show: the sender's name up
     // to SENDER_KEPT_BYTES, the first and last lines of the text.
@@ -46,15 +49,7 @@ inline Event messageEvent(const char* sender, const char* text, const char* suff
     return event;
 }
 
-// A status or move event right after the same one changes nothing and redraws
-// the same screen again, so the queue keeps only the first. Events that carry
-// more than these fields are never repeats. Nor is a disconnect: the first one
-// may drop talkers and put the next one's name in the title, which a repeat
-// then covers with the screen's own title.
-inline bool repeatsEvent(const Event& later, const Event& earlier) {
-    const bool redrawOnly =
-        (later.kind == EventKind::ConnectStatusChange && later.status != host::STATUS_DISCONNECTED) ||
-        later.kind == EventKind::ClientMove;
-    return redrawOnly && later.kind == earlier.kind && later.handler == earlier.handler &&
-           later.status == earlier.status;
+// Status 2 and above show the channel list, anything else Help.
+inline bool statusShowsChannelList(int status) {
+    return status >= host::STATUS_CONNECTED;
 }

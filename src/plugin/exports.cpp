@@ -1,6 +1,6 @@
 #include "plugin/exports.h"
 
-#include <cstring>
+#include <new>
 
 #include "messages/message_log.h"
 #include "plugin/lifecycle.h"
@@ -15,8 +15,10 @@ namespace {
 
 // Never destroyed: the client may unload the module or end the process with
 // the thread record still in place, and tearing it down then would abort.
+// Built in place, so that no export can fail for want of memory to hold it.
 Plugin& plugin() {
-    static Plugin* instance = new Plugin;
+    alignas(Plugin) static unsigned char storage[sizeof(Plugin)];
+    static Plugin* instance = new (storage) Plugin;
     return *instance;
 }
 
@@ -25,6 +27,16 @@ void clientMoveEvent(uint64 handler) {
     Event event{EventKind::ClientMove};
     event.handler = handler;
     enqueueEvent(plugin(), std::move(event));
+}
+
+// What the display can show of the texts is copied now, the client's
+// pointers being valid only during its call. Without the memory for a copy the
+// message is lost, and the client still gets its answer.
+void messageArrived(const char* sender, const char* text, const char* suffix) {
+    try {
+        enqueueEvent(plugin(), messageEvent(sender, text, suffix));
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -52,15 +64,25 @@ const char* ts3plugin_description() {
 }
 
 void ts3plugin_setFunctionPointers(const TS3Functions funcs) {
-    std::memcpy(&plugin().host, &funcs, sizeof funcs);
+    setHostFunctions(plugin(), funcs);
 }
 
+// Start-up and shutdown keep going past what memory running out interrupts;
+// what still throws comes from a display library or client that throws, and
+// stops at the boundary all the same.
 int ts3plugin_init() {
-    return initPlugin(plugin());
+    try {
+        return initPlugin(plugin());
+    } catch (...) {
+        return 1;
+    }
 }
 
 void ts3plugin_shutdown() {
-    shutdownPlugin(plugin());
+    try {
+        shutdownPlugin(plugin());
+    } catch (...) {
+    }
 }
 
 void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int newStatus, unsigned int) {
@@ -85,14 +107,14 @@ void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int sta
 int ts3plugin_onTextMessageEvent(uint64, anyID targetMode, anyID, anyID, const char* fromName, const char*,
                                  const char* message, int ffIgnored) {
     if (!ffIgnored)
-        enqueueEvent(plugin(), messageEvent(fromName, message, textMessageSuffix(targetMode)));
+        messageArrived(fromName, message, textMessageSuffix(targetMode));
     return 0;
 }
 
 int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char*, const char* message,
                                 int ffIgnored) {
     if (!ffIgnored)
-        enqueueEvent(plugin(), messageEvent(pokerName, message, POKE_SUFFIX));
+        messageArrived(pokerName, message, POKE_SUFFIX);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/host_calls.h"
+#include "plugin/events.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "ui/overlay.h"
@@ -23,12 +24,21 @@ void writeStandardOutput(const char* line) {
 
 // Status 2 already shows the channel list here, unlike at start-up.
 ScreenId screenForStatus(int status) {
-    return status >= host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+    return statusShowsChannelList(status) ? screen::ChannelClientList : screen::Help;
 }
 
 }  // namespace
 
+void setHostFunctions(Plugin& p, const TS3Functions& funcs) {
+    // A thread still ending after a shutdown reads the table until it is gone;
+    // that thread itself gets nothing new to call.
+    if (waitForPluginThread(p))
+        p.host = funcs;
+}
+
 int initPlugin(Plugin& p) {
+    if (!waitForPluginThread(p))
+        return 1;
     {
         std::lock_guard<std::mutex> hold(p.lock);
         bindLcd(p.lcd, APPLET_NAME, lcd::TYPE_COLOR);
@@ -36,20 +46,25 @@ int initPlugin(Plugin& p) {
             writeStandardOutput("hardware not found\n");
             return 1;
         }
-        drawTitle(p, START_TITLE, colour::titleRed);
-        // A start after a shutdown may meet another server or a new own ID,
-        // and stops sent while the plugin was off never arrived.
-        forgetConnection(p.ui);
-        p.talkers.clear();
+        // Memory running out while drawing leaves the first screen unfinished;
+        // the plugin still starts, and the next redraw mends it.
+        try {
+            drawTitle(p, START_TITLE, colour::titleRed);
+            // A start after a shutdown may meet another server or a new own ID,
+            // and stops sent while the plugin was off never arrived.
+            forgetConnection(p.ui);
+            p.talkers.clear();
 
-        int status = 0;
-        if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)
-            showMessage(p, "Error", "Could not get current connection status", "");
-        else
-            p.ui.screen = status > host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
+            int status = 0;
+            if (host::connectionStatus(p.host, host::currentHandler(p.host), &status) != host::ERROR_OK)
+                showMessage(p, "Error", "Could not get current connection status", "");
+            else
+                p.ui.screen = status > host::STATUS_CONNECTED ? screen::ChannelClientList : screen::Help;
 
-        p.ui.overlayLines = 0;
-        renderScreen(p);
+            p.ui.overlayLines = 0;
+            renderScreen(p);
+        } catch (...) {
+        }
     }
     // A thread that cannot start leaves the plugin without buttons and events;
     // the client could do nothing about it, so start-up still succeeds.
@@ -60,7 +75,9 @@ int initPlugin(Plugin& p) {
 void shutdownPlugin(Plugin& p) {
     std::printf("PLUGIN: shutdown\n");
     std::fflush(stdout);
-    stopPluginThread(p);
+    // On the plugin thread itself the display goes down as that thread's last act.
+    if (!stopPluginThread(p))
+        return;
     std::lock_guard<std::mutex> hold(p.lock);
     lcdShutdown(p.lcd);
 }

@@ -6,8 +6,11 @@
 
 struct Plugin;
 
-// 0 when the plugin runs, 1 when no colour display is connected.
+void setHostFunctions(Plugin& p, const TS3Functions& funcs);
+// 0 when the plugin runs, 1 when no colour display is connected (or when
+// called from inside a client call of a plugin thread that is still ending).
 int initPlugin(Plugin& p);
+// Also from inside a client call the plugin thread made: see stopPluginThread.
 void shutdownPlugin(Plugin& p);
 
 // Called on the plugin thread, under the plugin's lock.

@@ -4,25 +4,39 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
+#include "lcd/lcd_api.h"
+#include "platform/platform.h"
+#include "plugin/event_queue.h"
 #include "plugin/events.h"
 #include "plugin/plugin_thread.h"
 #include "ui/plugin_state.h"
 
 // Client events wait here for the plugin thread (see plugin_thread.cpp for who
-// takes which lock when).
+// takes which lock when, and how the thread is woken).
 struct EventQueue {
+    EventQueue() = default;
+    ~EventQueue() { platform::releaseSleepWord(sleeper); }
+    EventQueue(const EventQueue&) = delete;
+    EventQueue& operator=(const EventQueue&) = delete;
+
     std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Event> events;
-    // Message events among them. More than the log holds are never kept: an
-    // older one would be shifted out of the log before anyone could read it.
-    std::size_t messages = 0;
+    // Merged as they arrive (plugin/event_queue.h); taken with takeEvent.
+    PendingEvents events;
     // False before start-up and from shutdown on: events are then dropped.
     bool accepting = false;
+    // Whether the plugin thread sleeps waiting for events: AWAKE, SLEEPING or
+    // WOKEN.
+    platform::SleepWord sleeper;
+    // What the benchmark reports of the hand-over: how often an export woke
+    // the sleeping thread, and the longest the thread held the mutex.
+    struct {
+        std::atomic<std::uint64_t> wakes{0};
+        std::atomic<std::int64_t> longestHoldNs{0};
+    } stats;
 };
 
 struct Plugin : PluginState {
@@ -37,4 +51,15 @@ struct Plugin : PluginState {
     // mutex, so a pause that sees it set cannot miss the wake that clears it.
     std::atomic<int> running{1};
     std::thread thread;
+    // The thread running pollButtons, joined or left to end on its own, until
+    // it has ended; guarded by the queue's mutex, its end signalled by `ended`.
+    std::thread::id threadId;
+    std::condition_variable ended;
+    // Set by a shutdown called on the plugin thread itself: what that thread
+    // still has to do when it leaves its loop.
+    struct {
+        bool pending = false;
+        lcd::ShutdownFn shutdownDisplay = nullptr;
+        platform::ModulePin pin = nullptr;
+    } ownEnd;
 };

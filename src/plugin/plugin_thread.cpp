@@ -4,7 +4,12 @@
 // - The client's threads run the exports. Init draws the first screen itself,
 //   before this thread starts; the event exports only copy their arguments into
 //   the queue (enqueueEvent) and return; shutdown stops this thread and then
-//   shuts the display library down.
+//   shuts the display library down. A shutdown that the client calls from
+//   inside a client call this thread made cannot wait for the thread: it cuts
+//   the thread off from the client and the display, pins the module, and
+//   leaves the thread to shut the display down as its last act.
+// - No exception leaves this thread: what memory running out interrupts (an
+//   event, a button pass) is abandoned where it got to.
 // - This one thread does everything else: it loops over a pause of PASS_PAUSE,
 //   in which it applies queued events one at a time as they arrive, and a pass
 //   over the seven buttons. A mute toggle pauses too (the record's `pause`,
@@ -18,12 +23,22 @@
 //   be taken while the plugin's lock is held, as when the client delivers an
 //   event from inside a client call the plugin made; so an export never waits
 //   for the plugin's lock, and the order is always plugin's lock, then queue.
+//   The thread holds it only to look at the queue and take one event.
+// - The wake: an export must never wait, and waking a thread is a system call
+//   that may hand the exporting thread's CPU to the woken one. So an export
+//   wakes the thread only when it sleeps for want of events. The thread marks
+//   itself SLEEPING under the mutex, after finding the queue empty, and then
+//   sleeps on that word; an export looks at the word after queuing (its mutex
+//   comes after the thread's, so it sees the mark) and only then turns it to
+//   WOKEN and wakes the sleeper. An awake thread costs an export one atomic
+//   load. A wake that comes as the sleep ends is harmless: the thread looks at
+//   the queue again anyway.
 #include "plugin/plugin_thread.h"
 
-#include <system_error>
+#include <cstdint>
+#include <thread>
 #include <utility>
 
-#include "messages/message_log.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "ui/buttons.h"
@@ -31,115 +46,220 @@
 #include "ui/messages.h"
 #include "ui/talkers.h"
 
-bool startPluginThread(Plugin& p) {
-    if (p.thread.joinable())
-        return true;
+namespace {
+
+// The plugin thread's state in EventQueue::sleeper.
+constexpr std::uint32_t AWAKE = 0;
+constexpr std::uint32_t SLEEPING = 1;
+constexpr std::uint32_t WOKEN = 2;
+
+// The thread's body: the loop, and what a shutdown on the thread itself left
+// to do. Nothing of the record is touched after the end is signalled.
+void runPluginThread(Plugin& p) {
+    pollButtons(p);
+    platform::ModulePin pin = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
+            p.ownEnd.shutdownDisplay();
+        pin = p.ownEnd.pin;
+    }
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
-        p.queue.accepting = true;
-        p.running = 1;
+        p.threadId = std::thread::id();
+        p.ended.notify_all();
     }
-    try {
-        p.thread = std::thread(pollButtons, std::ref(p));
-    } catch (const std::system_error&) {
+    platform::releaseModuleAtThreadEnd(pin);
+}
+
+// On the plugin thread, inside a client call, the plugin's lock held: no one
+// else draws or calls the client, so emptying the display binding and the
+// client's table is what keeps the rest of this thread's work from reaching
+// either.
+void leaveToEndAlone(Plugin& p) {
+    {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
-        return false;
+        clearEvents(p.queue.events);
+        p.running = 0;
     }
+    p.ownEnd.pending = true;
+    p.ownEnd.shutdownDisplay = p.lcd.shutdown;
+    p.ownEnd.pin = platform::pinOwnModule();
+    p.lcd = LcdBinding{};
+    p.host = TS3Functions{};
+    p.thread.detach();
+}
+
+}  // namespace
+
+bool waitForPluginThread(Plugin& p) {
+    std::unique_lock<std::mutex> queue(p.queue.mutex);
+    if (p.threadId == std::this_thread::get_id())
+        return false;
+    p.ended.wait(queue, [&] { return p.threadId == std::thread::id(); });
     return true;
 }
 
-void stopPluginThread(Plugin& p) {
+bool startPluginThread(Plugin& p) {
+    if (p.thread.joinable())
+        return true;
+    if (!waitForPluginThread(p))
+        return false;
+    p.ownEnd = {};
+    // The thread begins by taking the queue's mutex, so it finds itself
+    // recorded before it can do anything.
+    std::lock_guard<std::mutex> queue(p.queue.mutex);
+    p.queue.accepting = true;
+    p.running = 1;
+    try {
+        p.thread = std::thread(runPluginThread, std::ref(p));
+    } catch (...) {
+        p.queue.accepting = false;
+        return false;
+    }
+    p.threadId = p.thread.get_id();
+    return true;
+}
+
+bool stopPluginThread(Plugin& p) {
+    if (p.thread.joinable() && p.thread.get_id() == std::this_thread::get_id()) {
+        leaveToEndAlone(p);
+        return false;
+    }
     {
         std::lock_guard<std::mutex> queue(p.queue.mutex);
         p.queue.accepting = false;
-        p.queue.events.clear();
-        p.queue.messages = 0;
+        clearEvents(p.queue.events);
         p.running = 0;
     }
-    p.queue.wake.notify_all();
+    // Awake, the thread sees `running` before it would sleep again.
+    if (p.queue.sleeper.value.exchange(WOKEN) == SLEEPING)
+        platform::wakeSleeper(p.queue.sleeper);
     if (p.thread.joinable())
         p.thread.join();
+    // A thread left to end on its own by an earlier shutdown.
+    return waitForPluginThread(p);
 }
 
 void pollButtons(Plugin& p) {
     while (p.running) {
-        if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
-            break;
+        // Memory running out in a pass ends that pass, not the thread.
+        try {
+            if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
+                break;
+        } catch (...) {
+        }
+    }
+}
+
+void enqueueEvent(Plugin& p, Event&& event) noexcept {
+    // A message that gives way keeps its texts until the mutex is released.
+    Event dropped{EventKind::Message};
+    bool queued = false;
+    try {
+        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        if (!p.queue.accepting)
+            return;
+        pushEvent(p.queue.events, std::move(event), dropped);
+        queued = true;
+    } catch (...) {
+        // Out of memory: the event is lost; the client is not kept waiting.
+    }
+    if (!queued)
+        return;
+    std::uint32_t sleeping = SLEEPING;
+    if (p.queue.sleeper.value.load(std::memory_order_relaxed) == SLEEPING &&
+        p.queue.sleeper.value.compare_exchange_strong(sleeping, WOKEN)) {
+        p.queue.stats.wakes.fetch_add(1, std::memory_order_relaxed);
+        platform::wakeSleeper(p.queue.sleeper);
     }
 }
 
 namespace {
 
-// Under the queue's mutex. The oldest queued message gives way to the new one
-// when the log's worth is already waiting; the texts it held are released by
-// the caller, outside the mutex.
-Event takeOldestMessage(EventQueue& queue) {
-    Event dropped{EventKind::Message};
-    for (auto it = queue.events.begin(); it != queue.events.end(); ++it) {
-        if (it->kind == EventKind::Message) {
-            dropped = std::move(*it);
-            queue.events.erase(it);
-            --queue.messages;
-            break;
-        }
+void noteHold(EventQueue& queue, std::chrono::steady_clock::duration held) {
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(held).count();
+    std::int64_t longest = queue.stats.longestHoldNs.load(std::memory_order_relaxed);
+    while (ns > longest &&
+           !queue.stats.longestHoldNs.compare_exchange_weak(longest, ns, std::memory_order_relaxed)) {
     }
-    return dropped;
+}
+
+// Under the plugin's lock. What a failed allocation interrupts is left as far
+// as it got; the next event or redraw starts afresh.
+void applySafely(Plugin& p, Event&& event) noexcept {
+    try {
+        applyEvent(p, std::move(event));
+    } catch (...) {
+    }
 }
 
 }  // namespace
 
-void enqueueEvent(Plugin& p, Event&& event) {
-    Event dropped{EventKind::Message};
-    {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
-        if (!p.queue.accepting)
-            return;
-        if (!p.queue.events.empty() && repeatsEvent(event, p.queue.events.back()))
-            return;
-        if (event.kind == EventKind::Message) {
-            if (p.queue.messages >= static_cast<std::size_t>(LOG_ENTRIES))
-                dropped = takeOldestMessage(p.queue);
-            ++p.queue.messages;
-        }
-        p.queue.events.push_back(std::move(event));
-    }
-    p.queue.wake.notify_one();
-}
-
 bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-    std::unique_lock<std::mutex> queue(p.queue.mutex);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + duration;
     for (;;) {
-        if (!p.running)
-            return false;
-        if (p.queue.events.empty()) {
-            if (p.queue.wake.wait_until(queue, deadline) == std::cv_status::timeout && p.queue.events.empty())
-                return p.running != 0;
+        Event event{EventKind::Message};
+        Clock::duration sleep{};
+        {
+            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            const Clock::time_point held = Clock::now();
+            if (!p.running)
+                return false;
+            // One event at a time, so a steady stream of events cannot hold the
+            // buttons back: what is still queued when the pause ends waits for
+            // the next pause.
+            if (held >= deadline)
+                return true;
+            if (!takeEvent(p.queue.events, event)) {
+                p.queue.sleeper.value.store(SLEEPING);
+                sleep = deadline - held;
+            }
+            noteHold(p.queue, Clock::now() - held);
+        }
+        if (sleep.count() > 0) {
+            platform::sleepWhile(p.queue.sleeper, SLEEPING, sleep);
+            p.queue.sleeper.value.store(AWAKE);
             continue;
         }
-        // One event at a time, so a steady stream of events cannot hold the
-        // buttons back: what is still queued when the pause ends waits for the
-        // next pause.
-        if (std::chrono::steady_clock::now() >= deadline)
-            return true;
-        Event event = std::move(p.queue.events.front());
-        p.queue.events.pop_front();
-        if (event.kind == EventKind::Message)
-            --p.queue.messages;
-        queue.unlock();
-        {
-            std::lock_guard<std::mutex> hold(p.lock);
-            applyEvent(p, std::move(event));
-        }
-        queue.lock();
+        std::lock_guard<std::mutex> hold(p.lock);
+        applySafely(p, std::move(event));
     }
 }
+
+void drainEvents(Plugin& p) {
+    for (;;) {
+        Event event{EventKind::Message};
+        {
+            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            if (!takeEvent(p.queue.events, event))
+                return;
+        }
+        std::lock_guard<std::mutex> hold(p.lock);
+        applySafely(p, std::move(event));
+    }
+}
+
+namespace {
+
+// A disconnect whose screen part a later status took over in the queue: the
+// connection's talkers still end, as they would have then.
+void connectionTalkersGone(Plugin& p, uint64 handler) {
+    if (forgetTalkers(p.talkers, handler))
+        updateTalkerTitle(p);
+}
+
+}  // namespace
 
 void applyEvent(Plugin& p, Event&& event) {
     switch (event.kind) {
         case EventKind::ConnectStatusChange:
-            connectStatusChanged(p, event.handler, event.status);
+            if (event.talkersOnly)
+                connectionTalkersGone(p, event.handler);
+            else
+                connectStatusChanged(p, event.handler, event.status);
             break;
         case EventKind::ClientMove:
             clientMoved(p, event.handler);

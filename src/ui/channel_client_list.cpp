@@ -41,6 +41,8 @@ void drawChannelClientList(PluginState& p, uint64 handler) {
         return;
     }
 
+    // The header's line 0 is the only one that can meet a message.
+    claimLines(p, 1);
     clearFreeLines(p);
     int count = 0;
     int line = 1;
@@ -51,7 +53,7 @@ void drawChannelClientList(PluginState& p, uint64 handler) {
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(p.host, handler, *client, name) != host::ERROR_OK)
             continue;
-        drawScreenLine(p, line, std::string("   ") + name, colour::listBlue);
+        drawLine(p, line, std::string("   ") + name, colour::listBlue);
         lcdUpdate(p.lcd);
         ++line;
     }
@@ -61,6 +63,6 @@ void drawChannelClientList(PluginState& p, uint64 handler) {
         return;
     std::string header = channelName.get() ? channelName.get() : "";
     header += " (" + numberText(count) + ")";
-    drawScreenLine(p, 0, header, colour::headerTeal);
+    drawLine(p, 0, header, colour::headerTeal);
     lcdUpdate(p.lcd);
 }

@@ -17,13 +17,14 @@ const char* const HELP_LINES[lcd::LINE_COUNT] = {
 
 }  // namespace
 
-// Help covers all eight lines without blanking first, a shown message
-// included, so it ends the message: the next screen owns the whole display
-// instead of leaving Help's last lines where the message was.
+// Help covers all eight lines without blanking first, so it ends a shown
+// message: the next screen owns the whole display instead of leaving Help's
+// last lines where the message was.
 void drawHelp(PluginState& p) {
     p.ui.storedTitle = "Help";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
+    claimLines(p, lcd::LINE_COUNT);
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        drawScreenLine(p, line, HELP_LINES[line], colour::white);
+        drawLine(p, line, HELP_LINES[line], colour::white);
     lcdUpdate(p.lcd);
 }

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 
 #include "ui/overlay.h"
@@ -12,17 +13,18 @@ const char* const MENU_LABELS[] = {
 
 }  // namespace
 
-// The rows are written whatever message is shown: only a message on lines 6
-// and 7 survives the Menu; a taller one ends under its rows.
+// Only a message on lines 6 and 7 survives the Menu; a taller one ends under
+// its rows.
 void drawMenu(PluginState& p) {
     p.ui.storedTitle = "Menu";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
+    claimLines(p, static_cast<int>(std::size(MENU_LABELS)));
     clearFreeLines(p);
     int row = 0;
     for (const char* label : MENU_LABELS) {
         std::string text = row == p.ui.selector ? " > " : "   ";
         text += label;
-        drawScreenLine(p, row, text, colour::listBlue);
+        drawLine(p, row, text, colour::listBlue);
         lcdUpdate(p.lcd);
         ++row;
     }

@@ -77,7 +77,7 @@ void selectNextChannel(UiState& ui) {
 // Channels come and go between two drawings, so every drawing counts them
 // again and brings the page within the count and the selector onto a row it
 // draws: the page never lies beyond the last one, and only a drawn channel is
-// highlighted and recorded. Rows cover lines 0-7 whatever message is shown.
+// highlighted and recorded. A page whose rows reach a shown message ends it.
 void drawMoveChannels(PluginState& p) {
     // What an earlier drawing highlighted may be gone, or not on the display.
     p.ui.selectedChannelId = 0;
@@ -95,6 +95,7 @@ void drawMoveChannels(PluginState& p) {
                        numberText(channelPageCount(p.ui.channelCount)) + ")";
     drawTitle(p, p.ui.storedTitle, colour::titleRed);
     lcdUpdate(p.lcd);
+    claimLines(p, static_cast<int>(rows.size()));
     clearFreeLines(p);
 
     int row = 0;
@@ -102,7 +103,7 @@ void drawMoveChannels(PluginState& p) {
         const bool highlighted = row == p.ui.selector;
         if (highlighted)
             p.ui.selectedChannelId = channel.id;
-        drawScreenLine(p, row, (highlighted ? " > " : "   ") + channel.name, colour::listBlue);
+        drawLine(p, row, (highlighted ? " > " : "   ") + channel.name, colour::listBlue);
         lcdUpdate(p.lcd);
         ++row;
     }

@@ -34,12 +34,9 @@ bool drawLine(PluginState& p, int line, std::string_view text, const Colour& col
     return drawLine(p, line, widenText(text).c_str(), colour);
 }
 
-bool drawScreenLine(PluginState& p, int line, std::string_view text, const Colour& colour) {
-    if (!drawLine(p, line, text, colour))
-        return false;
-    if (p.ui.overlayLines > 0 && line >= freeLineLimit(p.ui.overlayLines))
+void claimLines(PluginState& p, int lineCount) {
+    if (p.ui.overlayLines > 0 && lineCount > freeLineLimit(p.ui.overlayLines))
         p.ui.overlayLines = 0;
-    return true;
 }
 
 void drawTitle(PluginState& p, std::string_view text, const Colour& colour) {

@@ -14,10 +14,13 @@ struct PluginState;
 bool drawLine(PluginState& p, int line, std::string_view text, const Colour& colour);
 bool drawLine(PluginState& p, int line, const char16_t* text, const Colour& colour);
 void drawTitle(PluginState& p, std::string_view text, const Colour& colour);
-// A screen's own line. A screen that writes over any line of the shown message
-// ends the message: no line is kept for it any more, so the next screen blanks
-// what is left of it instead of keeping it below.
-bool drawScreenLine(PluginState& p, int line, std::string_view text, const Colour& colour);
+// A screen is about to write lines 0 to lineCount - 1. A shown message that
+// has a line among them ends now, before anything is drawn: no line is kept
+// for it any more, so the screen draws as it would with no message and leaves
+// nothing of the message where it was. Ending it first, rather than when its
+// first line is overwritten, also makes a second drawing of the same screen
+// show what the first showed, which lets the queue merge repeated redraws.
+void claimLines(PluginState& p, int lineCount);
 
 // Blanks the lines above the shown message (all eight when none is shown).
 void clearFreeLines(PluginState& p);

@@ -23,20 +23,24 @@ void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientI
     // of the client anyway, so earlier ones could never be shown, and the list
     // stays bounded by the clients that talk.
     removeTalker(p.talkers, handler, clientId);
-    if (status == host::TALK_STATUS_TALKING)
+    if (status == host::TALK_STATUS_TALKING) {
+        if (p.talkers.size() >= TALKERS_KEPT)
+            p.talkers.erase(p.talkers.begin());
         p.talkers.push_back(Talker{handler, clientId});
+    }
     updateTalkerTitle(p);
 }
 
+// The title follows from the list alone: a name that cannot be read shows the
+// stored title rather than keeping a name from before, which could be that of
+// someone who has stopped talking.
 void updateTalkerTitle(PluginState& p) {
-    if (p.talkers.empty()) {
+    char name[host::DISPLAY_NAME_BUFFER];
+    if (!p.talkers.empty() && host::displayName(p.host, p.talkers.back().handler, p.talkers.back().clientId,
+                                                name) == host::ERROR_OK)
+        drawTitle(p, name, colour::white);
+    else
         drawTitle(p, p.ui.storedTitle, colour::titleRed);
-    } else {
-        const Talker& newest = p.talkers.back();
-        char name[host::DISPLAY_NAME_BUFFER];
-        if (host::displayName(p.host, newest.handler, newest.clientId, name) == host::ERROR_OK)
-            drawTitle(p, name, colour::white);
-    }
     lcdUpdate(p.lcd);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -67,6 +68,7 @@ struct State {
     // Calls still to be served before the one failCall makes fail (0: none armed).
     std::size_t callsUntilFailure = 0;
     unsigned int failCallError = host::ERROR_OK;
+    std::function<void()> actions[TABLE_SLOTS];
     bool unterminatedNames = false;
 
     std::unordered_map<void*, Block> blocks;
@@ -179,17 +181,30 @@ void relocate(Connection& c, anyID clientId, Client& client, uint64 channelId, C
     client.channel = channelId;
 }
 
+// The members are C: a client that runs out of memory answers
+// ERROR_OUT_OF_MEMORY instead of throwing into the plugin, and what it hands
+// out is always tracked.
 void* handOut(State& s, int member, std::size_t bytes) {
     void* block = std::malloc(bytes);
     if (!block)
         return nullptr;
-    s.blocks.emplace(block, Block{member, bytes});
+    try {
+        s.blocks.emplace(block, Block{member, bytes});
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
     ++s.handedOut;
     return block;
 }
 
 void retire(State& s, void* block, std::size_t bytes) {
-    s.quarantine.emplace_back(block, bytes);
+    try {
+        s.quarantine.emplace_back(block, bytes);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return;
+    }
     s.quarantineBytes += bytes;
     while (s.quarantine.size() > QUARANTINE_BLOCKS || s.quarantineBytes > QUARANTINE_BYTES) {
         std::free(s.quarantine.front().first);
@@ -257,6 +272,13 @@ unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
         clientLock.lock();
     if (const std::int64_t delay = s.delayUs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        action.swap(s.actions[call.member]);
+    }
+    if (action)
+        action();
 
     std::function<void()> change;
     unsigned int result = host::ERROR_OK;
@@ -267,15 +289,23 @@ unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
             refuse(s, call);
             call.result = error;
         } else {
-            call.result = answer(s, call);
+            try {
+                call.result = answer(s, call);
+            } catch (const std::bad_alloc&) {
+                call.result = ERROR_OUT_OF_MEMORY;
+            }
         }
         result = call.result;
         change = std::move(s.changes[call.member]);
         s.changes[call.member] = nullptr;
         call.returnedNs = nowNs();
         ++s.counts[call.member];
-        if (s.logging)
-            s.log.push_back(std::move(call));
+        if (s.logging) {
+            try {
+                s.log.push_back(std::move(call));
+            } catch (const std::bad_alloc&) {
+            }
+        }
         s.answered.notify_all();
     }
     if (change)
@@ -526,6 +556,8 @@ void reset() {
     std::fill(std::begin(s.failures), std::end(s.failures), Failure{});
     std::fill(std::begin(s.changes), std::end(s.changes), nullptr);
     s.callsUntilFailure = 0;
+    for (auto& action : s.actions)
+        action = nullptr;
     s.unterminatedNames = false;
     releaseAll(s);
     s.handedOut = 0;
@@ -769,6 +801,14 @@ void failCall(std::size_t k, unsigned int error) {
 
 void setCallDelay(std::chrono::microseconds delay) {
     state().delayUs.store(delay.count());
+}
+
+void duringNextCall(int member, std::function<void()> action) {
+    if (!validMember(member))
+        return;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.actions[member] = std::move(action);
 }
 
 void setUnterminatedNames(bool on) {

@@ -102,6 +102,11 @@ void failCall(std::size_t k, unsigned int error = ERROR_INJECTED);
 // Every member sleeps this long before it answers, a slow client.
 void setCallDelay(std::chrono::microseconds delay);
 
+// The next call of the member runs `action` before it answers, outside the
+// model's mutex, on the calling thread: a client that does something of its
+// own (such as shutting the plugin down) from inside a call.
+void duringNextCall(int member, std::function<void()> action);
+
 // When a display name does not fit, getClientDisplayName fills the whole buffer and
 // leaves out the terminator, so a test can show that the plugin forces one.
 void setUnterminatedNames(bool on);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -102,7 +103,8 @@ struct CallRecord {
     std::u16string text;
 };
 
-// Called with the mutex held, after the call has had its effect.
+// Called with the mutex held, after the call has had its effect. A test that
+// makes memory run out loses the log entry, never the call.
 void record(State& s, CallRecord&& r) {
     ++s.totals[r.kind];
     ++s.changes;
@@ -112,7 +114,10 @@ void record(State& s, CallRecord&& r) {
                             .count();
         StandinLcdCall call{r.kind, r.arg,    r.red, r.green,
                             r.blue, r.result, now,   static_cast<int>(r.text.size())};
-        s.log.push_back(LoggedCall{call, std::move(r.text)});
+        try {
+            s.log.push_back(LoggedCall{call, std::move(r.text)});
+        } catch (const std::bad_alloc&) {
+        }
     }
     s.changed.notify_all();
 }
@@ -134,7 +139,7 @@ int copyOut(const std::u16string& text, char16_t* out, int capacity) {
 extern "C" {
 
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
-bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) {
+bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     bool result = s.initResult;
@@ -143,6 +148,8 @@ bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) {
     }
     record(s, {STANDIN_LCD_CALL_INIT, lcdType, 0, 0, 0, result ? 1 : 0, copyText(friendlyName)});
     return result;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 #endif
 
@@ -157,7 +164,9 @@ bool LogiLcdIsConnected(int lcdType) {
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
-bool LogiLcdIsButtonPressed(int button) {
+// The entry points are C: a library that runs out of memory reports a failed
+// call instead of throwing into its caller.
+bool LogiLcdIsButtonPressed(int button) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ButtonState& b = s.buttons[button];
@@ -169,6 +178,8 @@ bool LogiLcdIsButtonPressed(int button) {
     }
     record(s, {STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button, 0, 0, 0, result ? 1 : 0, {}});
     return result;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 #endif
 
@@ -191,18 +202,20 @@ void LogiLcdShutdown() {
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
-bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) {
+bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::u16string copy = copyText(text);
     s.written.title = Row{copy, {red, green, blue}};
     record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, 1, std::move(copy)});
     return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
-bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) {
+bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::u16string copy = copyText(text);
@@ -212,6 +225,8 @@ bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int 
     }
     record(s, {STANDIN_LCD_CALL_SET_TEXT, lineNumber, red, green, blue, result ? 1 : 0, std::move(copy)});
     return result;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 #endif
 

@@ -39,6 +39,14 @@ void* loadModule(const std::string& utf8Path) {
     return LoadLibraryW(widen(utf8Path).c_str());
 }
 
+void unloadModule(void* module) {
+    FreeLibrary(static_cast<HMODULE>(module));
+}
+
+bool moduleLoaded(const std::string& utf8Path) {
+    return GetModuleHandleW(widen(utf8Path).c_str()) != nullptr;
+}
+
 void* moduleSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
@@ -109,6 +117,17 @@ void* loadModule(const std::string& utf8Path) {
         lastError = error != nullptr ? error : "cannot load " + utf8Path;
     }
     return module;
+}
+
+void unloadModule(void* module) {
+    dlclose(module);
+}
+
+bool moduleLoaded(const std::string& utf8Path) {
+    void* module = dlopen(utf8Path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (module != nullptr)
+        dlclose(module);
+    return module != nullptr;
 }
 
 void* moduleSymbol(void* module, const char* name) {

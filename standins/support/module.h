@@ -6,8 +6,12 @@
 
 namespace standin {
 
-// Null on failure; lastModuleError() then says why. Modules are never unloaded.
+// Null on failure; lastModuleError() then says why. Modules are never unloaded,
+// but by a test that plays a client letting a module go.
 void* loadModule(const std::string& utf8Path);
+void unloadModule(void* module);
+// Whether the file is loaded in the process, without loading it.
+bool moduleLoaded(const std::string& utf8Path);
 void* moduleSymbol(void* module, const char* name);
 std::string lastModuleError();
 

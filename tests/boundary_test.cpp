@@ -1,0 +1,467 @@
+// Nothing escapes the plugin's boundary: exports return and the plugin thread
+// carries on when memory runs out, and a shutdown the client calls from inside
+// a client call the plugin thread made neither crashes nor waits for itself.
+//
+// Memory runs out on purpose: this binary replaces operator new, and inside an
+// armed window every allocation from the nth one on fails. Natively the loaded
+// plugin module allocates through it as well; a Windows DLL has its own, so
+// there only the procedures linked into this binary meet the failures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "host/host_functions.h"
+#include "lcd/lcd_api.h"
+#include "plugin/event_queue.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_thread.h"
+#include "support/module.h"
+#include "support/plugin_fixture.h"
+#include "support/system.h"
+#include "support/unit_fixture.h"
+
+namespace {
+
+enum class Armed { No, ThisThread, OtherThreads };
+
+std::atomic<Armed> armed{Armed::No};
+std::atomic<std::thread::id> armingThread{};
+std::atomic<long> firstFailure{0};
+std::atomic<long> counted{0};
+std::atomic<long> failed{0};
+std::mutex failureMutex;
+std::condition_variable failure;
+
+bool failsHere() {
+    const Armed mode = armed.load();
+    if (mode == Armed::No)
+        return false;
+    if ((std::this_thread::get_id() == armingThread.load()) != (mode == Armed::ThisThread))
+        return false;
+    if (++counted < firstFailure.load())
+        return false;
+    ++failed;
+    std::lock_guard<std::mutex> lock(failureMutex);
+    failure.notify_all();
+    return true;
+}
+
+// Out of line, so the compiler does not pair a replaced operator delete with
+// the malloc behind operator new and take the pair for a mismatch.
+[[gnu::noinline]] void* allocate(std::size_t size) noexcept {
+    if (failsHere())
+        return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void release(void* block) noexcept {
+    std::free(block);
+}
+
+// Allocations on the chosen threads fail from the nth one on until the window
+// closes.
+class MemoryRunsOut {
+  public:
+    MemoryRunsOut(long nth, Armed where) {
+        counted = 0;
+        failed = 0;
+        firstFailure = nth;
+        armingThread = std::this_thread::get_id();
+        armed = where;
+    }
+    ~MemoryRunsOut() { armed = Armed::No; }
+    MemoryRunsOut(const MemoryRunsOut&) = delete;
+    MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+
+    static long failures() { return failed.load(); }
+    // Until an allocation has failed on the armed threads.
+    static bool waitForFailure(std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(failureMutex);
+        return failure.wait_for(lock, limit, [] { return failed.load() > 0; });
+    }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* block = allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) {
+    if (void* block = allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+
+void operator delete(void* block) noexcept {
+    release(block);
+}
+
+void operator delete[](void* block) noexcept {
+    release(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    release(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    release(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::utf8;
+
+constexpr uint64 HANDLER = 1;
+constexpr uint64 LOBBY = 10;
+// Long enough for every copy and every display line to need the heap.
+const std::string LONG_TEXT(120, 'x');
+
+void buildLobby() {
+    ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED));
+    ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "A lobby with a long name for the heap"));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, 1, "You", LOBBY));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, 2, "Somebody with a long display name", LOBBY));
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, 3, "Somebody else with a long display name", LOBBY));
+}
+
+// --- The queue and the thread's work, on a record of this binary ---
+
+class FailedAllocationTest : public testsupport::UnitTest {
+  protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1));
+        clientstandin::setCurrentHandler(HANDLER);
+        buildLobby();
+        // The stand-ins record calls on the heap too; a record that failed
+        // after a list was handed out would look like a leak of the plugin's.
+        clientstandin::setCallLogging(false);
+        display.setLogging(false);
+        p.queue.accepting = true;
+    }
+
+    static std::vector<Event> everyKind() {
+        std::vector<Event> events;
+        events.emplace_back(EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED);
+        events.emplace_back(EventKind::ClientMove, HANDLER);
+        events.emplace_back(EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING);
+        events.back().clientId = 2;
+        Event message{EventKind::Message};
+        message.sender = "A sender whose name is long";
+        message.text = keepText(LONG_TEXT);
+        message.suffix = " - Private";
+        events.push_back(std::move(message));
+        events.emplace_back(EventKind::CurrentConnectionChange, HANDLER);
+        events.emplace_back(EventKind::ConnectStatusChange, HANDLER, host::STATUS_DISCONNECTED);
+        return events;
+    }
+};
+
+TEST_F(FailedAllocationTest, AnEventThatCannotBeQueuedIsDroppedAndTheQueueStaysWhole) {
+    Event first{EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING};
+    first.clientId = 2;
+    enqueueEvent(p, std::move(first));
+    ASSERT_EQ(queuedEvents(p.queue.events), 1u);
+
+    // A client of its own, so the queue needs memory for it; from the first
+    // allocation on, then from each later one, until one goes in.
+    anyID queued = 0;
+    for (long nth = 1; queued == 0; ++nth) {
+        Event talk{EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING};
+        talk.clientId = static_cast<anyID>(100 + nth);
+        long failures = 0;
+        {
+            MemoryRunsOut window(nth, Armed::ThisThread);
+            enqueueEvent(p, std::move(talk));
+            failures = MemoryRunsOut::failures();
+        }
+        if (failures == 0)
+            queued = static_cast<anyID>(100 + nth);
+        else
+            ASSERT_EQ(queuedEvents(p.queue.events), 1u) << "from allocation " << nth;
+        ASSERT_LT(nth, 20);
+    }
+    ASSERT_EQ(queuedEvents(p.queue.events), 2u);
+    // A stop of the first client replaces its start: the queue's links held.
+    Event stop{EventKind::TalkStatusChange, HANDLER, 0};
+    stop.clientId = 2;
+    enqueueEvent(p, std::move(stop));
+    ASSERT_EQ(queuedEvents(p.queue.events), 2u);
+    drainEvents(p);
+    ASSERT_EQ(p.talkers.size(), 1u);
+    EXPECT_EQ(p.talkers[0].clientId, queued);
+}
+
+TEST_F(FailedAllocationTest, ApplyingSurvivesEveryFailedAllocation) {
+    for (const Event& event : everyKind()) {
+        // From the first allocation on, then from each later one, until the
+        // event is applied without meeting one.
+        for (long nth = 1;; ++nth) {
+            Event copy = event;
+            enqueueEvent(p, std::move(copy));
+            long failures = 0;
+            {
+                MemoryRunsOut window(nth, Armed::ThisThread);
+                EXPECT_NO_THROW(drainEvents(p));
+                failures = MemoryRunsOut::failures();
+            }
+            if (failures == 0)
+                break;
+            ASSERT_LT(nth, 200) << "the allocations never end";
+        }
+    }
+    // Every list handed out came back (checked at the end), and the record
+    // still works: the channel list is drawn whole.
+    Event status{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED};
+    enqueueEvent(p, std::move(status));
+    drainEvents(p);
+    EXPECT_EQ(visibleText(0), "A lobby with a long name for the heap (3)");
+    EXPECT_EQ(visibleText(1), "   Somebody with a long display name");
+}
+
+// --- The loaded module ---
+
+class BoundaryTest : public testsupport::PluginTest {
+  protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        buildLobby();
+    }
+
+    std::string visibleText(int line) const { return utf8(display.visible(line).text); }
+
+    // A poke shown at the bottom proves the plugin thread still serves events.
+    ::testing::AssertionResult servesEvents(const std::string& text) {
+        plugin.onClientPokeEvent(HANDLER, 2, "Marker", "uid", text.c_str(), 0);
+        if (display.waitUntil([&] { return visibleText(7) == text; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the poke '" << text << "' was never shown";
+    }
+};
+
+#ifdef _WIN32
+#define NATIVE_ONLY() GTEST_SKIP() << "the Windows DLL does not allocate through this binary"
+#else
+#define NATIVE_ONLY() (void)0
+#endif
+
+TEST_F(BoundaryTest, EventExportsReturnWhenMemoryRunsOut) {
+    NATIVE_ONLY();
+    ASSERT_EQ(start(), 0);
+    const std::string name = "A sender whose name is long";
+    for (long nth = 1; nth <= 6; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        MemoryRunsOut window(nth, Armed::ThisThread);
+        EXPECT_NO_THROW({
+            EXPECT_EQ(plugin.onTextMessageEvent(HANDLER, 1, 1, 2, name.c_str(), "uid", LONG_TEXT.c_str(), 0),
+                      0);
+            EXPECT_EQ(plugin.onClientPokeEvent(HANDLER, 2, name.c_str(), "uid", LONG_TEXT.c_str(), 0), 0);
+            plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0);
+            plugin.onTalkStatusChangeEvent(HANDLER, host::TALK_STATUS_TALKING, 0, static_cast<anyID>(nth));
+            plugin.onClientMoveEvent(HANDLER, 2, 0, LOBBY, 0, "");
+            plugin.currentServerConnectionChanged(HANDLER);
+        });
+    }
+
+    // Without memory for its texts a message is lost, not half kept.
+    {
+        MemoryRunsOut window(1, Armed::ThisThread);
+        plugin.onTextMessageEvent(HANDLER, 1, 1, 2, "Lost", "uid", "never queued", 0);
+        EXPECT_GT(MemoryRunsOut::failures(), 0);
+    }
+    EXPECT_TRUE(servesEvents("after the failures"));
+    for (const standin::Call& call : display.calls())
+        EXPECT_NE(utf8(call.text), "never queued");
+}
+
+TEST_F(BoundaryTest, StartAndShutdownReturnWhenMemoryRunsOut) {
+    NATIVE_ONLY();
+    const TS3Functions table = clientstandin::functionTable();
+    for (long nth = 1; nth <= 4; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        testsupport::StdoutCapture capture;
+        // Checked once the window is closed: reporting a failure needs memory.
+        int thrownAt = 0;
+        int started = -1;
+        {
+            MemoryRunsOut window(nth, Armed::ThisThread);
+            try {
+                thrownAt = 1;
+                plugin.setFunctionPointers(table);
+                thrownAt = 2;
+                started = plugin.init();
+                thrownAt = 3;
+                plugin.shutdown();
+                thrownAt = 0;
+            } catch (...) {
+            }
+        }
+        EXPECT_EQ(thrownAt, 0) << "1: setFunctionPointers, 2: init, 3: shutdown threw";
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(capture.text(), "PLUGIN: shutdown\n");
+    }
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(servesEvents("started again"));
+}
+
+TEST_F(BoundaryTest, ThePluginThreadSurvivesFailedAllocations) {
+    NATIVE_ONLY();
+    ASSERT_EQ(start(), 0);
+    clientstandin::setCallLogging(false);
+    display.setLogging(false);
+
+    // An event the thread applies, and a button pass.
+    const std::vector<std::function<void()>> work = {
+        [&] { plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0); },
+        [&] { plugin.onClientPokeEvent(HANDLER, 2, "Sender", "uid", LONG_TEXT.c_str(), 0); },
+        [&] { display.press(lcd::BUTTON_MENU); },
+    };
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        SCOPED_TRACE("work " + std::to_string(i));
+        {
+            MemoryRunsOut window(1, Armed::OtherThreads);
+            work[i]();
+            ASSERT_TRUE(MemoryRunsOut::waitForFailure(10s));
+        }
+        EXPECT_TRUE(servesEvents("still serving " + std::to_string(i)));
+    }
+    ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
+    EXPECT_EQ(utf8(display.visibleTitle().text), "Menu");
+}
+
+// --- Shutdown on the plugin thread itself ---
+
+// The client shuts the plugin down from inside the name lookup the plugin
+// thread makes while it draws the channel list.
+class OwnThreadShutdownTest : public BoundaryTest {
+  protected:
+    // Runs on the plugin thread, inside the client's call.
+    void shutDownFromInside(const std::function<void()>& afterwards = {}) {
+        clientstandin::duringNextCall(host::getClientDisplayName, [this, afterwards] {
+            testsupport::StdoutCapture capture;
+            plugin.shutdown();
+            returnedNs = clientstandin::nowNs();
+            printed.set_value(capture.text());
+            if (afterwards)
+                afterwards();
+        });
+        plugin.onClientMoveEvent(HANDLER, 2, 0, LOBBY, 0, "");
+    }
+
+    // What reached the display or the client once shutdown had returned.
+    void expectNothingAfterShutdownButTheDisplaysEnd() {
+        std::vector<standin::Call> after;
+        for (const standin::Call& call : display.calls()) {
+            if (call.timeNs > returnedNs)
+                after.push_back(call);
+        }
+        ASSERT_EQ(after.size(), 1u) << testsupport::callTrace(after);
+        EXPECT_EQ(after[0].kind, standin::CallKind::Shutdown);
+        EXPECT_EQ(display.count(standin::CallKind::Shutdown), 1);
+        for (const clientstandin::Call& call : clientstandin::calls())
+            EXPECT_LT(call.enteredNs, returnedNs)
+                << "client member " << call.member << " called after shutdown";
+    }
+
+    // The list being drawn when the client shut the plugin down cannot be
+    // given back: that would be a client call after shutdown.
+    static void expectOnlyTheListBeingDrawnKept() {
+        EXPECT_EQ(clientstandin::outstanding(), 1u);
+        clientstandin::reset();
+    }
+
+    std::promise<std::string> printed;
+    std::atomic<std::int64_t> returnedNs{0};
+};
+
+TEST_F(OwnThreadShutdownTest, NeitherCrashesNorWaitsAndTheDisplayGoesDownLast) {
+    ASSERT_EQ(start(), 0);
+    const std::size_t threadsRunning = testsupport::threadCount();
+    ASSERT_EQ(display.count(standin::CallKind::Shutdown), 0);
+    shutDownFromInside();
+
+    std::future<std::string> output = printed.get_future();
+    ASSERT_EQ(output.wait_for(10s), std::future_status::ready) << "shutdown waited for its own thread";
+    EXPECT_EQ(output.get(), "PLUGIN: shutdown\n");
+    ASSERT_TRUE(display.waitUntil([&] { return display.count(standin::CallKind::Shutdown) == 1; }));
+    started = false;
+    expectNothingAfterShutdownButTheDisplaysEnd();
+    expectOnlyTheListBeingDrawnKept();
+
+    // Starting again waits for the old thread's end, then runs as before.
+    useConnection(HANDLER, host::STATUS_ESTABLISHED);
+    buildLobby();
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(testsupport::threadCount(), threadsRunning);
+    EXPECT_TRUE(servesEvents("running again"));
+}
+
+// A client may unload the module as soon as shutdown returns; the thread that
+// still runs in it keeps it loaded until it has ended.
+TEST_F(OwnThreadShutdownTest, TheModuleStaysLoadedUntilItsThreadHasEnded) {
+    const std::string path = clientstandin::pluginModulePath();
+    ASSERT_EQ(start(), 0);
+    std::promise<void> unloaded;
+    std::shared_future<void> goOn = unloaded.get_future().share();
+    shutDownFromInside([goOn] { goOn.wait(); });
+    std::future<std::string> output = printed.get_future();
+    ASSERT_EQ(output.wait_for(10s), std::future_status::ready);
+    started = false;
+
+    // The plugin thread waits inside the client's call. This test's module
+    // reference is all that holds the module but its own pin: it lets both
+    // go, as a client that unloads the plugin would.
+    void* extra = standin::loadModule(path);
+    ASSERT_NE(extra, nullptr);
+    standin::unloadModule(extra);
+    standin::unloadModule(extra);
+    EXPECT_TRUE(standin::moduleLoaded(path));
+    // Taken again for the tests that follow, before the thread may let go.
+    ASSERT_NE(standin::loadModule(path), nullptr);
+    unloaded.set_value();
+
+    ASSERT_TRUE(display.waitUntil([&] { return display.count(standin::CallKind::Shutdown) == 1; }));
+    expectNothingAfterShutdownButTheDisplaysEnd();
+    expectOnlyTheListBeingDrawnKept();
+    useConnection(HANDLER, host::STATUS_ESTABLISHED);
+    buildLobby();
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(servesEvents("loaded still"));
+}
+
+}  // namespace
