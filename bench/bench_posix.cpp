@@ -75,12 +75,13 @@ long long threadCpuNs(long threadId) {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-bool threadCounters(long long& involuntarySwitches, long long& pageFaults) {
+bool threadCounters(ThreadCounters& counters) {
     rusage usage{};
     if (getrusage(RUSAGE_THREAD, &usage) != 0)
         return false;
-    involuntarySwitches = usage.ru_nivcsw;
-    pageFaults = usage.ru_minflt + usage.ru_majflt;
+    counters.involuntarySwitches = usage.ru_nivcsw;
+    counters.voluntarySwitches = usage.ru_nvcsw;
+    counters.pageFaults = usage.ru_minflt + usage.ru_majflt;
     return true;
 }
 

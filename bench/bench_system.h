@@ -31,9 +31,15 @@ std::vector<long> threadIds();
 // A thread's CPU time in ns; -1 when the system cannot tell it finely enough.
 long long threadCpuNs(long threadId);
 
-// The calling thread's involuntary context switches and page faults so far;
-// false when the system does not count them.
-bool threadCounters(long long& involuntarySwitches, long long& pageFaults);
+// The calling thread's context switches (involuntary: the scheduler took the
+// CPU; voluntary: the thread blocked) and page faults so far; false when the
+// system does not count them.
+struct ThreadCounters {
+    long long involuntarySwitches = 0;
+    long long voluntarySwitches = 0;
+    long long pageFaults = 0;
+};
+bool threadCounters(ThreadCounters& counters);
 
 // Keeps a thread on one CPU (the calling one on any of the process's CPUs
 // again for -1); false when it cannot.

@@ -83,7 +83,7 @@ long long threadCpuNs(long) {
     return -1;
 }
 
-bool threadCounters(long long&, long long&) {
+bool threadCounters(ThreadCounters&) {
     return false;
 }
 

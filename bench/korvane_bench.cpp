@@ -43,6 +43,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
+#include "plugin/queue_lock.h"
 #include "support/module.h"
 #include "ui/buttons.h"
 #include "ui/channels.h"
@@ -1142,13 +1143,17 @@ struct ExportAnalysis {
     std::vector<double> quietUs;
     long long wokeSwitches = 0;
     long long quietSwitches = 0;
+    long long blocked = 0;
     long long faults = 0;
     double longestHoldUs = 0;
+    // The slowest exports, with what their counters saw.
+    std::vector<std::pair<double, std::string>> slowest;
 };
 
 enum class Placement { Free, Apart, Together };
 
-bool analyseExports(const standin::Display& display, int events, Placement placement, ExportAnalysis& a) {
+bool analyseExports(const standin::Display& display, int events, Placement placement, bool clientLock,
+                    ExportAnalysis& a) {
     display.reset();
     clientstandin::reset();
     clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
@@ -1163,6 +1168,7 @@ bool analyseExports(const standin::Display& display, int events, Placement place
     }
     quietStandins(display);
     clientstandin::setCallDelay(1ms);
+    clientstandin::setLockingMode(clientLock);
     display.hold(lcd::BUTTON_UP, true);
     if (placement != Placement::Free) {
         benchsystem::pinCurrentThread(0);
@@ -1173,27 +1179,56 @@ bool analyseExports(const standin::Display& display, int events, Placement place
     for (int i = 0; i < events; ++i) {
         std::this_thread::sleep_until(start + i * EVENT_PERIOD);
         const int status = loadStatus(i);
-        long long switchesBefore = 0;
-        long long faultsBefore = 0;
-        benchsystem::threadCounters(switchesBefore, faultsBefore);
-        const std::uint64_t wakesBefore = record.queue.stats.wakes.load();
-        const Clock::time_point before = Clock::now();
-        Event event{EventKind::ConnectStatusChange};
-        event.handler = HANDLER;
-        event.status = status;
-        enqueueEvent(record, std::move(event));
-        const double us = toMicroseconds(Clock::now() - before);
-        const bool woke = record.queue.stats.wakes.load() != wakesBefore;
-        long long switchesAfter = 0;
-        long long faultsAfter = 0;
-        benchsystem::threadCounters(switchesAfter, faultsAfter);
-        (woke ? a.wokeUs : a.quietUs).push_back(us);
-        (woke ? a.wokeSwitches : a.quietSwitches) += switchesAfter - switchesBefore;
-        a.faults += faultsAfter - faultsBefore;
+        const auto sample = [&] {
+            benchsystem::ThreadCounters before{};
+            benchsystem::threadCounters(before);
+            // What enqueueEvent does, step by step, so a slow export tells
+            // which step took its time.
+            const Clock::time_point started = Clock::now();
+            Event event{EventKind::ConnectStatusChange};
+            event.handler = HANDLER;
+            event.status = status;
+            Event dropped{EventKind::Message};
+            Clock::time_point locked;
+            Clock::time_point pushed;
+            {
+                std::lock_guard<QueueLock> queue(record.queue.mutex);
+                locked = Clock::now();
+                pushEvent(record.queue.events, std::move(event), dropped);
+                pushed = Clock::now();
+            }
+            const Clock::time_point released = Clock::now();
+            record.queue.hasEvents.store(true, std::memory_order_relaxed);
+            const bool woke = wakeIfSleeping(record.queue);
+            const Clock::time_point done = Clock::now();
+            const double us = toMicroseconds(done - started);
+            benchsystem::ThreadCounters after{};
+            benchsystem::threadCounters(after);
+            const long long involuntary = after.involuntarySwitches - before.involuntarySwitches;
+            const long long voluntary = after.voluntarySwitches - before.voluntarySwitches;
+            (woke ? a.wokeUs : a.quietUs).push_back(us);
+            (woke ? a.wokeSwitches : a.quietSwitches) += involuntary;
+            a.blocked += voluntary > 0 ? 1 : 0;
+            a.faults += after.pageFaults - before.pageFaults;
+            if (us > 5) {
+                char seen[160];
+                std::snprintf(seen, sizeof seen, " (lock %.1f, push %.1f, release %.1f, wake %.1f%s%s%s)",
+                              toMicroseconds(locked - started), toMicroseconds(pushed - locked),
+                              toMicroseconds(released - pushed), toMicroseconds(done - released),
+                              woke ? ", woke" : "", voluntary > 0 ? ", blocked" : "",
+                              involuntary > 0 ? ", preempted" : "");
+                a.slowest.emplace_back(us, seen);
+            }
+        };
+        if (clientLock)
+            clientstandin::deliver(sample);
+        else
+            sample();
     }
     a.longestHoldUs = static_cast<double>(record.queue.stats.longestHoldNs.load()) / 1000.0;
 
     benchsystem::pinCurrentThread(-1);
+    clientstandin::setLockingMode(false);
     clientstandin::setCallDelay(0us);
     display.hold(lcd::BUTTON_UP, false);
     withoutPluginOutput([&] { shutdownPlugin(record); });
@@ -1213,36 +1248,45 @@ void printSplit(const std::string& placement, const char* which, const std::vect
 }
 
 bool exportAnalysis(const standin::Display& display, const Lengths& lengths) {
-    long long unused = 0;
-    const bool counted = benchsystem::threadCounters(unused, unused);
-    const bool pinnable = benchsystem::cpuCount() >= 2;
+    benchsystem::ThreadCounters unused{};
+    const bool counted = benchsystem::threadCounters(unused);
+    std::thread probe([] {});
+    const bool pinnable = benchsystem::cpuCount() >= 2 && benchsystem::pinThread(probe, 0);
+    probe.join();
     figure("9. Where an export's time goes (a plugin record of this program, figure 1's load)");
-    if (!counted) {
-        printNativeOnly("all");
-        std::printf("\n");
-        return true;
-    }
+    if (!counted)
+        std::printf("   (context switches and page faults are counted natively only)\n");
     const int events = static_cast<int>(lengths.flood / EVENT_PERIOD / 2);
-    const std::pair<Placement, const char*> placements[] = {
-        {Placement::Free, "threads left to the scheduler"},
-        {Placement::Apart, "pinned to two CPUs"},
-        {Placement::Together, "pinned to one CPU"},
+    const struct {
+        Placement placement;
+        bool clientLock;
+        const char* name;
+        const char* key;
+    } runs[] = {
+        {Placement::Free, false, "threads left to the scheduler", "free"},
+        {Placement::Apart, false, "pinned to two CPUs", "apart"},
+        {Placement::Together, false, "pinned to one CPU", "one"},
+        {Placement::Free, true, "client holding its lock, threads left to the scheduler", "locked"},
+        {Placement::Apart, true, "client holding its lock, pinned to two CPUs", "locked apart"},
     };
-    for (const auto& [placement, name] : placements) {
-        if (placement != Placement::Free && !pinnable)
+    for (const auto& run : runs) {
+        if (run.placement != Placement::Free && !pinnable)
             continue;
         ExportAnalysis a;
-        if (!analyseExports(display, events, placement, a))
+        if (!analyseExports(display, events, run.placement, run.clientLock, a))
             return false;
-        std::printf("   %s: %d exports, %zu woke the plugin thread\n", name, events, a.wokeUs.size());
-        const std::string key = placement == Placement::Free    ? "free"
-                                : placement == Placement::Apart ? "apart"
-                                                                : "one";
+        std::printf("   %s: %d exports, %zu woke the plugin thread\n", run.name, events, a.wokeUs.size());
+        const std::string key = run.key;
         printSplit(key, "woke", a.wokeUs, a.wokeSwitches);
         printSplit(key, "did not", a.quietUs, a.quietSwitches);
         std::printf(
-            "      page faults in exports %lld; longest the plugin thread held the queue's mutex %.3f us\n",
-            a.faults, a.longestHoldUs);
+            "      page faults in exports %lld; exports that blocked %lld; longest the plugin thread held\n"
+            "      the queue's mutex %.3f us\n",
+            a.faults, a.blocked, a.longestHoldUs);
+        std::sort(a.slowest.rbegin(), a.slowest.rend());
+        for (std::size_t i = 0; i < std::min<std::size_t>(a.slowest.size(), 3); ++i)
+            std::printf("      slow: %.1f us%s\n", a.slowest[i].first, a.slowest[i].second.c_str());
+        keep((key + " blocked").c_str(), static_cast<double>(a.blocked), "");
         keep((key + " faults").c_str(), static_cast<double>(a.faults), "");
         keep((key + " longest hold").c_str(), a.longestHoldUs, "us");
     }

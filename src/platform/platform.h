@@ -34,6 +34,9 @@ Symbol librarySymbol(void* library, const char* name);
 struct SleepWord {
     std::atomic<std::uint32_t> value{0};
     std::atomic<void*> event{nullptr};
+    // Windows: the timer of sleepBriefly, made on first use by the one thread
+    // that sleeps on the word.
+    void* timer = nullptr;
 };
 
 // Sleeps while `value` holds `expected`, for `timeout` at most. It may return
@@ -42,6 +45,11 @@ void sleepWhile(SleepWord& word, std::uint32_t expected, std::chrono::nanosecond
 // Wakes the thread sleeping on the word, if one does: one system call.
 void wakeSleeper(SleepWord& word);
 void releaseSleepWord(SleepWord& word);
+
+// A short sleep of the thread that sleeps on the word, which nothing cuts
+// short, as fine as the system's timers allow (about 0.1 ms on Linux and on
+// Windows 10 and later; a millisecond or more before that).
+void sleepBriefly(SleepWord& word, std::chrono::nanoseconds duration);
 
 // A reference on the module that holds the plugin's own code, so that it stays
 // loaded while a thread of it runs on after the client has let it go; null

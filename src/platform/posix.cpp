@@ -51,6 +51,12 @@ void wakeSleeper(SleepWord& word) {
 
 void releaseSleepWord(SleepWord&) {}
 
+void sleepBriefly(SleepWord&, std::chrono::nanoseconds duration) {
+    const timespec span{static_cast<time_t>(duration.count() / 1000000000),
+                        static_cast<long>(duration.count() % 1000000000)};
+    nanosleep(&span, nullptr);
+}
+
 ModulePin pinOwnModule() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&pinOwnModule), &info) == 0 || !info.dli_fname)

@@ -86,9 +86,32 @@ void wakeSleeper(SleepWord& word) {
         SetEvent(static_cast<HANDLE>(event));
 }
 
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// Sleep rounds up to the system's timer tick (15.6 ms unless something asked
+// for finer); a high-resolution timer does not.
+void sleepBriefly(SleepWord& word, std::chrono::nanoseconds duration) {
+    if (!word.timer)
+        word.timer =
+            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (word.timer) {
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>((duration.count() + 99) / 100);
+        if (SetWaitableTimer(static_cast<HANDLE>(word.timer), &due, 0, nullptr, nullptr, FALSE) &&
+            WaitForSingleObject(static_cast<HANDLE>(word.timer), INFINITE) == WAIT_OBJECT_0)
+            return;
+    }
+    Sleep(static_cast<DWORD>((duration.count() + 999999) / 1000000));
+}
+
 void releaseSleepWord(SleepWord& word) {
     if (void* event = word.event.exchange(nullptr))
         CloseHandle(static_cast<HANDLE>(event));
+    if (word.timer)
+        CloseHandle(static_cast<HANDLE>(word.timer));
+    word.timer = nullptr;
 }
 
 ModulePin pinOwnModule() {

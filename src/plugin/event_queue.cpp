@@ -114,6 +114,20 @@ std::uint64_t windowStart(const PendingEvents& queue, std::uint64_t seq) {
     return 0;
 }
 
+// The map entry of the key, made (from a spare entry when one is kept) when
+// there is none. Throws only when the map must grow and cannot.
+QueueNode*& slotOf(PendingEvents& queue, const QueueKey& key) {
+    auto found = queue.newest.find(key);
+    if (found != queue.newest.end())
+        return found->second;
+    if (queue.spareKeyCount == 0)
+        return queue.newest.try_emplace(key, nullptr).first->second;
+    PendingEvents::Newest::node_type entry = std::move(queue.spareKeys[--queue.spareKeyCount]);
+    entry.key() = key;
+    entry.mapped() = nullptr;
+    return queue.newest.insert(std::move(entry)).position->second;
+}
+
 QueueNode* takeNode(PendingEvents& queue) {
     if (QueueNode* node = queue.spare) {
         queue.spare = node->next;
@@ -186,10 +200,13 @@ void unlink(PendingEvents& queue, QueueNode* node) noexcept {
         node->newer->older = node->older;
     } else {
         auto slot = queue.newest.find(keyOf(event));
-        if (node->older)
+        if (node->older) {
             slot->second = node->older;
-        else
-            queue.newest.erase(slot);
+        } else {
+            PendingEvents::Newest::node_type entry = queue.newest.extract(slot);
+            if (queue.spareKeyCount < queue.spareKeys.size())
+                queue.spareKeys[queue.spareKeyCount++] = std::move(entry);
+        }
     }
 
     if (event.kind == EventKind::Message)
@@ -375,7 +392,7 @@ void pushEvent(PendingEvents& queue, Event&& event, Event& dropped) {
     QueueNode* node = takeNode(queue);
     QueueNode** newestSlot = nullptr;
     try {
-        newestSlot = &queue.newest.try_emplace(keyOf(event), nullptr).first->second;
+        newestSlot = &slotOf(queue, keyOf(event));
     } catch (...) {
         recycle(queue, node);
         throw;

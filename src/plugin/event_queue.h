@@ -21,6 +21,7 @@
 // Not thread-safe: every procedure here is called with EventQueue::mutex held.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,7 +67,13 @@ struct PendingEvents {
     QueueNode* tail = nullptr;
     // The newest queued event of each key; each node links to the other
     // queued events of its key.
-    std::unordered_map<QueueKey, QueueNode*, QueueKeyHash> newest;
+    using Newest = std::unordered_map<QueueKey, QueueNode*, QueueKeyHash>;
+    Newest newest;
+    // Map entries kept for reuse, like the nodes below: taking and giving
+    // memory under the mutex would make an export wait on the allocator's own
+    // lock.
+    std::array<Newest::node_type, 16> spareKeys;
+    std::size_t spareKeyCount = 0;
     std::size_t messages = 0;
     std::size_t others = 0;
     // Events dropped because QUEUE_BOUND was reached.

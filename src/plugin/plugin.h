@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "plugin/event_queue.h"
 #include "plugin/events.h"
 #include "plugin/plugin_thread.h"
+#include "plugin/queue_lock.h"
 #include "ui/plugin_state.h"
 
 // Client events wait here for the plugin thread (see plugin_thread.cpp for who
@@ -23,7 +25,7 @@ struct EventQueue {
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    std::mutex mutex;
+    QueueLock mutex;
     // Merged as they arrive (plugin/event_queue.h); taken with takeEvent.
     PendingEvents events;
     // False before start-up and from shutdown on: events are then dropped.
@@ -31,6 +33,13 @@ struct EventQueue {
     // Whether the plugin thread sleeps waiting for events: AWAKE, SLEEPING or
     // WOKEN.
     platform::SleepWord sleeper;
+    // Whether `events` may hold any, for a thread that looks without the
+    // mutex: set by an export once it has queued, cleared by the plugin thread
+    // when it takes the last.
+    std::atomic<bool> hasEvents{false};
+    // When the plugin thread last finished serving an event; it alone reads
+    // and writes it.
+    std::chrono::steady_clock::time_point lastServed{};
     // What the benchmark reports of the hand-over: how often an export woke
     // the sleeping thread, and the longest the thread held the mutex.
     struct {
@@ -48,11 +57,12 @@ struct Plugin : PluginState {
 
     EventQueue queue;
     // Non-zero while the thread is meant to run; written under the queue's
-    // mutex, so a pause that sees it set cannot miss the wake that clears it.
+    // lock, so a pause that sees it set cannot miss the wake that clears it.
     std::atomic<int> running{1};
     std::thread thread;
     // The thread running pollButtons, joined or left to end on its own, until
-    // it has ended; guarded by the queue's mutex, its end signalled by `ended`.
+    // it has ended; guarded by `threadMutex`, its end signalled by `ended`.
+    std::mutex threadMutex;
     std::thread::id threadId;
     std::condition_variable ended;
     // Set by a shutdown called on the plugin thread itself: what that thread

@@ -18,12 +18,13 @@
 //   talkers and every display call. It is held for each event applied and for
 //   each button's query and action; it is never held during a pause. Client
 //   calls are made with it held.
-// - The queue's mutex (`EventQueue::mutex`) guards the queue, `accepting` and
-//   writes of `running`. It is a leaf: nothing is taken while it is held. It may
-//   be taken while the plugin's lock is held, as when the client delivers an
-//   event from inside a client call the plugin made; so an export never waits
-//   for the plugin's lock, and the order is always plugin's lock, then queue.
-//   The thread holds it only to look at the queue and take one event.
+// - The queue's lock (`EventQueue::mutex`, a QueueLock that spins rather than
+//   sleeping) guards the queue, `accepting` and writes of `running`. It is a
+//   leaf: nothing is taken while it is held. It may be taken while the
+//   plugin's lock is held, as when the client delivers an event from inside a
+//   client call the plugin made; so an export never waits for the plugin's
+//   lock, and the order is always plugin's lock, then queue. The thread holds
+//   it only to look at the queue and take one event.
 // - The wake: an export must never wait, and waking a thread is a system call
 //   that may hand the exporting thread's CPU to the woken one. So an export
 //   wakes the thread only when it sleeps for want of events. The thread marks
@@ -33,8 +34,14 @@
 //   WOKEN and wakes the sleeper. An awake thread costs an export one atomic
 //   load. A wake that comes as the sleep ends is harmless: the thread looks at
 //   the queue again anyway.
+// - A wake still costs the exporting thread some microseconds, most of them
+//   reaching a sleeper on another CPU (measured in the benchmark), which is
+//   worth it only while events are rare. For LINGER after it has served an
+//   event, the thread stays awake when the queue runs dry and looks again every
+//   LINGER_POLL, so exports that come that fast find it awake.
 #include "plugin/plugin_thread.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -53,9 +60,14 @@ constexpr std::uint32_t AWAKE = 0;
 constexpr std::uint32_t SLEEPING = 1;
 constexpr std::uint32_t WOKEN = 2;
 
+constexpr std::chrono::microseconds LINGER{2000};
+constexpr std::chrono::microseconds LINGER_POLL{50};
+
 // The thread's body: the loop, and what a shutdown on the thread itself left
 // to do. Nothing of the record is touched after the end is signalled.
 void runPluginThread(Plugin& p) {
+    // Until startPluginThread has recorded this thread.
+    { std::lock_guard<std::mutex> started(p.threadMutex); }
     pollButtons(p);
     platform::ModulePin pin = nullptr;
     {
@@ -65,7 +77,7 @@ void runPluginThread(Plugin& p) {
         pin = p.ownEnd.pin;
     }
     {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        std::lock_guard<std::mutex> ending(p.threadMutex);
         p.threadId = std::thread::id();
         p.ended.notify_all();
     }
@@ -78,9 +90,10 @@ void runPluginThread(Plugin& p) {
 // either.
 void leaveToEndAlone(Plugin& p) {
     {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        std::lock_guard<QueueLock> queue(p.queue.mutex);
         p.queue.accepting = false;
         clearEvents(p.queue.events);
+        p.queue.hasEvents.store(false, std::memory_order_relaxed);
         p.running = 0;
     }
     p.ownEnd.pending = true;
@@ -94,10 +107,10 @@ void leaveToEndAlone(Plugin& p) {
 }  // namespace
 
 bool waitForPluginThread(Plugin& p) {
-    std::unique_lock<std::mutex> queue(p.queue.mutex);
+    std::unique_lock<std::mutex> thread(p.threadMutex);
     if (p.threadId == std::this_thread::get_id())
         return false;
-    p.ended.wait(queue, [&] { return p.threadId == std::thread::id(); });
+    p.ended.wait(thread, [&] { return p.threadId == std::thread::id(); });
     return true;
 }
 
@@ -107,14 +120,18 @@ bool startPluginThread(Plugin& p) {
     if (!waitForPluginThread(p))
         return false;
     p.ownEnd = {};
-    // The thread begins by taking the queue's mutex, so it finds itself
-    // recorded before it can do anything.
-    std::lock_guard<std::mutex> queue(p.queue.mutex);
-    p.queue.accepting = true;
-    p.running = 1;
+    {
+        std::lock_guard<QueueLock> queue(p.queue.mutex);
+        p.queue.accepting = true;
+        p.running = 1;
+    }
+    // The thread begins by taking this mutex, so it finds itself recorded
+    // before it can do anything.
+    std::lock_guard<std::mutex> thread(p.threadMutex);
     try {
         p.thread = std::thread(runPluginThread, std::ref(p));
     } catch (...) {
+        std::lock_guard<QueueLock> queue(p.queue.mutex);
         p.queue.accepting = false;
         return false;
     }
@@ -128,9 +145,10 @@ bool stopPluginThread(Plugin& p) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        std::lock_guard<QueueLock> queue(p.queue.mutex);
         p.queue.accepting = false;
         clearEvents(p.queue.events);
+        p.queue.hasEvents.store(false, std::memory_order_relaxed);
         p.running = 0;
     }
     // Awake, the thread sees `running` before it would sleep again.
@@ -143,11 +161,21 @@ bool stopPluginThread(Plugin& p) {
 }
 
 void pollButtons(Plugin& p) {
+    using Clock = std::chrono::steady_clock;
     while (p.running) {
         // Memory running out in a pass ends that pass, not the thread.
         try {
-            if (!pauseServingEvents(p, PASS_PAUSE) || !runButtonPass(p))
+            if (!pauseServingEvents(p, PASS_PAUSE))
                 break;
+            // A pass in the middle of a stream of events holds them back (a
+            // client that takes its own lock for each call and each delivery
+            // cannot deliver while the pass calls it), so it counts as serving.
+            const Clock::time_point passStart = Clock::now();
+            const bool streaming = passStart - p.queue.lastServed < LINGER;
+            if (!runButtonPass(p))
+                break;
+            if (streaming)
+                p.queue.lastServed = Clock::now();
         } catch (...) {
         }
     }
@@ -158,7 +186,7 @@ void enqueueEvent(Plugin& p, Event&& event) noexcept {
     Event dropped{EventKind::Message};
     bool queued = false;
     try {
-        std::lock_guard<std::mutex> queue(p.queue.mutex);
+        std::lock_guard<QueueLock> queue(p.queue.mutex);
         if (!p.queue.accepting)
             return;
         pushEvent(p.queue.events, std::move(event), dropped);
@@ -166,14 +194,23 @@ void enqueueEvent(Plugin& p, Event&& event) noexcept {
     } catch (...) {
         // Out of memory: the event is lost; the client is not kept waiting.
     }
-    if (!queued)
-        return;
-    std::uint32_t sleeping = SLEEPING;
-    if (p.queue.sleeper.value.load(std::memory_order_relaxed) == SLEEPING &&
-        p.queue.sleeper.value.compare_exchange_strong(sleeping, WOKEN)) {
-        p.queue.stats.wakes.fetch_add(1, std::memory_order_relaxed);
-        platform::wakeSleeper(p.queue.sleeper);
+    if (queued) {
+        // Only once the mutex is free, so a lingering thread that sees the
+        // flag does not then wait for the mutex (and make this export wake
+        // it on the way out).
+        p.queue.hasEvents.store(true, std::memory_order_relaxed);
+        wakeIfSleeping(p.queue);
     }
+}
+
+bool wakeIfSleeping(EventQueue& queue) noexcept {
+    std::uint32_t sleeping = SLEEPING;
+    if (queue.sleeper.value.load(std::memory_order_relaxed) != SLEEPING ||
+        !queue.sleeper.value.compare_exchange_strong(sleeping, WOKEN))
+        return false;
+    queue.stats.wakes.fetch_add(1, std::memory_order_relaxed);
+    platform::wakeSleeper(queue.sleeper);
+    return true;
 }
 
 namespace {
@@ -203,8 +240,9 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
     for (;;) {
         Event event{EventKind::Message};
         Clock::duration sleep{};
+        bool lingering = false;
         {
-            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            std::lock_guard<QueueLock> queue(p.queue.mutex);
             const Clock::time_point held = Clock::now();
             if (!p.running)
                 return false;
@@ -213,19 +251,34 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
             // the next pause.
             if (held >= deadline)
                 return true;
-            if (!takeEvent(p.queue.events, event)) {
-                p.queue.sleeper.value.store(SLEEPING);
+            if (takeEvent(p.queue.events, event)) {
+                p.queue.hasEvents.store(!noEvents(p.queue.events), std::memory_order_relaxed);
+            } else {
                 sleep = deadline - held;
+                lingering = held - p.queue.lastServed < LINGER;
+                if (!lingering)
+                    p.queue.sleeper.value.store(SLEEPING);
             }
             noteHold(p.queue, Clock::now() - held);
+        }
+        if (lingering) {
+            // The mutex is left alone until there is something to take, so a
+            // lingering thread never holds up an export.
+            const Clock::time_point until = std::min(deadline, p.queue.lastServed + LINGER);
+            while (!p.queue.hasEvents.load(std::memory_order_relaxed) && p.running && Clock::now() < until)
+                platform::sleepBriefly(p.queue.sleeper, LINGER_POLL);
+            continue;
         }
         if (sleep.count() > 0) {
             platform::sleepWhile(p.queue.sleeper, SLEEPING, sleep);
             p.queue.sleeper.value.store(AWAKE);
             continue;
         }
-        std::lock_guard<std::mutex> hold(p.lock);
-        applySafely(p, std::move(event));
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            applySafely(p, std::move(event));
+        }
+        p.queue.lastServed = Clock::now();
     }
 }
 
@@ -233,9 +286,10 @@ void drainEvents(Plugin& p) {
     for (;;) {
         Event event{EventKind::Message};
         {
-            std::lock_guard<std::mutex> queue(p.queue.mutex);
+            std::lock_guard<QueueLock> queue(p.queue.mutex);
             if (!takeEvent(p.queue.events, event))
                 return;
+            p.queue.hasEvents.store(!noEvents(p.queue.events), std::memory_order_relaxed);
         }
         std::lock_guard<std::mutex> hold(p.lock);
         applySafely(p, std::move(event));

@@ -7,6 +7,7 @@
 #include "plugin/events.h"
 
 struct Plugin;
+struct EventQueue;
 
 // The pause between two button passes.
 constexpr std::chrono::milliseconds PASS_PAUSE{250};
@@ -32,6 +33,9 @@ void pollButtons(Plugin& p);
 // Never waits for the plugin thread; dropped unless the thread is running, and
 // when memory runs out.
 void enqueueEvent(Plugin& p, Event&& event) noexcept;
+// What enqueueEvent does once the event is queued: wakes the plugin thread if
+// it sleeps for want of events. True when it did. Called without the mutex.
+bool wakeIfSleeping(EventQueue& queue) noexcept;
 
 // Waits for the given time, applying queued events as they arrive. False when
 // shutdown cut the pause short.
