@@ -209,7 +209,7 @@ std::unique_ptr<Plugin> freshPlugin(const bool& pauseResult) {
         drainQueue(*record);
         return pauseResult;
     };
-    std::lock_guard<std::mutex> queue(p->queue.mutex);
+    std::lock_guard<QueueLock> queue(p->queue.mutex);
     p->queue.accepting = true;
     return p;
 }
