@@ -416,18 +416,23 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     if (!startPlugin(plugin, display))
         return false;
     clientstandin::setCallLogging(false);
-    // Spread over the idle pause, so samples land at every point of it.
-    std::uniform_int_distribution<int> restUs(1000, 5000);
+    // Spread over the idle pause, so samples land at every point of it; each
+    // rest is longer than the plugin thread stays awake after an event, so
+    // every sample finds it asleep and is woken by the export.
+    std::uniform_int_distribution<int> restUs(2500, 7500);
 
     std::vector<double> latencyUs;
+    std::vector<double> exportUs;
     int beforeReturn = 0;
     int unanswered = 0;
     for (int i = 0; i < lengths.wakeSamples; ++i) {
         // Keeps the log to this sample's calls, and its first update is the Help
         // redraw's.
         display.reset();
+        const Clock::time_point before = Clock::now();
         plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_DISCONNECTED, 0);
         const long long returnedNs = nowNs();
+        exportUs.push_back(toMicroseconds(Clock::now() - before));
         if (!display.waitUntil([&] { return display.count(standin::CallKind::Update) > 0; }, 2s)) {
             ++unanswered;
             continue;
@@ -453,6 +458,9 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
              percentile(latencyUs, 0.5) <= 100);
     printValue("p99", percentile(latencyUs, 0.99) / 1000.0, "ms");
     printValue("max", largest(latencyUs) / 1000.0, "ms");
+    std::printf("   and what waking the thread cost each export:\n");
+    printValue("export", percentile(exportUs, 0.5), "us median");
+    printValue("export max", largest(exportUs), "us");
     if (beforeReturn > 0)
         std::printf("   %d of the redraws ended before the export returned (counted as 0)\n", beforeReturn);
     if (unanswered > 0)

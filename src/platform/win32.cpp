@@ -45,6 +45,34 @@ Symbol librarySymbol(void* library, const char* name) {
 
 namespace {
 
+// WaitOnAddress and WakeByAddressSingle (Windows 8 on) sleep on the word itself
+// and wake within the process. They are looked up, not linked: linking them
+// would add an import beyond the system DLLs the plugin may need. Where they
+// are missing, an event object beside the word does the same.
+using WaitOnAddressFn = BOOL(WINAPI*)(volatile VOID* address, PVOID compare, SIZE_T size, DWORD ms);
+using WakeByAddressSingleFn = VOID(WINAPI*)(PVOID address);
+
+struct AddressWaits {
+    WaitOnAddressFn wait = nullptr;
+    WakeByAddressSingleFn wake = nullptr;
+};
+
+const AddressWaits& addressWaits() {
+    static const AddressWaits found = [] {
+        AddressWaits waits;
+        if (HMODULE kernelBase = GetModuleHandleW(L"kernelbase.dll")) {
+            waits.wait = reinterpret_cast<WaitOnAddressFn>(
+                reinterpret_cast<void*>(GetProcAddress(kernelBase, "WaitOnAddress")));
+            waits.wake = reinterpret_cast<WakeByAddressSingleFn>(
+                reinterpret_cast<void*>(GetProcAddress(kernelBase, "WakeByAddressSingle")));
+        }
+        if (!waits.wait || !waits.wake)
+            waits = AddressWaits{};
+        return waits;
+    }();
+    return found;
+}
+
 // The event is made by whichever side needs it first; a sleeper that made one
 // looks at the word again after publishing it, so a waker that saw no event
 // yet had already changed the word.
@@ -69,6 +97,10 @@ void sleepWhile(SleepWord& word, std::uint32_t expected, std::chrono::nanosecond
         return;
     // Whole milliseconds, rounded up, so the sleep never ends before its time.
     const DWORD ms = static_cast<DWORD>((timeout.count() + 999999) / 1000000);
+    if (const AddressWaits& waits = addressWaits(); waits.wait) {
+        waits.wait(reinterpret_cast<volatile VOID*>(&word.value), &expected, sizeof expected, ms);
+        return;
+    }
     HANDLE event = eventOf(word);
     if (word.value.load() != expected)
         return;
@@ -82,6 +114,10 @@ void sleepWhile(SleepWord& word, std::uint32_t expected, std::chrono::nanosecond
 }
 
 void wakeSleeper(SleepWord& word) {
+    if (const AddressWaits& waits = addressWaits(); waits.wake) {
+        waits.wake(reinterpret_cast<PVOID>(&word.value));
+        return;
+    }
     if (void* event = word.event.load())
         SetEvent(static_cast<HANDLE>(event));
 }

@@ -7,16 +7,20 @@
 // only redraws in between are skipped. Messages are never merged (more than
 // the log holds are not kept: the oldest gives way). The rules, and why each
 // keeps that promise, are in event_queue.cpp. They rely on the client
-// answering alike to alike calls while the queue drains, and on what
-// applyEvent does with each kind of event:
+// answering alike to alike calls while the queue drains (a member that fails
+// only its next N calls tells merged from unmerged by the number of calls),
+// on the talker list not overflowing (TALKERS_KEPT), and on what applyEvent
+// does with each kind of event:
 // - a talk event sets the talker list's entry of its client and then sets the
 //   title from the whole list, so the title never depends on what it showed;
 // - a move event only redraws, and only the channel list;
 // - a status event drops the connection's talkers first when it is 0, then
 //   (for the connection shown) shows the channel list (2 and above) or Help;
-//   Help writes the whole display; a dropped talker refreshes the title;
+//   Help writes the whole display; the title is refreshed only when talkers
+//   were dropped;
 // - a tab switch redraws the screen it leaves or picks, as a status would;
-// - drawing the screen that is shown again changes nothing but the display.
+// - drawing the screen that is shown again changes nothing but the display,
+//   once it has been drawn twice.
 //
 // Not thread-safe: every procedure here is called with EventQueue::mutex held.
 #pragma once
