@@ -1358,7 +1358,7 @@ int compareReports(const std::string& nativePath, const std::string& windowsPath
         const auto& [n, w] = rows[key];
         if (key.first != figureShown) {
             figureShown = key.first;
-            std::printf("\n%s\n   %-16s %12s %12s\n", figureShown.c_str(), "", "native", "windows");
+            std::printf("\n%s\n   %-26s %12s %12s\n", figureShown.c_str(), "", "native", "windows");
         }
         const std::string unit = n ? n->unit : w->unit;
         const auto cell = [](const Reported* r) {
@@ -1369,7 +1369,7 @@ int compareReports(const std::string& nativePath, const std::string& windowsPath
                 std::snprintf(text, sizeof text, "%12s", "-");
             return std::string(text);
         };
-        std::printf("   %-16s %s %s  %s\n", key.second.c_str(), cell(n).c_str(), cell(w).c_str(),
+        std::printf("   %-26s %s %s  %s\n", key.second.c_str(), cell(n).c_str(), cell(w).c_str(),
                     unit.c_str());
     }
     return 0;

@@ -25,20 +25,20 @@
 //   client call the plugin made; so an export never waits for the plugin's
 //   lock, and the order is always plugin's lock, then queue. The thread holds
 //   it only to look at the queue and take one event.
-// - The wake: an export must never wait, and waking a thread is a system call
-//   that may hand the exporting thread's CPU to the woken one. So an export
-//   wakes the thread only when it sleeps for want of events. The thread marks
-//   itself SLEEPING under the mutex, after finding the queue empty, and then
-//   sleeps on that word; an export looks at the word after queuing (its mutex
-//   comes after the thread's, so it sees the mark) and only then turns it to
-//   WOKEN and wakes the sleeper. An awake thread costs an export one atomic
-//   load. A wake that comes as the sleep ends is harmless: the thread looks at
-//   the queue again anyway.
-// - A wake still costs the exporting thread some microseconds, most of them
-//   reaching a sleeper on another CPU (measured in the benchmark), which is
-//   worth it only while events are rare. For LINGER after it has served an
-//   event, the thread stays awake when the queue runs dry and looks again every
-//   LINGER_POLL, so exports that come that fast find it awake.
+// - The wake: an export must never wait, and waking a sleeping thread is a
+//   system call that costs the exporting thread microseconds, most of them
+//   spent reaching a thread that sleeps on another CPU (the benchmark's last
+//   figure shows it). So an export wakes the thread only when it sleeps for
+//   want of events. The thread marks itself SLEEPING under the queue's lock,
+//   after finding the queue empty, and then sleeps on that word; an export
+//   looks at the word after queuing (its lock comes after the thread's, so it
+//   sees the mark) and only then turns it to WOKEN and wakes the sleeper. An
+//   awake thread costs an export one atomic load. A wake that comes as the
+//   sleep ends is harmless: the thread looks at the queue again anyway.
+// - For LINGER after it has served an event (or made a pass in the middle of
+//   a stream of events), the thread does not sleep when the queue runs dry but
+//   looks again every LINGER_POLL, without the lock, so a stream of exports
+//   finds it awake and none of them pays for a wake.
 #include "plugin/plugin_thread.h"
 
 #include <algorithm>
@@ -195,9 +195,8 @@ void enqueueEvent(Plugin& p, Event&& event) noexcept {
         // Out of memory: the event is lost; the client is not kept waiting.
     }
     if (queued) {
-        // Only once the mutex is free, so a lingering thread that sees the
-        // flag does not then wait for the mutex (and make this export wake
-        // it on the way out).
+        // Only once the lock is free, so a lingering thread that sees the flag
+        // does not then wait for the lock while this export holds it.
         p.queue.hasEvents.store(true, std::memory_order_relaxed);
         wakeIfSleeping(p.queue);
     }
@@ -254,6 +253,8 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
             if (takeEvent(p.queue.events, event)) {
                 p.queue.hasEvents.store(!noEvents(p.queue.events), std::memory_order_relaxed);
             } else {
+                // An export's flag can come after the thread took its event.
+                p.queue.hasEvents.store(false, std::memory_order_relaxed);
                 sleep = deadline - held;
                 lingering = held - p.queue.lastServed < LINGER;
                 if (!lingering)
@@ -262,7 +263,7 @@ bool pauseServingEvents(Plugin& p, std::chrono::milliseconds duration) {
             noteHold(p.queue, Clock::now() - held);
         }
         if (lingering) {
-            // The mutex is left alone until there is something to take, so a
+            // The lock is left alone until there is something to take, so a
             // lingering thread never holds up an export.
             const Clock::time_point until = std::min(deadline, p.queue.lastServed + LINGER);
             while (!p.queue.hasEvents.load(std::memory_order_relaxed) && p.running && Clock::now() < until)
