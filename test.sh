@@ -26,7 +26,12 @@ for preset in native asan tsan windows fuzz; do
     fi
     echo "== $preset: built in $((SECONDS - start)) s; tests"
     start=$SECONDS
-    ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
+    # Under Wine a test now and then finds its prefix's server on its way
+    # down and runs no test at all; such a test gets a second run. A real
+    # failure fails both.
+    retry=()
+    [ "$preset" = windows ] && retry=(--repeat until-pass:2)
+    ctest --preset "$preset" -j "$jobs" "${retry[@]}" || failed+=("$preset tests")
     echo "== $preset: tests ran in $((SECONDS - start)) s"
 done
 

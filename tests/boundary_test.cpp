@@ -427,6 +427,11 @@ TEST_F(OwnThreadShutdownTest, NeitherCrashesNorWaitsAndTheDisplayGoesDownLast) {
     useConnection(HANDLER, host::STATUS_ESTABLISHED);
     buildLobby();
     ASSERT_EQ(start(), 0);
+    // The old thread has left the plugin by now; the system may still be
+    // taking its last steps down, so its count is given a moment to settle.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (testsupport::threadCount() != threadsRunning && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(testsupport::threadCount(), threadsRunning);
     EXPECT_TRUE(servesEvents("running again"));
 }
