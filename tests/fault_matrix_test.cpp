@@ -136,37 +136,6 @@ struct FailedCall {
     }
 };
 
-const char* memberName(int member) {
-    switch (member) {
-        case host::freeMemory:
-            return "freeMemory";
-        case host::requestClientMove:
-            return "requestClientMove";
-        case host::getClientID:
-            return "getClientID";
-        case host::getClientSelfVariableAsInt:
-            return "getClientSelfVariableAsInt";
-        case host::setClientSelfVariableAsInt:
-            return "setClientSelfVariableAsInt";
-        case host::getChannelOfClient:
-            return "getChannelOfClient";
-        case host::getChannelVariableAsString:
-            return "getChannelVariableAsString";
-        case host::getChannelList:
-            return "getChannelList";
-        case host::getChannelClientList:
-            return "getChannelClientList";
-        case host::getConnectionStatus:
-            return "getConnectionStatus";
-        case host::getCurrentServerConnectionHandlerID:
-            return "getCurrentServerConnectionHandlerID";
-        case host::getClientDisplayName:
-            return "getClientDisplayName";
-        default:
-            return "an unused member";
-    }
-}
-
 struct ClientFlow {
     const char* name;
     // Brings a fresh plugin to where the flow starts; its calls are not counted.
@@ -423,8 +392,8 @@ TEST_F(FaultMatrixTest, EveryClientCallOfEveryFlowFailingInTurn) {
         for (std::size_t k = 1; k <= members.size(); ++k) {
             const FailedCall failed{members[k - 1], ++seen[members[k - 1]]};
             reached.insert(failed);
-            SCOPED_TRACE("call " + std::to_string(k) + " fails: " + memberName(failed.member) + " #" +
-                         std::to_string(failed.occurrence));
+            SCOPED_TRACE("call " + std::to_string(k) + " fails: " + clientstandin::memberName(failed.member) +
+                         " #" + std::to_string(failed.occurrence));
             const auto expected = flow.failures.find(failed);
             if (expected == flow.failures.end()) {
                 ADD_FAILURE() << "the table has no outcome for this failure";
@@ -442,7 +411,8 @@ TEST_F(FaultMatrixTest, EveryClientCallOfEveryFlowFailingInTurn) {
         }
         for (const auto& [failed, outcome] : flow.failures) {
             EXPECT_TRUE(reached.count(failed))
-                << "the flow no longer makes call " << memberName(failed.member) << " #" << failed.occurrence;
+                << "the flow no longer makes call " << clientstandin::memberName(failed.member) << " #"
+                << failed.occurrence;
         }
     }
 }

@@ -99,37 +99,6 @@ bool validMember(int member) {
     return member >= 0 && static_cast<std::size_t>(member) < TABLE_SLOTS;
 }
 
-const char* memberName(int member) {
-    switch (member) {
-        case host::freeMemory:
-            return "freeMemory";
-        case host::requestClientMove:
-            return "requestClientMove";
-        case host::getClientID:
-            return "getClientID";
-        case host::getClientSelfVariableAsInt:
-            return "getClientSelfVariableAsInt";
-        case host::setClientSelfVariableAsInt:
-            return "setClientSelfVariableAsInt";
-        case host::getChannelOfClient:
-            return "getChannelOfClient";
-        case host::getChannelVariableAsString:
-            return "getChannelVariableAsString";
-        case host::getChannelList:
-            return "getChannelList";
-        case host::getChannelClientList:
-            return "getChannelClientList";
-        case host::getConnectionStatus:
-            return "getConnectionStatus";
-        case host::getCurrentServerConnectionHandlerID:
-            return "getCurrentServerConnectionHandlerID";
-        case host::getClientDisplayName:
-            return "getClientDisplayName";
-        default:
-            return "an unused member";
-    }
-}
-
 Connection* findConnection(State& s, uint64 handler) {
     auto found = s.connections.find(handler);
     return found == s.connections.end() ? nullptr : &found->second;
@@ -915,6 +884,37 @@ bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeo
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     return s.answered.wait_for(lock, timeout, [&] { return s.counts[member] >= count; });
+}
+
+const char* memberName(int member) {
+    switch (member) {
+        case host::freeMemory:
+            return "freeMemory";
+        case host::requestClientMove:
+            return "requestClientMove";
+        case host::getClientID:
+            return "getClientID";
+        case host::getClientSelfVariableAsInt:
+            return "getClientSelfVariableAsInt";
+        case host::setClientSelfVariableAsInt:
+            return "setClientSelfVariableAsInt";
+        case host::getChannelOfClient:
+            return "getChannelOfClient";
+        case host::getChannelVariableAsString:
+            return "getChannelVariableAsString";
+        case host::getChannelList:
+            return "getChannelList";
+        case host::getChannelClientList:
+            return "getChannelClientList";
+        case host::getConnectionStatus:
+            return "getConnectionStatus";
+        case host::getCurrentServerConnectionHandlerID:
+            return "getCurrentServerConnectionHandlerID";
+        case host::getClientDisplayName:
+            return "getClientDisplayName";
+        default:
+            return "an unused member";
+    }
 }
 
 }  // namespace clientstandin

@@ -129,6 +129,9 @@ std::string accountingProblems();
 
 // --- Call log ---
 
+// The member's name, for messages; "an unused member" for the others.
+const char* memberName(int member);
+
 struct Call {
     int member;
     // For getCurrentServerConnectionHandlerID, the handler it answered.
