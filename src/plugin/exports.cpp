@@ -6,6 +6,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
+#include "ui/events.h"
 
 #ifndef KORVANE_AUTHOR
 #define KORVANE_AUTHOR "Korvane developers"
@@ -20,23 +21,6 @@ Plugin& plugin() {
     alignas(Plugin) static unsigned char storage[sizeof(Plugin)];
     static Plugin* instance = new (storage) Plugin;
     return *instance;
-}
-
-// The three move events differ only in what the plugin does not use.
-void clientMoveEvent(uint64 handler) {
-    Event event{EventKind::ClientMove};
-    event.handler = handler;
-    enqueueEvent(plugin(), std::move(event));
-}
-
-// What the display can show of the texts is copied now, the client's
-// pointers being valid only during its call. Without the memory for a copy the
-// message is lost, and the client still gets its answer.
-void messageArrived(const char* sender, const char* text, const char* suffix) {
-    try {
-        enqueueEvent(plugin(), messageEvent(sender, text, suffix));
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -86,50 +70,44 @@ void ts3plugin_shutdown() {
 }
 
 void ts3plugin_onConnectStatusChangeEvent(uint64 serverConnectionHandlerID, int newStatus, unsigned int) {
-    Event event{EventKind::ConnectStatusChange};
-    event.handler = serverConnectionHandlerID;
-    event.status = newStatus;
-    enqueueEvent(plugin(), std::move(event));
+    connectStatusChanged(plugin(), serverConnectionHandlerID, newStatus);
 }
 
 void ts3plugin_currentServerConnectionChanged(uint64 serverConnectionHandlerID) {
-    enqueueEvent(plugin(), Event{EventKind::CurrentConnectionChange, serverConnectionHandlerID});
+    currentConnectionChanged(plugin(), serverConnectionHandlerID);
 }
 
 void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status, int, anyID clientID) {
-    Event event{EventKind::TalkStatusChange};
-    event.handler = serverConnectionHandlerID;
-    event.status = status;
-    event.clientId = clientID;
-    enqueueEvent(plugin(), std::move(event));
+    talkStatusChanged(plugin(), serverConnectionHandlerID, status, clientID);
 }
 
 int ts3plugin_onTextMessageEvent(uint64, anyID targetMode, anyID, anyID, const char* fromName, const char*,
                                  const char* message, int ffIgnored) {
     if (!ffIgnored)
-        messageArrived(fromName, message, textMessageSuffix(targetMode));
+        messageArrived(plugin(), fromName, message, textMessageSuffix(targetMode));
     return 0;
 }
 
 int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char*, const char* message,
                                 int ffIgnored) {
     if (!ffIgnored)
-        messageArrived(pokerName, message, POKE_SUFFIX);
+        messageArrived(plugin(), pokerName, message, POKE_SUFFIX);
     return 0;
 }
 
+// The three move events differ only in what the plugin does not use.
 void ts3plugin_onClientMoveEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, const char*) {
-    clientMoveEvent(serverConnectionHandlerID);
+    clientMoved(plugin(), serverConnectionHandlerID);
 }
 
 void ts3plugin_onClientMoveTimeoutEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int,
                                         const char*) {
-    clientMoveEvent(serverConnectionHandlerID);
+    clientMoved(plugin(), serverConnectionHandlerID);
 }
 
 void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, anyID,
                                       const char*, const char*, const char*) {
-    clientMoveEvent(serverConnectionHandlerID);
+    clientMoved(plugin(), serverConnectionHandlerID);
 }
 
 int nkorvanedll = 0;

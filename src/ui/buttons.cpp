@@ -1,7 +1,11 @@
 #include "ui/buttons.h"
 
-#include "ui/channels.h"
+#include <mutex>
+#include <utility>
+
+#include "host/host_calls.h"
 #include "ui/plugin_state.h"
+#include "ui/render.h"
 #include "ui/screens.h"
 
 namespace {
@@ -18,150 +22,226 @@ enum MenuEntry {
 constexpr std::int32_t MENU_LAST_ROW = MENU_HELP;
 constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
 
+// What a button does to the model alone, under its lock; what it asks of the
+// client comes after.
+enum class Then { Nothing, MoveRequest, MuteMicrophone, MuteSpeakers };
+
+std::int32_t shownChannelCount(const Model& m) {
+    const ConnectionRecord* record = findConnection(m, m.currentTab);
+    return record ? record->channelCount : 0;
+}
+
 // Deliberately, Move Channels keeps selector 1 from the Menu row, so the second
 // row of the page is highlighted; Right starts at row 0 instead.
-bool chooseMenuEntry(PluginState& p, std::unique_lock<std::mutex>& hold) {
-    switch (p.ui.selector) {
+Then chooseMenuEntry(UiState& ui) {
+    switch (ui.selector) {
         case MENU_CHANNEL_CLIENT_LIST:
-            p.ui.screen = screen::ChannelClientList;
+            ui.screen = screen::ChannelClientList;
             break;
         case MENU_MOVE_CHANNELS:
-            p.ui.screen = screen::MoveChannels;
+            ui.screen = screen::MoveChannels;
             break;
         case MENU_VIEW_MESSAGES:
-            p.ui.selector = NEWEST_MESSAGE;
-            p.ui.screen = screen::MessageLog;
+            ui.selector = NEWEST_MESSAGE;
+            ui.screen = screen::MessageLog;
             break;
         case MENU_MUTE_MICROPHONE:
-            if (!toggleMicrophoneMute(p, hold))
-                return false;
-            break;
+            return Then::MuteMicrophone;
         case MENU_MUTE_SPEAKERS:
-            if (!toggleSpeakerMute(p, hold))
-                return false;
-            break;
+            return Then::MuteSpeakers;
         case MENU_HELP:
-            p.ui.screen = screen::Help;
+            ui.screen = screen::Help;
             break;
         default:
             break;
     }
-    renderScreen(p);
-    return true;
+    return Then::Nothing;
 }
 
-bool pressOk(PluginState& p, std::unique_lock<std::mutex>& hold) {
-    switch (p.ui.screen) {
-        case screen::Help:
-            p.ui.screen = screen::ChannelClientList;
-            renderScreen(p);
-            break;
-        case screen::ChannelClientList:
-            // The whole display belongs to the list again.
-            p.ui.overlayLines = 0;
-            renderScreen(p);
-            break;
-        case screen::MoveChannels:
-            requestChannelMove(p);
-            p.ui.screen = screen::ChannelClientList;
-            renderScreen(p);
-            break;
-        case screen::Menu:
-            return chooseMenuEntry(p, hold);
-        default:
-            break;
-    }
-    return true;
-}
-
-void pressUp(PluginState& p) {
-    switch (p.ui.screen) {
-        case screen::MoveChannels:
-            selectPreviousChannel(p.ui);
-            break;
-        case screen::Menu:
-        case screen::MessageLog:
-            if (p.ui.selector > 0)
-                --p.ui.selector;
-            break;
-        case screen::Help:
-        case screen::ChannelClientList:
-            break;
-        default:
-            return;
-    }
-    renderScreen(p);
-}
-
-bool pressDown(PluginState& p, std::unique_lock<std::mutex>& hold) {
-    switch (p.ui.screen) {
-        case screen::MoveChannels:
-            selectNextChannel(p.ui);
-            renderScreen(p);
-            break;
-        case screen::Menu:
-            if (p.ui.selector < MENU_LAST_ROW) {
-                ++p.ui.selector;
-                renderScreen(p);
+// The screen is drawn again after the action unless the action says not.
+Then changeModel(Model& m, int button, bool& redraw, MessageRef& cleared) {
+    UiState& ui = m.ui;
+    redraw = true;
+    switch (button) {
+        case lcd::BUTTON_OK:
+            switch (ui.screen) {
+                case screen::Help:
+                    ui.screen = screen::ChannelClientList;
+                    return Then::Nothing;
+                case screen::ChannelClientList:
+                    // The whole display belongs to the list again.
+                    cleared = std::move(m.message);
+                    return Then::Nothing;
+                case screen::MoveChannels:
+                    ui.screen = screen::ChannelClientList;
+                    return Then::MoveRequest;
+                case screen::Menu:
+                    return chooseMenuEntry(ui);
+                default:
+                    redraw = false;
+                    return Then::Nothing;
             }
-            break;
-        case screen::MessageLog:
-            if (p.ui.selector < NEWEST_MESSAGE) {
-                ++p.ui.selector;
-                renderScreen(p);
+        case lcd::BUTTON_LEFT:
+            ui.screen = screen::Help;
+            return Then::Nothing;
+        case lcd::BUTTON_RIGHT:
+            ui.screen = screen::MoveChannels;
+            ui.selector = 0;
+            return Then::Nothing;
+        case lcd::BUTTON_CANCEL:
+            ui.screen = screen::ChannelClientList;
+            return Then::Nothing;
+        case lcd::BUTTON_MENU:
+            // On the Menu itself this only redraws: the selector stays.
+            if (ui.screen != screen::Menu) {
+                ui.selector = 0;
+                ui.screen = screen::Menu;
             }
-            break;
-        case screen::ChannelClientList:
-            return toggleMicrophoneMute(p, hold);
+            return Then::Nothing;
+        case lcd::BUTTON_UP:
+            if (ui.screen == screen::MoveChannels)
+                selectPreviousChannel(ui);
+            else if ((ui.screen == screen::Menu || ui.screen == screen::MessageLog) && ui.selector > 0)
+                --ui.selector;
+            else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
+                redraw = false;
+            return Then::Nothing;
+        case lcd::BUTTON_DOWN:
+            switch (ui.screen) {
+                case screen::MoveChannels:
+                    selectNextChannel(ui, shownChannelCount(m));
+                    return Then::Nothing;
+                case screen::Menu:
+                    redraw = ui.selector < MENU_LAST_ROW;
+                    if (redraw)
+                        ++ui.selector;
+                    return Then::Nothing;
+                case screen::MessageLog:
+                    redraw = ui.selector < NEWEST_MESSAGE;
+                    if (redraw)
+                        ++ui.selector;
+                    return Then::Nothing;
+                case screen::ChannelClientList:
+                    redraw = false;
+                    return Then::MuteMicrophone;
+                default:
+                    redraw = false;
+                    return Then::Nothing;
+            }
         default:
-            break;
+            redraw = false;
+            return Then::Nothing;
     }
-    return true;
 }
 
 }  // namespace
 
+void selectPreviousChannel(UiState& ui) {
+    if (ui.selector > 0) {
+        --ui.selector;
+    } else if (ui.channelPage > 0) {
+        --ui.channelPage;
+        ui.selector = CHANNELS_PER_PAGE - 1;
+    }
+}
+
+// Within a page Down stops at the last counted channel; from the last row it
+// goes on to the next page while there is one.
+void selectNextChannel(UiState& ui, std::int32_t channelCount) {
+    if (ui.selector < CHANNELS_PER_PAGE - 1) {
+        const std::int64_t next = std::int64_t{ui.channelPage} * CHANNELS_PER_PAGE + ui.selector + 1;
+        if (next < channelCount)
+            ++ui.selector;
+    } else if (ui.channelPage + 1 < channelPageCount(channelCount)) {
+        ++ui.channelPage;
+        ui.selector = 0;
+    }
+}
+
 bool runButtonPass(PluginState& p) {
+    {
+        std::lock_guard<std::mutex> display(p.displayLock);
+        const bool connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
+        // Plugged back in, or its software restarted: it may show nothing of
+        // what it was given.
+        if (connected && !p.presenter.connected)
+            p.presenter.valid = false;
+        p.presenter.connected = connected;
+    }
+    refreshDisplay(p, !p.presenter.valid);
     for (int button : BUTTON_ORDER) {
-        std::unique_lock<std::mutex> hold(p.lock);
-        if (lcdIsButtonPressed(p.lcd, button) && !actOnButton(p, button, hold))
+        bool down;
+        {
+            std::lock_guard<std::mutex> display(p.displayLock);
+            down = lcdIsButtonPressed(p.lcd, button);
+        }
+        if (down && !actOnButton(p, button))
             return false;
     }
     return true;
 }
 
-bool actOnButton(PluginState& p, int button, std::unique_lock<std::mutex>& hold) {
-    switch (button) {
-        case lcd::BUTTON_OK:
-            return pressOk(p, hold);
-        case lcd::BUTTON_LEFT:
-            p.ui.screen = screen::Help;
-            renderScreen(p);
+bool actOnButton(PluginState& p, int button) {
+    Then then;
+    // Released after the lock.
+    MessageRef cleared;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        Model& m = p.model;
+        // The move error lasts until the next button action.
+        if (m.ui.moveError) {
+            m.ui.moveError = false;
+            m.dirty = true;
+        }
+        bool redraw = false;
+        then = changeModel(m, button, redraw, cleared);
+        if (redraw)
+            redrawScreen(m);
+        checkModel(m);
+    }
+    bool running = true;
+    switch (then) {
+        case Then::MoveRequest:
+            requestChannelMove(p);
             break;
-        case lcd::BUTTON_RIGHT:
-            p.ui.screen = screen::MoveChannels;
-            p.ui.selector = 0;
-            renderScreen(p);
+        case Then::MuteMicrophone:
+            running = toggleMicrophoneMute(p);
             break;
-        case lcd::BUTTON_CANCEL:
-            p.ui.screen = screen::ChannelClientList;
-            renderScreen(p);
+        case Then::MuteSpeakers:
+            running = toggleSpeakerMute(p);
             break;
-        case lcd::BUTTON_MENU:
-            // On the Menu itself this only redraws: the selector stays.
-            if (p.ui.screen != screen::Menu) {
-                p.ui.selector = 0;
-                p.ui.screen = screen::Menu;
-            }
-            renderScreen(p);
-            break;
-        case lcd::BUTTON_UP:
-            pressUp(p);
-            break;
-        case lcd::BUTTON_DOWN:
-            return pressDown(p, hold);
-        default:
+        case Then::Nothing:
             break;
     }
-    return true;
+    if (running)
+        refreshDisplay(p);
+    return running;
+}
+
+// With no channel highlighted there is nowhere to go, and with no own ID
+// nobody to move: such a request could only fail, so none is sent.
+void requestChannelMove(PluginState& p) {
+    uint64 channel = 0;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        channel = p.model.ui.selectedChannelId;
+    }
+    bool moved = false;
+    if (channel != 0) {
+        const uint64 handler = host::currentHandler(p.host);
+        anyID own = 0;
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            if (const ConnectionRecord* record = findConnection(p.model, handler))
+                own = record->ownClientId;
+        }
+        if (own == 0 && host::clientID(p.host, handler, &own) != host::ERROR_OK)
+            own = 0;
+        moved = own != 0 && host::requestMove(p.host, handler, own, channel) == host::ERROR_OK;
+    }
+    if (!moved) {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        p.model.ui.moveError = true;
+        p.model.dirty = true;
+    }
 }

@@ -1,12 +1,14 @@
-// The button passes the plugin thread makes, and the buttons' actions.
+// The button passes the plugin thread makes, and the buttons' actions: each
+// changes the model on the plugin thread and renders the frame it calls for.
 #pragma once
 
 #include <chrono>
-#include <mutex>
+#include <cstdint>
 
 #include "lcd/lcd_api.h"
 
 struct PluginState;
+struct UiState;
 
 constexpr std::chrono::milliseconds MUTE_PAUSE{500};
 
@@ -17,14 +19,26 @@ constexpr int BUTTON_ORDER[] = {
     lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN,
 };
 
-// Reads each button once, in that order, under the plugin's lock, and acts on
-// those that are down. False when shutdown cut a mute pause short: nothing of
-// the pass follows it.
+// Looks at the display's connection (a display seen again gets the whole
+// frame), brings a pending change onto the display, then reads each button
+// once, in that order, and acts on those that are down. False when shutdown
+// cut a mute pause short: nothing of the pass follows it. Without a lock.
 bool runButtonPass(PluginState& p);
 
-// `hold` owns the plugin's lock; a mute toggle releases it for its pause (the
-// record's `pause`, which serves client events meanwhile) and takes it again. False when shutdown cut that
-// pause short: the action then stops there.
-bool actOnButton(PluginState& p, int button, std::unique_lock<std::mutex>& hold);
-bool toggleMicrophoneMute(PluginState& p, std::unique_lock<std::mutex>& hold);
-bool toggleSpeakerMute(PluginState& p, std::unique_lock<std::mutex>& hold);
+// False when shutdown cut a mute pause short.
+bool actOnButton(PluginState& p, int button);
+
+// Up and Down on Move Channels. They follow the channels counted at the last
+// drawing; the next drawing brings the selector onto a row it draws.
+void selectPreviousChannel(UiState& ui);
+void selectNextChannel(UiState& ui, std::int32_t channelCount);
+
+// The toggles read the client's state and write its opposite; a failure shows
+// an error message. Then they pause (the record's `pause`); false when
+// shutdown cut that pause short.
+bool toggleMicrophoneMute(PluginState& p);
+bool toggleSpeakerMute(PluginState& p);
+
+// Asks the client to move the user to the highlighted channel; a refusal, or
+// no channel highlighted, shows the move error.
+void requestChannelMove(PluginState& p);

@@ -1,22 +1,15 @@
-#include "messages/message_log.h"
-#include "ui/overlay.h"
-#include "ui/plugin_state.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 
-// The title is not stored: when the last talker stops, the title bar goes
-// back to the screen shown before the log.
-void drawMessageLog(PluginState& p) {
-    drawTitle(p, "Message Log", colour::titleRed);
-    drawLine(p, 0, "UP: Older \t DOWN: Newer", colour::hintBlue);
-    lcdUpdate(p.lcd);
-    drawLine(p, 1, "Message: " + numberText(p.ui.selector + 1) + " / " + numberText(LOG_ENTRIES),
-             colour::headerTeal);
-    lcdUpdate(p.lcd);
-    // The page owns the lines from LOG_FIRST_LINE down. A message still shown below the screen the
-    // log was opened from would otherwise keep its lines, and the rows above
-    // it, under the entry.
-    p.ui.overlayLines = 0;
-    const LogEntry& entry = logEntry(p.log, p.ui.selector);
-    showMessage(p, entry.sender, entry.text, entry.suffix);
+// The page owns every line: the entry's header on line 2 and its first text
+// lines below it.
+void renderMessageLog(const Snapshot& s, ScreenDraw& draw) {
+    draw.title = "Message Log";
+    draw.frame.lines[0] = {"UP: Older \t DOWN: Newer", colour::hintBlue};
+    draw.frame.lines[1] = {"Message: " + numberText(s.ui.selector + 1) + " / " + numberText(LOG_ENTRIES),
+                           colour::headerTeal};
+    static const LogEntry empty;
+    const LogEntry& entry = s.logEntry ? *s.logEntry : empty;
+    renderMessage(entry.sender, entry.text, entry.suffix, true, draw.frame);
+    draw.claimedLines = lcd::LINE_COUNT;
 }

@@ -1,6 +1,6 @@
 #include "host/host_calls.h"
 #include "ui/buttons.h"
-#include "ui/overlay.h"
+#include "ui/events.h"
 #include "ui/plugin_state.h"
 
 namespace {
@@ -11,30 +11,25 @@ struct MuteTexts {
 };
 
 // The pause lets the client settle the new state before the next button is
-// read. The lock is released for it and client events are served meanwhile.
-bool toggleMute(PluginState& p, std::unique_lock<std::mutex>& hold, std::size_t flag,
-                const MuteTexts& texts) {
+// read; frames go on being rendered meanwhile.
+bool toggleMute(PluginState& p, std::size_t flag, const MuteTexts& texts) {
+    const uint64 handler = host::currentHandler(p.host);
     int muted = 0;
-    if (host::selfVariable(p.host, host::currentHandler(p.host), flag, &muted) != host::ERROR_OK)
-        showMessage(p, "Error", texts.readFailed, "");
-    else if (host::setSelfVariable(p.host, host::currentHandler(p.host), flag, muted == 0 ? 1 : 0) !=
-             host::ERROR_OK)
-        showMessage(p, "Error", texts.writeFailed, "");
-
-    hold.unlock();
-    const bool running = !p.pause || p.pause(MUTE_PAUSE);
-    hold.lock();
-    return running;
+    if (host::selfVariable(p.host, handler, flag, &muted) != host::ERROR_OK)
+        showOwnMessage(p, "Error", texts.readFailed);
+    else if (host::setSelfVariable(p.host, handler, flag, muted == 0 ? 1 : 0) != host::ERROR_OK)
+        showOwnMessage(p, "Error", texts.writeFailed);
+    return !p.pause || p.pause(MUTE_PAUSE);
 }
 
 }  // namespace
 
-bool toggleMicrophoneMute(PluginState& p, std::unique_lock<std::mutex>& hold) {
-    return toggleMute(p, hold, host::CLIENT_INPUT_MUTED,
+bool toggleMicrophoneMute(PluginState& p) {
+    return toggleMute(p, host::CLIENT_INPUT_MUTED,
                       {"Could not get current mic status", "Could not set mic status"});
 }
 
-bool toggleSpeakerMute(PluginState& p, std::unique_lock<std::mutex>& hold) {
-    return toggleMute(p, hold, host::CLIENT_OUTPUT_MUTED,
+bool toggleSpeakerMute(PluginState& p) {
+    return toggleMute(p, host::CLIENT_OUTPUT_MUTED,
                       {"Could not get current speaker status", "Could not set speaker status"});
 }

@@ -1,33 +1,67 @@
-// The state the screens, the buttons and the title work on, shared by the
-// client's events and the plugin thread.
+// The state the screens, the buttons and the client's events share.
 //
 // It lives here rather than with the exports so that the interface code needs
 // nothing from the floor above it: the plugin's own record (plugin/plugin.h)
-// extends this one with the event queue and the thread, and hands down the one
-// thing the interface needs of them, a pause that serves client events.
+// extends this one with the thread, and hands down the one thing the
+// interface needs of it, a pause that goes on rendering.
+//
+// Two locks, never held together by anyone:
+// - `modelLock` guards `model`. The client's threads take it for each event,
+//   the plugin thread for a snapshot, a write-back or a button's change; no
+//   one calls the client or the display with it held.
+// - `displayLock` guards `lcd`, `presenter` and every display call. Only the
+//   plugin thread, start-up and shutdown take it, never an event export: the
+//   client may hold locks of its own while it calls one.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
 #include "host/host_functions.h"
 #include "lcd/lcd_binding.h"
-#include "messages/message_log.h"
-#include "ui/talkers.h"
-#include "ui/ui_state.h"
+#include "platform/platform.h"
+#include "ui/frame.h"
+#include "ui/model.h"
+#include "ui/model_lock.h"
 
-// Waits for the given time, applying queued client events as they arrive.
-// Called without the plugin's lock. False when shutdown cut the pause short.
-using PauseServingEvents = std::function<bool(std::chrono::milliseconds)>;
+// Waits for the given time, rendering what the model's changes call for as
+// they come. Called without a lock. False when shutdown cut the pause short.
+using PauseRendering = std::function<bool(std::chrono::milliseconds)>;
+
+// The plugin thread's state in `sleeper`.
+namespace sleep_state {
+constexpr std::uint32_t AWAKE = 0;
+constexpr std::uint32_t SLEEPING = 1;
+constexpr std::uint32_t WOKEN = 2;
+}  // namespace sleep_state
 
 struct PluginState {
+    PluginState() = default;
+    ~PluginState() { platform::releaseSleepWord(sleeper); }
+    PluginState(const PluginState&) = delete;
+    PluginState& operator=(const PluginState&) = delete;
+
     TS3Functions host{};
+
+    ModelLock modelLock;
+    Model model;
+    // Whether `model` may have changed since the plugin thread last looked,
+    // for a thread that looks without the lock: set by a change, cleared by
+    // the thread under the lock before it takes its snapshot.
+    std::atomic<bool> changed{false};
+    // Whether the plugin thread sleeps waiting for a change (sleep_state).
+    platform::SleepWord sleeper;
+
+    std::mutex displayLock;
     LcdBinding lcd;
-    UiState ui;
-    MessageLog log;
-    TalkerList talkers;
-    // Guards all state above and every display call.
-    std::mutex lock;
-    PauseServingEvents pause;
+    Presenter presenter;
+
+    PauseRendering pause;
 };
+
+// Called after a change to the model, with the model's lock released: wakes
+// the plugin thread if it sleeps for want of changes. True when it did.
+bool wakeIfSleeping(PluginState& p) noexcept;

@@ -6,8 +6,6 @@
 
 #include "host/host_functions.h"
 
-struct PluginState;
-
 // A client ID names a client only on its own connection, so each talker keeps
 // the connection it talks on.
 struct Talker {
@@ -15,21 +13,24 @@ struct Talker {
     anyID clientId = 0;
 };
 
+inline bool operator==(const Talker& a, const Talker& b) {
+    return a.handler == b.handler && a.clientId == b.clientId;
+}
+
 // Oldest start first; talkers of all connections share the list.
 using TalkerList = std::vector<Talker>;
 
-// Only the newest talker is ever shown, the others only once everyone newer
-// has stopped; beyond this many the oldest is forgotten, whatever clients and
-// connections the client reports.
+// Beyond this many the oldest is forgotten, whatever clients and connections
+// the client reports. The list's room is taken once, so an export never
+// allocates for it.
 constexpr std::size_t TALKERS_KEPT = 1024;
 
-// Any status but talking means the client stopped. Called on the plugin
-// thread, under the plugin's lock.
-void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId);
+// A frame tries this many of the newest talkers for a name it can read.
+constexpr std::size_t TITLE_TALKERS_TRIED = 8;
 
-// The newest talker's name in white, or the stored title in title red when
-// nobody talks or the newest talker's name cannot be read.
-void updateTalkerTitle(PluginState& p);
+// Any status but talking means the client stopped. A repeated start keeps
+// only its newest place: a stop removes every entry of the client anyway.
+void talkStatusChanged(TalkerList& talkers, uint64 handler, int status, anyID clientId);
 
 // Drops the talkers of a connection that went away; true when there were any.
 bool forgetTalkers(TalkerList& talkers, uint64 handler);

@@ -27,13 +27,20 @@ constexpr int OVERLAY_HEADER_LINE = LAST_LINE - 1;
 // The Message Log page shows its entry from here down, below its two lines.
 constexpr int LOG_FIRST_LINE = 2;
 // Message text is cut into display lines of MESSAGE_LINE_COLUMNS columns
-// (messages/message_lines.h, where the log and the queue keep them too).
+// (messages/message_lines.h, where the log and the model keep them too).
 
 struct Colour {
     int red;
     int green;
     int blue;
 };
+
+inline bool operator==(const Colour& a, const Colour& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+inline bool operator!=(const Colour& a, const Colour& b) {
+    return !(a == b);
+}
 
 namespace colour {
 constexpr Colour titleRed{204, 0, 0};
@@ -43,6 +50,9 @@ constexpr Colour headerTeal{116, 166, 166};
 constexpr Colour hintBlue{73, 150, 255};
 }  // namespace colour
 
+// What the buttons and the screens keep between two frames. The plugin thread
+// alone writes it (button actions, and what a drawing learns), always under
+// the model's lock, so a snapshot reads it whole.
 struct UiState {
     ScreenId screen = screen::Help;
     std::int32_t selector = 0;
@@ -50,24 +60,7 @@ struct UiState {
     // The channel highlighted by the last drawing of Move Channels; 0 when that
     // drawing highlighted none. OK moves nowhere else.
     uint64 selectedChannelId = 0;
-    // Channels on the server, counted again at every drawing of Move Channels:
-    // channels come and go between two drawings.
-    std::int32_t channelCount = 0;
-    // Own client ID on the connection ownClientHandler names (0: not yet). The
-    // same ID names someone else on another server or after a reconnect, so
-    // both are taken again when the connection differs.
-    anyID ownClientId = 0;
-    uint64 ownClientHandler = 0;
-    // Message text lines at the bottom of the display; 0 means no message.
-    std::int32_t overlayLines = 0;
-    // What the title bar goes back to when nobody is talking.
-    std::string storedTitle = "TS3 LCD Display";
+    // A refused move, shown on the list until the next button action or
+    // screen change.
+    bool moveError = false;
 };
-
-// A connection-status change may mean a reconnect, and a tab switch shows
-// another server: what was learnt about the connection is asked for again.
-inline void forgetConnection(UiState& ui) {
-    ui.channelCount = 0;
-    ui.selectedChannelId = 0;
-    ui.ownClientId = 0;
-}

@@ -10,11 +10,11 @@ inline const std::array<std::string, 8> HELP_LINES = {
     "Korvane LCD Display for TS3",
     "BUTTON: ACTION",
     "OK: accept or clear message",
-    "UP: Mute or move selector up",
-    "DOWN: Move selector down",
+    "UP: Move selector up",
+    "DOWN: Mute or move selector down",
     "Right: Change Channel",
     "Cancel: Go back",
-    "",
+    "MENU: Open menu",
 };
 
 }  // namespace testsupport

@@ -1,0 +1,89 @@
+#include "ui/model.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ConnectionRecord& connectionRecord(Model& m, uint64 handler) {
+    ConnectionRecord* free = nullptr;
+    ConnectionRecord* oldest = nullptr;
+    for (ConnectionRecord& record : m.connections) {
+        if (record.handler == handler && handler != 0)
+            return record;
+        if (record.handler == 0) {
+            if (!free)
+                free = &record;
+        } else if (record.handler != m.currentTab && (!oldest || record.lastActive < oldest->lastActive)) {
+            oldest = &record;
+        }
+    }
+    // With every slot taken by another connection, one of them is not the
+    // current tab: there is only one current tab and more than one slot.
+    ConnectionRecord& taken = free ? *free : *oldest;
+    taken = ConnectionRecord{};
+    taken.handler = handler;
+    taken.lastActive = ++m.clock;
+    return taken;
+}
+
+const ConnectionRecord* findConnection(const Model& m, uint64 handler) {
+    if (handler == 0)
+        return nullptr;
+    for (const ConnectionRecord& record : m.connections) {
+        if (record.handler == handler)
+            return &record;
+    }
+    return nullptr;
+}
+
+const LogEntry& logEntryAt(const Model& m, int index) {
+    static const LogEntry empty;
+    if (index < 0 || index >= LOG_ENTRIES || !m.log[static_cast<std::size_t>(index)])
+        return empty;
+    return *m.log[static_cast<std::size_t>(index)];
+}
+
+#if !defined(NDEBUG) || defined(KORVANE_CHECK_MODEL)
+namespace {
+
+// What a message's kept lines can take at most, however long the text.
+constexpr std::size_t MESSAGE_BYTES_BOUND = 2048;
+
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "model invariant broken: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+void checkModel(const Model& m) {
+    if (m.talkers.size() > TALKERS_KEPT)
+        broken("more talkers than are kept");
+    if (m.talkers.capacity() < TALKERS_KEPT)
+        broken("the talkers' room is not taken in advance");
+    bool anyPending = m.tabSwitchPending;
+    for (std::size_t i = 0; i < m.connections.size(); ++i) {
+        const ConnectionRecord& record = m.connections[i];
+        if (record.handler == 0)
+            continue;
+        anyPending = anyPending || record.statusPending || record.movePending;
+        if (record.lastActive > m.clock)
+            broken("a connection active in the future");
+        for (std::size_t j = i + 1; j < m.connections.size(); ++j) {
+            if (m.connections[j].handler == record.handler)
+                broken("two records of one connection");
+        }
+    }
+    if (anyPending && !m.pendingChoices)
+        broken("a pending choice that nothing will settle");
+    if (m.ui.selector < 0)
+        broken("a negative selector");
+    if (m.ui.channelPage < 0)
+        broken("a negative channel page");
+    if (m.ui.moveError && m.ui.screen != screen::ChannelClientList)
+        broken("the move error off the channel list");
+    if (m.message && m.message->text.bytes.size() > MESSAGE_BYTES_BOUND)
+        broken("a message keeps more than its bound");
+}
+#else
+void checkModel(const Model&) {}
+#endif

@@ -1,0 +1,228 @@
+#include "ui/render.h"
+
+#include <algorithm>
+#include <cassert>
+#include <mutex>
+#include <utility>
+
+#include "host/host_calls.h"
+#include "ui/plugin_state.h"
+#include "ui/screens.h"
+
+namespace {
+
+const char START_TITLE[] = "TS3 LCD Display";
+const char MOVE_ERROR[] = "    ERROR    ";
+constexpr int MOVE_ERROR_LINE = 4;
+
+// The newest talker whose name can be read, in white; the screen's own title
+// in title red when nobody talks or no name can be read, never a name from an
+// earlier frame, which could be that of someone who has stopped.
+FrameLine titleLine(const Snapshot& s, const TS3Functions& host, const std::string& screenTitle) {
+    for (std::size_t i = s.talkerCount; i-- > 0;) {
+        char name[host::DISPLAY_NAME_BUFFER];
+        if (host::displayName(host, s.talkers[i].handler, s.talkers[i].clientId, name) == host::ERROR_OK)
+            return {name, colour::white};
+    }
+    return {screenTitle, colour::titleRed};
+}
+
+bool showsList(ScreenId screen) {
+    return screen == screen::Help || screen == screen::ChannelClientList;
+}
+
+// The tab switch and the current tab's status events since the last frame, in
+// the order they came, as each would have picked the screen: a status picks
+// it outright, a switch only from Help or the list (which a status before it
+// has made the screen). Items newer than `observed` wait for the next frame.
+void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+    m.currentTab = current;
+    ConnectionRecord* shown = nullptr;
+    for (ConnectionRecord& record : m.connections) {
+        if (record.handler != 0 && record.handler == current)
+            shown = &record;
+    }
+    const bool status = shown && shown->statusPending && shown->statusSequence <= observed;
+    const bool tabSwitch = m.tabSwitchPending && m.tabSwitchSequence <= observed;
+    const ScreenId before = m.ui.screen;
+    if (tabSwitch && (!status || m.tabSwitchSequence > shown->statusSequence)) {
+        if (status || showsList(m.ui.screen))
+            m.ui.screen = screenForStatus(currentStatus, StatusSource::Event);
+        m.redrawScreen = true;
+    } else if (status) {
+        m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
+        m.redrawScreen = true;
+    }
+    if (tabSwitch)
+        m.tabSwitchPending = false;
+
+    bool stillPending = m.tabSwitchPending;
+    for (ConnectionRecord& record : m.connections) {
+        if (record.handler == 0)
+            continue;
+        if (record.statusPending && record.statusSequence <= observed)
+            record.statusPending = false;
+        // A move on a tab in the background says nothing about the list shown.
+        if (record.movePending && &record == shown && m.ui.screen == screen::ChannelClientList)
+            m.redrawScreen = true;
+        record.movePending = false;
+        stillPending = stillPending || record.statusPending;
+    }
+    m.pendingChoices = stillPending;
+    if (m.ui.screen != before) {
+        m.ui.moveError = false;
+        m.dirty = true;
+    }
+    if (m.redrawScreen)
+        m.dirty = true;
+}
+
+Snapshot takeSnapshot(const Model& m) {
+    Snapshot s;
+    s.ui = m.ui;
+    s.message = m.message;
+    if (m.ui.screen == screen::MessageLog && m.ui.selector >= 0 && m.ui.selector < LOG_ENTRIES)
+        s.logEntry = m.log[static_cast<std::size_t>(m.ui.selector)];
+    s.talkerCount = std::min(m.talkers.size(), s.talkers.size());
+    std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
+              s.talkers.begin());
+    s.handler = m.currentTab;
+    if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
+        s.ownClientId = record->ownClientId;
+        s.channelCount = record->channelCount;
+    }
+    s.redrawScreen = m.redrawScreen;
+    return s;
+}
+
+// Only what the snapshot's drawing could know: a message that came after the
+// snapshot is not ended, and what was learnt of a connection is dropped when
+// a status event (a reconnect) came in between.
+void writeBack(Model& m, const Snapshot& s, std::uint32_t epoch, const Learnt& learnt) {
+    m.ui.selector = learnt.selector;
+    m.ui.channelPage = learnt.channelPage;
+    m.ui.selectedChannelId = learnt.selectedChannelId;
+    if (learnt.messageEnded && m.message == s.message)
+        m.message.reset();
+    if (s.handler == 0)
+        return;
+    ConnectionRecord& record = connectionRecord(m, s.handler);
+    if (record.epoch == epoch) {
+        record.ownClientId = learnt.ownClientId;
+        record.channelCount = learnt.channelCount;
+    }
+    record.lastActive = ++m.clock;
+}
+
+}  // namespace
+
+ScreenId screenForStatus(int status, StatusSource source) {
+    const int threshold =
+        source == StatusSource::StartUp ? host::STATUS_ESTABLISHING : host::STATUS_CONNECTED;
+    return status >= threshold ? screen::ChannelClientList : screen::Help;
+}
+
+void redrawScreen(Model& m) {
+    m.redrawScreen = true;
+    m.dirty = true;
+}
+
+Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
+    learnt = Learnt{};
+    learnt.selector = s.ui.selector;
+    learnt.channelPage = s.ui.channelPage;
+    learnt.ownClientId = s.ownClientId;
+    learnt.channelCount = s.channelCount;
+
+    const bool onLogPage = s.ui.screen == screen::MessageLog;
+    const int top = s.message ? messageTop(s.message->text, onLogPage) : lcd::LINE_COUNT;
+    // A screen drawn over a message ends it when its rows reach the message's
+    // lines; a frame for anything else (a message, a talker) never does.
+    const auto reaches = [&](int claimedLines) { return s.message && s.redrawScreen && claimedLines > top; };
+
+    ScreenDraw draw;
+    draw.title = START_TITLE;
+    bool messageShown = s.message != nullptr;
+    switch (s.ui.screen) {
+        case screen::Help:
+            renderHelp(draw);
+            break;
+        case screen::ChannelClientList: {
+            // The list claims its header line alone, so only a message that
+            // reaches line 0 ends; the rows then take the whole display.
+            messageShown = messageShown && !reaches(1);
+            renderChannelClientList(s, host, messageShown ? top : lcd::LINE_COUNT, draw, learnt);
+            break;
+        }
+        case screen::MoveChannels:
+            renderMoveChannels(s, host, draw, learnt);
+            break;
+        case screen::Menu:
+            renderMenu(s, draw);
+            break;
+        case screen::MessageLog:
+            renderMessageLog(s, draw);
+            break;
+        default:
+            break;
+    }
+    messageShown = messageShown && !reaches(draw.claimedLines);
+    learnt.messageEnded = s.message && !messageShown;
+
+    Frame frame = std::move(draw.frame);
+    if (messageShown)
+        renderMessage(s.message->sender, s.message->text, s.message->suffix, onLogPage, frame);
+    if (s.ui.moveError)
+        frame.lines[MOVE_ERROR_LINE] = {MOVE_ERROR, colour::white};
+    frame.title = titleLine(s, host, draw.title);
+    return frame;
+}
+
+void refreshDisplay(PluginState& p, bool force) {
+    assert(p.modelLock.notHeld());
+    // What waits to be settled is looked at before the client is asked, so
+    // the client's answers are at least as new as the events: a tab switch is
+    // reported after the client has made the new tab current.
+    std::uint64_t observed = 0;
+    bool tabSwitch = false;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        p.changed.store(false);
+        if (!p.model.pendingChoices && !p.model.dirty && !force)
+            return;
+        observed = p.model.clock;
+        tabSwitch = p.model.tabSwitchPending;
+    }
+    const uint64 current = host::currentHandler(p.host);
+    int currentStatus = host::STATUS_DISCONNECTED;
+    if (tabSwitch && host::connectionStatus(p.host, current, &currentStatus) != host::ERROR_OK)
+        currentStatus = host::STATUS_DISCONNECTED;
+
+    Snapshot snapshot;
+    std::uint32_t epoch = 0;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        settle(p.model, current, observed, currentStatus);
+        checkModel(p.model);
+        if (!p.model.dirty && !force)
+            return;
+        snapshot = takeSnapshot(p.model);
+        if (const ConnectionRecord* record = findConnection(p.model, current))
+            epoch = record->epoch;
+        p.model.dirty = false;
+        p.model.redrawScreen = false;
+    }
+
+    Learnt learnt;
+    const Frame frame = renderFrame(snapshot, p.host, learnt);
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        writeBack(p.model, snapshot, epoch, learnt);
+        checkModel(p.model);
+    }
+    // After the lock: the snapshot may hold the last reference to a message
+    // the drawing ended.
+    snapshot = Snapshot{};
+    std::lock_guard<std::mutex> display(p.displayLock);
+    presentFrame(p.lcd, p.presenter, frame);
+}
