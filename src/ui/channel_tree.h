@@ -30,7 +30,7 @@ std::vector<ChannelPlace> readChannelPlaces(const TS3Functions& table, uint64 ha
 
 // Every channel of the list exactly once (a later repeat of an ID, and the ID 0
 // which names the root, are dropped), whatever the client answered. A channel
-// whose parent is unknown, not in the list or part of a cycle of parents sits
+// whose parent is unknown, not in the list or on a loop of parents sits
 // at the root level after the root's ordered channels. Among siblings, the
 // chain of "shown below" from the first (order 0) comes first; a sibling that
 // chain does not reach (its order failed, named no sibling, was claimed by an
