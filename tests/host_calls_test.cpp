@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/client_standin.h"
 #include "host/host_calls.h"
@@ -112,6 +113,128 @@ TEST(HostCallsTest, TheMovePassesAnEmptyPasswordAndNoReturnCode) {
     EXPECT_EQ(calls[0].text, std::optional<std::string>(""));
     EXPECT_EQ(calls[0].returnCode, std::nullopt);
     EXPECT_EQ(clientstandin::channelOfClient(1, 1), std::optional<uint64>(11));
+    clientstandin::reset();
+}
+
+// A client that fails yet writes through the result, which the plugin must not take for an answer.
+unsigned int scribbleParent(uint64, uint64, uint64* result) {
+    *result = 99;
+    return 5;
+}
+unsigned int scribbleOrder(uint64, uint64, std::size_t, uint64* result) {
+    *result = 99;
+    return 5;
+}
+
+// Where a channel sits in the tree: the client's answer on success, and on
+// any failure the result as it was.
+TEST(HostCallsTest, TreeLookupsWriteOnlyWhatTheClientAnswered) {
+    clientstandin::reset();
+    clientstandin::addConnection(1, host::STATUS_ESTABLISHED, 1);
+    clientstandin::addChannel(1, 10, "Lobby");
+    clientstandin::addChannel(1, 11, "Games");
+    clientstandin::addChannel(1, 12, "Music");
+    ASSERT_TRUE(clientstandin::setChannelParent(1, 12, 10));
+    ASSERT_TRUE(clientstandin::setChannelParent(1, 11, 10));
+    const TS3Functions standin = clientstandin::functionTable();
+    const TS3Functions empty{};
+    TS3Functions scribbling{};
+    scribbling.members[host::getParentChannelOfChannel] =
+        reinterpret_cast<AnyFunction>(static_cast<host::GetParentChannelOfChannelFn>(scribbleParent));
+    scribbling.members[host::getChannelVariableAsUInt64] =
+        reinterpret_cast<AnyFunction>(static_cast<host::GetChannelVariableAsUInt64Fn>(scribbleOrder));
+
+    using Lookup = unsigned int (*)(const TS3Functions&, uint64, uint64, uint64*);
+    struct Case {
+        const char* name;
+        Lookup lookup;
+        const TS3Functions* table;
+        uint64 channel;
+        unsigned int error;
+        uint64 result;
+    };
+    const Case cases[] = {
+        {"parent of a sub-channel", host::parentChannel, &standin, 11, host::ERROR_OK, 10},
+        {"parent at the root", host::parentChannel, &standin, 10, host::ERROR_OK, 0},
+        {"parent of an unknown channel", host::parentChannel, &standin, 77,
+         clientstandin::ERROR_UNKNOWN_CHANNEL, 7},
+        {"parent, member missing", host::parentChannel, &empty, 11, host::ERROR_MEMBER_MISSING, 7},
+        {"parent, failed and written", host::parentChannel, &scribbling, 11, 5, 7},
+        // 12 was added after 11 and is under the same parent, so it is shown below it.
+        {"order below a sibling", host::channelOrder, &standin, 12, host::ERROR_OK, 11},
+        {"order first of its siblings", host::channelOrder, &standin, 11, host::ERROR_OK, 0},
+        {"order of an unknown channel", host::channelOrder, &standin, 77,
+         clientstandin::ERROR_UNKNOWN_CHANNEL, 7},
+        {"order, member missing", host::channelOrder, &empty, 11, host::ERROR_MEMBER_MISSING, 7},
+        {"order, failed and written", host::channelOrder, &scribbling, 11, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64 result = 7;
+        EXPECT_EQ(c.lookup(*c.table, 1, c.channel, &result), c.error);
+        EXPECT_EQ(result, c.result);
+    }
+
+    // The order is asked for by its flag, and the client saw every channel asked about.
+    const auto orders = clientstandin::calls(host::getChannelVariableAsUInt64);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0].args[0], 12u);
+    EXPECT_EQ(orders[0].args[1], host::CHANNEL_ORDER);
+    EXPECT_EQ(clientstandin::calls(host::getParentChannelOfChannel).size(), 3u);
+    clientstandin::reset();
+}
+
+// The stand-in answers only the order among the channel's integer variables,
+// fails like every member, and hands the list out in the order it is told.
+TEST(HostCallsTest, StandInTreeAnswers) {
+    clientstandin::reset();
+    clientstandin::addConnection(1, host::STATUS_ESTABLISHED, 1);
+    clientstandin::addChannels(1, 3, 10);
+    const TS3Functions table = clientstandin::functionTable();
+    auto orderFn =
+        reinterpret_cast<host::GetChannelVariableAsUInt64Fn>(table.members[host::getChannelVariableAsUInt64]);
+    uint64 result = 7;
+    EXPECT_EQ(orderFn(1, 11, host::CHANNEL_NAME, &result), clientstandin::ERROR_UNKNOWN_FLAG);
+    EXPECT_EQ(orderFn(1, 11, host::CHANNEL_ORDER, nullptr), clientstandin::ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(result, 7u);
+
+    // An order set by hand is answered as it stands, however wrong; nullopt derives it again.
+    ASSERT_TRUE(clientstandin::setChannelOrder(1, 11, 99));
+    EXPECT_EQ(host::channelOrder(table, 1, 11, &result), host::ERROR_OK);
+    EXPECT_EQ(result, 99u);
+    ASSERT_TRUE(clientstandin::setChannelOrder(1, 11, std::nullopt));
+    EXPECT_EQ(host::channelOrder(table, 1, 11, &result), host::ERROR_OK);
+    EXPECT_EQ(result, 10u);
+    // Removing a channel closes the gap it leaves among its siblings.
+    ASSERT_TRUE(clientstandin::removeChannel(1, 11));
+    EXPECT_EQ(host::channelOrder(table, 1, 12, &result), host::ERROR_OK);
+    EXPECT_EQ(result, 10u);
+    EXPECT_FALSE(clientstandin::setChannelParent(1, 11, 0));
+    EXPECT_FALSE(clientstandin::setChannelOrder(1, 11, 0));
+
+    clientstandin::failMember(host::getParentChannelOfChannel, clientstandin::ERROR_INJECTED, 1);
+    result = 7;
+    EXPECT_EQ(host::parentChannel(table, 1, 10, &result), clientstandin::ERROR_INJECTED);
+    EXPECT_EQ(host::parentChannel(table, 1, 10, &result), host::ERROR_OK);
+    EXPECT_EQ(result, 0u);
+    clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
+    EXPECT_EQ(host::parentChannel(table, 1, 10, &result), clientstandin::ERROR_NOT_CONNECTED);
+    EXPECT_EQ(host::channelOrder(table, 1, 10, &result), clientstandin::ERROR_NOT_CONNECTED);
+    clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
+
+    // Only the connection's channels, each once, make a list order.
+    EXPECT_FALSE(clientstandin::setChannelListOrder(1, {12}));
+    EXPECT_FALSE(clientstandin::setChannelListOrder(1, {12, 12}));
+    EXPECT_FALSE(clientstandin::setChannelListOrder(1, {12, 77}));
+    ASSERT_TRUE(clientstandin::setChannelListOrder(1, {12, 10}));
+    clientstandin::addChannel(1, 13, "Late");
+    {
+        host::ClientMemory<uint64> channels(table);
+        ASSERT_EQ(host::channelList(table, 1, channels), host::ERROR_OK);
+        EXPECT_EQ(std::vector<uint64>(channels.get(), channels.get() + 4),
+                  (std::vector<uint64>{12, 10, 13, 0}));
+    }
+    EXPECT_EQ(clientstandin::accountingProblems(), "");
     clientstandin::reset();
 }
 

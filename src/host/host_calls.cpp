@@ -91,6 +91,28 @@ unsigned int displayName(const TS3Functions& table, uint64 handler, anyID client
     return error;
 }
 
+unsigned int parentChannel(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result) {
+    auto fn = member<GetParentChannelOfChannelFn>(table, getParentChannelOfChannel);
+    if (!fn)
+        return ERROR_MEMBER_MISSING;
+    uint64 parent = 0;
+    const unsigned int error = fn(handler, channelID, &parent);
+    if (error == ERROR_OK)
+        *result = parent;
+    return error;
+}
+
+unsigned int channelOrder(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result) {
+    auto fn = member<GetChannelVariableAsUInt64Fn>(table, getChannelVariableAsUInt64);
+    if (!fn)
+        return ERROR_MEMBER_MISSING;
+    uint64 above = 0;
+    const unsigned int error = fn(handler, channelID, CHANNEL_ORDER, &above);
+    if (error == ERROR_OK)
+        *result = above;
+    return error;
+}
+
 void release(const TS3Functions& table, void* pointer) {
     auto fn = member<FreeMemoryFn>(table, freeMemory);
     if (fn && pointer)

@@ -47,4 +47,10 @@ unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID client
 // The name is always zero-terminated within the buffer, whatever the client wrote.
 unsigned int displayName(const TS3Functions& table, uint64 handler, anyID clientID,
                          char (&buffer)[DISPLAY_NAME_BUFFER]);
+
+// Where a channel sits in the tree: its parent (0 for the root) and the sibling
+// it is shown below (0 for the first). The result is written only on success,
+// whatever the client wrote on failure.
+unsigned int parentChannel(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result);
+unsigned int channelOrder(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result);
 }  // namespace host

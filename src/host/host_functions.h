@@ -25,9 +25,11 @@ enum Member : int {
     getClientSelfVariableAsInt = 74,
     setClientSelfVariableAsInt = 76,
     getChannelOfClient = 83,
+    getChannelVariableAsUInt64 = 85,
     getChannelVariableAsString = 86,
     getChannelList = 93,
     getChannelClientList = 94,
+    getParentChannelOfChannel = 95,
     getConnectionStatus = 101,
     getCurrentServerConnectionHandlerID = 183,
     getClientDisplayName = 201,
@@ -44,6 +46,10 @@ using GetChannelVariableAsStringFn = unsigned int (*)(uint64 handler, uint64 cha
                                                       char** result);
 using GetChannelListFn = unsigned int (*)(uint64 handler, uint64** result);
 using GetChannelClientListFn = unsigned int (*)(uint64 handler, uint64 channelID, anyID** result);
+using GetChannelVariableAsUInt64Fn = unsigned int (*)(uint64 handler, uint64 channelID, std::size_t flag,
+                                                      uint64* result);
+// The result 0 names the root: the channel is at the top level.
+using GetParentChannelOfChannelFn = unsigned int (*)(uint64 handler, uint64 channelID, uint64* result);
 using GetConnectionStatusFn = unsigned int (*)(uint64 handler, int* result);
 using GetCurrentServerConnectionHandlerIDFn = uint64 (*)();
 using GetClientDisplayNameFn = unsigned int (*)(uint64 handler, anyID clientID, char* result,
@@ -53,6 +59,8 @@ using GetClientDisplayNameFn = unsigned int (*)(uint64 handler, anyID clientID, 
 constexpr std::size_t CLIENT_INPUT_MUTED = 5;
 constexpr std::size_t CLIENT_OUTPUT_MUTED = 6;
 constexpr std::size_t CHANNEL_NAME = 0;
+// The ID of the sibling the channel is shown below; 0 for the first of its siblings.
+constexpr std::size_t CHANNEL_ORDER = 8;
 
 // Connection states reported by getConnectionStatus and the status event.
 constexpr int STATUS_DISCONNECTED = 0;

@@ -13,6 +13,7 @@
 #include <new>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace clientstandin {
@@ -29,6 +30,9 @@ constexpr std::size_t QUARANTINE_BYTES = 4u << 20;
 struct Channel {
     std::string name;
     std::vector<anyID> clients;  // in the order they joined
+    uint64 parent = 0;
+    // What CHANNEL_ORDER answers when a test set it; otherwise it is derived.
+    std::optional<uint64> order;
 };
 
 struct Client {
@@ -41,8 +45,13 @@ struct Connection {
     anyID ownClientId = 0;
     int inputMuted = 0;
     int outputMuted = 0;
-    std::vector<uint64> channelOrder;
+    std::vector<uint64> channelOrder;  // as getChannelList hands them out
+    std::vector<uint64> addedOrder;
     std::unordered_map<uint64, Channel> channels;
+    // The derived CHANNEL_ORDER of every channel, worked out again on the first
+    // answer after a change to the channels, so a long run of lookups stays linear.
+    std::unordered_map<uint64, uint64> derivedOrder;
+    bool derivedOrderStale = true;
     std::unordered_map<anyID, Client> clients;
 };
 
@@ -120,6 +129,24 @@ int* selfVariableOf(Connection& c, std::size_t flag) {
     if (flag == host::CLIENT_OUTPUT_MUTED)
         return &c.outputMuted;
     return nullptr;
+}
+
+// Each channel is shown below the sibling added before it, so a tree built from
+// the answers lists siblings in the order they were added.
+uint64 orderOf(Connection& c, uint64 channelId, const Channel& channel) {
+    if (channel.order)
+        return *channel.order;
+    if (c.derivedOrderStale) {
+        c.derivedOrder.clear();
+        std::unordered_map<uint64, uint64> lastChild;
+        for (uint64 id : c.addedOrder) {
+            uint64& last = lastChild[c.channels.at(id).parent];
+            c.derivedOrder[id] = last;
+            last = id;
+        }
+        c.derivedOrderStale = false;
+    }
+    return c.derivedOrder.at(channelId);
 }
 
 // What needs a server (own ID, channels, clients) is gone while disconnected.
@@ -400,6 +427,25 @@ unsigned int answerGetChannelVariableAsString(uint64 handler, uint64 channelID, 
     });
 }
 
+unsigned int answerGetChannelVariableAsUInt64(uint64 handler, uint64 channelID, std::size_t flag,
+                                              uint64* result) {
+    Call call = callOf(host::getChannelVariableAsUInt64, handler, {channelID, flag});
+    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!result)
+            return ERROR_NULL_ARGUMENT;
+        Connection* c = nullptr;
+        if (unsigned int error = findServer(s, handler, &c))
+            return error;
+        if (flag != host::CHANNEL_ORDER)
+            return ERROR_UNKNOWN_FLAG;
+        Channel* channel = findChannel(*c, channelID);
+        if (!channel)
+            return ERROR_UNKNOWN_CHANNEL;
+        *result = orderOf(*c, channelID, *channel);
+        return host::ERROR_OK;
+    });
+}
+
 unsigned int answerGetChannelList(uint64 handler, uint64** result) {
     Call call = callOf(host::getChannelList, handler, {});
     return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
@@ -439,6 +485,22 @@ unsigned int answerGetChannelClientList(uint64 handler, uint64 channelID, anyID*
         std::copy(members.begin(), members.end(), list);
         list[members.size()] = 0;
         *result = list;
+        return host::ERROR_OK;
+    });
+}
+
+unsigned int answerGetParentChannelOfChannel(uint64 handler, uint64 channelID, uint64* result) {
+    Call call = callOf(host::getParentChannelOfChannel, handler, {channelID});
+    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!result)
+            return ERROR_NULL_ARGUMENT;
+        Connection* c = nullptr;
+        if (unsigned int error = findServer(s, handler, &c))
+            return error;
+        Channel* channel = findChannel(*c, channelID);
+        if (!channel)
+            return ERROR_UNKNOWN_CHANNEL;
+        *result = channel->parent;
         return host::ERROR_OK;
     });
 }
@@ -550,7 +612,11 @@ TS3Functions functionTable() {
     place<host::GetChannelOfClientFn>(table, host::getChannelOfClient, answerGetChannelOfClient);
     place<host::GetChannelVariableAsStringFn>(table, host::getChannelVariableAsString,
                                               answerGetChannelVariableAsString);
+    place<host::GetChannelVariableAsUInt64Fn>(table, host::getChannelVariableAsUInt64,
+                                              answerGetChannelVariableAsUInt64);
     place<host::GetChannelListFn>(table, host::getChannelList, answerGetChannelList);
+    place<host::GetParentChannelOfChannelFn>(table, host::getParentChannelOfChannel,
+                                             answerGetParentChannelOfChannel);
     place<host::GetChannelClientListFn>(table, host::getChannelClientList, answerGetChannelClientList);
     place<host::GetConnectionStatusFn>(table, host::getConnectionStatus, answerGetConnectionStatus);
     place<host::GetCurrentServerConnectionHandlerIDFn>(table, host::getCurrentServerConnectionHandlerID,
@@ -596,9 +662,11 @@ void setCurrentHandler(uint64 handler) {
 
 bool addChannel(uint64 handler, uint64 channelId, const std::string& name) {
     return change(handler, [&](Connection& c) {
-        if (channelId == 0 || !c.channels.emplace(channelId, Channel{name, {}}).second)
+        if (channelId == 0 || !c.channels.emplace(channelId, Channel{name, {}, 0, std::nullopt}).second)
             return false;
         c.channelOrder.push_back(channelId);
+        c.addedOrder.push_back(channelId);
+        c.derivedOrderStale = true;
         return true;
     });
 }
@@ -612,10 +680,13 @@ bool addChannels(uint64 handler, std::size_t count, uint64 firstId) {
                 return false;
         }
         c.channelOrder.reserve(c.channelOrder.size() + count);
+        c.addedOrder.reserve(c.addedOrder.size() + count);
         for (uint64 id = firstId; id - firstId < count; ++id) {
-            c.channels.emplace(id, Channel{"Channel " + std::to_string(id), {}});
+            c.channels.emplace(id, Channel{"Channel " + std::to_string(id), {}, 0, std::nullopt});
             c.channelOrder.push_back(id);
+            c.addedOrder.push_back(id);
         }
+        c.derivedOrderStale = true;
         return true;
     });
 }
@@ -629,6 +700,8 @@ bool removeChannel(uint64 handler, uint64 channelId) {
             c.clients.erase(clientId);
         c.channels.erase(channelId);
         c.channelOrder.erase(std::find(c.channelOrder.begin(), c.channelOrder.end(), channelId));
+        c.addedOrder.erase(std::find(c.addedOrder.begin(), c.addedOrder.end(), channelId));
+        c.derivedOrderStale = true;
         return true;
     });
 }
@@ -639,6 +712,41 @@ bool renameChannel(uint64 handler, uint64 channelId, const std::string& name) {
         if (!channel)
             return false;
         channel->name = name;
+        return true;
+    });
+}
+
+bool setChannelParent(uint64 handler, uint64 channelId, uint64 parent) {
+    return change(handler, [&](Connection& c) {
+        Channel* channel = findChannel(c, channelId);
+        if (!channel)
+            return false;
+        channel->parent = parent;
+        c.derivedOrderStale = true;
+        return true;
+    });
+}
+
+bool setChannelOrder(uint64 handler, uint64 channelId, std::optional<uint64> order) {
+    return change(handler, [&](Connection& c) {
+        Channel* channel = findChannel(c, channelId);
+        if (!channel)
+            return false;
+        channel->order = order;
+        return true;
+    });
+}
+
+bool setChannelListOrder(uint64 handler, const std::vector<uint64>& order) {
+    return change(handler, [&](Connection& c) {
+        if (order.size() != c.channels.size())
+            return false;
+        std::unordered_set<uint64> seen;
+        for (uint64 id : order) {
+            if (!c.channels.count(id) || !seen.insert(id).second)
+                return false;
+        }
+        c.channelOrder = order;
         return true;
     });
 }
@@ -902,8 +1010,12 @@ const char* memberName(int member) {
             return "getChannelOfClient";
         case host::getChannelVariableAsString:
             return "getChannelVariableAsString";
+        case host::getChannelVariableAsUInt64:
+            return "getChannelVariableAsUInt64";
         case host::getChannelList:
             return "getChannelList";
+        case host::getParentChannelOfChannel:
+            return "getParentChannelOfChannel";
         case host::getChannelClientList:
             return "getChannelClientList";
         case host::getConnectionStatus:

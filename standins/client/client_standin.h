@@ -55,13 +55,29 @@ bool setOwnClientId(uint64 handler, anyID ownClientId);
 // Any value, known or not: the plugin passes it on unchecked.
 void setCurrentHandler(uint64 handler);
 
-// Channels keep the order in which they were added.
+// Channels keep the order in which they were added (see setChannelListOrder).
 bool addChannel(uint64 handler, uint64 channelId, const std::string& name);
 // Appends channels firstId .. firstId + count - 1 named "Channel <id>"; all or none.
 bool addChannels(uint64 handler, std::size_t count, uint64 firstId);
 // The channel's clients leave the model with it.
 bool removeChannel(uint64 handler, uint64 channelId);
 bool renameChannel(uint64 handler, uint64 channelId, const std::string& name);
+
+// Where a channel sits in the tree. A channel starts at the root (parent 0), and
+// its CHANNEL_ORDER names the sibling added before it under the same parent (0
+// for the first), so by default a tree built from the answers shows siblings in
+// the order they were added; moving a channel to another parent works the
+// orders out again. The parent and the order may be any value, known or not,
+// the channel itself included, so a test can build trees a client should never
+// report; sub-channels of a removed channel keep its ID as their parent.
+bool setChannelParent(uint64 handler, uint64 channelId, uint64 parent);
+// nullopt: back to the derived order.
+bool setChannelOrder(uint64 handler, uint64 channelId, std::optional<uint64> order);
+// getChannelList hands the channels out in this order from now on, as a real
+// client hands them out in an order of its own; channels added later come
+// last. False, and nothing changes, unless it lists every channel of the
+// connection exactly once.
+bool setChannelListOrder(uint64 handler, const std::vector<uint64>& order);
 
 // A channel lists its clients in the order they joined it (added or moved in).
 bool addClient(uint64 handler, anyID clientId, const std::string& name, uint64 channelId);
@@ -140,7 +156,9 @@ struct Call {
     //   freeMemory: pointer                    requestClientMove: client, channel
     //   getClientSelfVariableAsInt: flag       setClientSelfVariableAsInt: flag, value
     //   getChannelOfClient: client             getChannelVariableAsString: channel, flag
+    //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen
+    //   getParentChannelOfChannel: channel
     //   the others: none
     uint64 args[3];
     std::size_t argCount;
