@@ -43,7 +43,7 @@ void stopAccepting(Plugin& p) {
 // The display library is the user's, and may throw; a library that does is
 // treated as one without a display.
 bool bindDisplay(Plugin& p) {
-    std::lock_guard<std::mutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> display(p.displayLock);
     try {
         bindLcd(p.lcd, APPLET_NAME, lcd::TYPE_COLOR);
         if (lcdIsConnected(p.lcd, lcd::TYPE_COLOR)) {
@@ -113,7 +113,7 @@ void shutdownPlugin(Plugin& p) {
     // On the plugin thread itself the display goes down as that thread's last act.
     if (!stopPluginThread(p))
         return;
-    std::lock_guard<std::mutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> display(p.displayLock);
     lcdShutdown(p.lcd);
     // Nothing reaches the display after this, whoever is still running.
     p.lcd = LcdBinding{};

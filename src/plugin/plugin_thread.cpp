@@ -56,7 +56,7 @@ void runPluginThread(Plugin& p) {
     pollButtons(p);
     platform::ModulePin pin = nullptr;
     {
-        std::lock_guard<std::mutex> display(p.displayLock);
+        std::lock_guard<DisplayMutex> display(p.displayLock);
         if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
             p.ownEnd.shutdownDisplay();
         pin = p.ownEnd.pin;
@@ -80,7 +80,7 @@ void stopAccepting(Plugin& p) {
 void leaveToEndAlone(Plugin& p) {
     stopAccepting(p);
     p.running = 0;
-    std::lock_guard<std::mutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> display(p.displayLock);
     p.ownEnd.pending = true;
     p.ownEnd.shutdownDisplay = p.lcd.shutdown;
     p.ownEnd.pin = platform::pinOwnModule();

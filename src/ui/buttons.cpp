@@ -1,5 +1,6 @@
 #include "ui/buttons.h"
 
+#include <cassert>
 #include <mutex>
 #include <utility>
 
@@ -160,7 +161,7 @@ void selectNextChannel(UiState& ui, std::int32_t channelCount) {
 
 bool runButtonPass(PluginState& p) {
     {
-        std::lock_guard<std::mutex> display(p.displayLock);
+        std::lock_guard<DisplayMutex> display(p.displayLock);
         const bool connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
         // Plugged back in, or its software restarted: it may show nothing of
         // what it was given.
@@ -172,7 +173,7 @@ bool runButtonPass(PluginState& p) {
     for (int button : BUTTON_ORDER) {
         bool down;
         {
-            std::lock_guard<std::mutex> display(p.displayLock);
+            std::lock_guard<DisplayMutex> display(p.displayLock);
             down = lcdIsButtonPressed(p.lcd, button);
         }
         if (down && !actOnButton(p, button))
@@ -182,6 +183,7 @@ bool runButtonPass(PluginState& p) {
 }
 
 bool actOnButton(PluginState& p, int button) {
+    assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     Then then;
     // Released after the lock.
     MessageRef cleared;

@@ -1,5 +1,6 @@
 #include "ui/events.h"
 
+#include <cassert>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -20,6 +21,7 @@ void tellThread(PluginState& p) noexcept {
 }
 
 void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
+    assert(p.modelLock.notHeld());
     // Released after the lock, so no export frees memory while holding it.
     MessageRef replaced;
     LogEntryRef dropped;
@@ -55,6 +57,9 @@ bool wakeIfSleeping(PluginState& p) noexcept {
 // connection goes. Nobody talks on a connection that is gone, whichever tab
 // it is on, and no stop will come for its talkers.
 void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcept {
+    // The plugin never calls the client with it held, so an event the client
+    // delivers from inside such a call finds it free.
+    assert(p.modelLock.notHeld());
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         Model& m = p.model;
@@ -77,6 +82,7 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
 }
 
 void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
+    assert(p.modelLock.notHeld());
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         Model& m = p.model;
@@ -92,6 +98,7 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
 }
 
 void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) noexcept {
+    assert(p.modelLock.notHeld());
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         Model& m = p.model;
@@ -105,6 +112,7 @@ void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientI
 }
 
 void clientMoved(PluginState& p, uint64 handler) noexcept {
+    assert(p.modelLock.notHeld());
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         Model& m = p.model;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cassert>
+#include <mutex>
 #include <thread>
 
 class ModelLock {
@@ -54,6 +55,46 @@ class ModelLock {
     // A few microseconds: far longer than the lock is ever meant to be held.
     static constexpr int SPINS_BEFORE_YIELDING = 1000;
     std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
+#ifndef NDEBUG
+    std::atomic<std::thread::id> owner_{};
+#endif
+};
+
+// The display's lock: an ordinary mutex (it is held across display calls,
+// which may take a while), with the same record of its holder in debug
+// builds.
+class DisplayMutex {
+  public:
+    void lock() {
+        assert(!held() && "the display's lock is not recursive");
+        mutex_.lock();
+#ifndef NDEBUG
+        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+#endif
+    }
+    void unlock() {
+#ifndef NDEBUG
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+#endif
+        mutex_.unlock();
+    }
+    bool held() const noexcept {
+#ifndef NDEBUG
+        return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+#else
+        return true;
+#endif
+    }
+    bool notHeld() const noexcept {
+#ifndef NDEBUG
+        return !held();
+#else
+        return true;
+#endif
+    }
+
+  private:
+    std::mutex mutex_;
 #ifndef NDEBUG
     std::atomic<std::thread::id> owner_{};
 #endif

@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "host/host_calls.h"
 #include "ui/buttons.h"
 #include "ui/events.h"
@@ -13,6 +15,7 @@ struct MuteTexts {
 // The pause lets the client settle the new state before the next button is
 // read; frames go on being rendered meanwhile.
 bool toggleMute(PluginState& p, std::size_t flag, const MuteTexts& texts) {
+    assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     const uint64 handler = host::currentHandler(p.host);
     int muted = 0;
     if (host::selfVariable(p.host, handler, flag, &muted) != host::ERROR_OK)

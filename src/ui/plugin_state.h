@@ -55,7 +55,7 @@ struct PluginState {
     // Whether the plugin thread sleeps waiting for a change (sleep_state).
     platform::SleepWord sleeper;
 
-    std::mutex displayLock;
+    DisplayMutex displayLock;
     LcdBinding lcd;
     Presenter presenter;
 

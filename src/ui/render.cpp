@@ -179,7 +179,9 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
 }
 
 void refreshDisplay(PluginState& p, bool force) {
-    assert(p.modelLock.notHeld());
+    // It calls the client, which may deliver events (they take the model's
+    // lock) or call an export that takes the display's.
+    assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     // What waits to be settled is looked at before the client is asked, so
     // the client's answers are at least as new as the events: a tab switch is
     // reported after the client has made the new tab current.
@@ -223,6 +225,6 @@ void refreshDisplay(PluginState& p, bool force) {
     // After the lock: the snapshot may hold the last reference to a message
     // the drawing ended.
     snapshot = Snapshot{};
-    std::lock_guard<std::mutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> display(p.displayLock);
     presentFrame(p.lcd, p.presenter, frame);
 }
