@@ -161,14 +161,16 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
     for (;;) {
         if (!p.running)
             return false;
+        // The deadline first, so a steady stream of changes cannot hold the
+        // buttons back.
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return true;
         if (p.changed.load()) {
             refreshSafely(p);
             lastFrame = Clock::now();
             continue;
         }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return true;
         if (now - lastFrame < LINGER) {
             platform::sleepBriefly(p.sleeper, std::min<Clock::duration>(LINGER_POLL, deadline - now));
             continue;
