@@ -228,9 +228,9 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
             ASSERT_TRUE(clientstandin::addClient(HANDLER, 12, "Bob", LOBBY));
             draw(before);
             ASSERT_EQ(visibleText(1), before == screen::Help ? testsupport::HELP_LINES[1] : "   Ann");
-            // Known from the list drawn before, so not asked again: drop it.
+            // Known from the list drawn before until a reconnect forgets it.
             if (c.failing == host::getClientID)
-                p.model.connections = {};
+                connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
             if (c.failing >= 0)
                 clientstandin::failMember(c.failing);
             if (!c.connected) {
