@@ -59,7 +59,11 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
     learnt.selectedChannelId = 0;
     host::ClientMemory<uint64> channels(host);
     if (host::channelList(host, s.handler, channels) != host::ERROR_OK) {
-        draw.title = pageTitle(s.ui.channelPage, s.channelCount);
+        // The page is kept for when the list can be read again, but the title
+        // never names a page beyond the last one counted (another tab's page,
+        // say, on a tab never counted).
+        const std::int32_t lastPage = channelPageCount(s.channelCount) - 1;
+        draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
         return;
     }
     learnt.channelCount = countChannels(channels.get());

@@ -1,21 +1,21 @@
 // Several server tabs on a fresh plugin record against the client stand-in:
-// events of a tab in the background leave the display to the tab shown, and a
-// tab switch redraws the display for the new tab.
+// events of a tab in the background leave the display to the tab shown, a
+// tab switch draws the display for the new tab, what is learnt is kept per
+// connection, and the number of connections kept is bounded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
-#include "plugin/lifecycle.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
-#include "ui/channels.h"
-#include "ui/overlay.h"
-#include "ui/screens.h"
-#include "ui/talkers.h"
+#include "ui/buttons.h"
+#include "ui/events.h"
+#include "ui/render.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -34,6 +34,7 @@ constexpr anyID OWN_TWO = 7;
 constexpr anyID BO = 8;
 constexpr uint64 LOBBY = 10;
 constexpr uint64 HALL = 200;
+constexpr int NOT_TALKING = 0;
 
 constexpr ScreenId HELP = screen::Help;
 constexpr ScreenId LIST = screen::ChannelClientList;
@@ -58,12 +59,29 @@ std::string screenName(ScreenId id) {
     }
 }
 
+std::vector<uint64> handlersAsked(int member) {
+    std::vector<uint64> handlers;
+    for (const clientstandin::Call& call : clientstandin::calls(member))
+        handlers.push_back(call.handler);
+    return handlers;
+}
+
+// Everything the plugin asked the client, but which tab is current.
+std::size_t otherClientCalls() {
+    std::size_t count = 0;
+    for (const clientstandin::Call& call : clientstandin::calls())
+        count += call.member != host::getCurrentServerConnectionHandlerID ? 1 : 0;
+    return count;
+}
+
 class ServerTabsTest : public testsupport::UnitTest {
   protected:
     void SetUp() override {
         UnitTest::SetUp();
-        if (!HasFatalFailure())
-            buildTabs();
+        if (HasFatalFailure())
+            return;
+        p.model.accepting = true;
+        buildTabs();
     }
 
     static void buildTabs() {
@@ -85,119 +103,125 @@ class ServerTabsTest : public testsupport::UnitTest {
         EXPECT_EQ(clientstandin::accountingProblems(), "");
         display.reset();
         clientstandin::reset();
-        p.ui = UiState{};
-        p.talkers.clear();
+        p.model = Model{};
+        p.model.accepting = true;
+        p.presenter = Presenter{};
         buildTabs();
+    }
+
+    void draw(ScreenId shown, std::int32_t selector = 0) {
+        p.model.ui.screen = shown;
+        p.model.ui.selector = selector;
+        redrawScreen(p.model);
+        refreshDisplay(p);
     }
 
     // Tab 1's screen as the user left it, after a visit to Move Channels on
     // its last page, where Channel 26 was highlighted.
     void show(ScreenId shown) {
-        p.ui.screen = MOVE;
-        p.ui.channelPage = 2;
-        p.ui.selector = 0;
-        renderScreen(p);
+        p.model.ui.channelPage = 2;
+        draw(MOVE);
         ASSERT_EQ(visibleTitle(), "Move (Page 3/3)");
-        ASSERT_EQ(p.ui.selectedChannelId, 26u);
-        p.ui.screen = shown;
-        p.ui.selector = shown == LOG ? 9 : 0;
-        renderScreen(p);
+        ASSERT_EQ(p.model.ui.selectedChannelId, 26u);
+        if (shown != MOVE)
+            draw(shown, shown == LOG ? 9 : 0);
         if (shown == LIST) {
             ASSERT_EQ(visibleText(0), "Lobby (2)");
         }
     }
 
-    std::vector<uint64> handlersAsked(int member) const {
-        std::vector<uint64> handlers;
-        for (const clientstandin::Call& call : clientstandin::calls(member))
-            handlers.push_back(call.handler);
-        return handlers;
+    void switchTab(uint64 handler) {
+        clientstandin::setCurrentHandler(handler);
+        currentConnectionChanged(p, handler);
+        refreshDisplay(p);
     }
 
-    // Everything the plugin asked the client, but which tab is current.
-    std::size_t otherClientCalls() const {
-        std::size_t count = 0;
-        for (const clientstandin::Call& call : clientstandin::calls())
-            count += call.member != host::getCurrentServerConnectionHandlerID ? 1 : 0;
-        return count;
+    const ConnectionRecord& known(uint64 handler) const {
+        static const ConnectionRecord none;
+        const ConnectionRecord* record = findConnection(p.model, handler);
+        return record ? *record : none;
     }
 };
 
 // --- Events of a tab in the background ---
 
 // Tab 2's status changes while tab 1 is shown: neither the screen nor what it
-// draws changes, and nothing learnt of tab 1 is forgotten.
+// draws changes, nothing is pushed, and nothing learnt of tab 1 is forgotten.
 TEST_F(ServerTabsTest, StatusEventOfABackgroundTabLeavesTheDisplay) {
     for (ScreenId shown : {HELP, LIST, MOVE, MENU}) {
         for (int status = host::STATUS_DISCONNECTED; status <= host::STATUS_ESTABLISHED; ++status) {
             SCOPED_TRACE(screenName(shown) + ", status " + std::to_string(status));
             freshCase();
             ASSERT_NO_FATAL_FAILURE(show(shown));
-            const UiState before = p.ui;
+            const UiState before = p.model.ui;
+            const ConnectionRecord one = known(ONE);
             ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, status));
             clientstandin::clearCalls();
             const std::size_t from = mark();
 
             connectStatusChanged(p, TWO, status);
+            refreshDisplay(p);
 
             EXPECT_EQ(trace(from), "");
             EXPECT_EQ(otherClientCalls(), 0u);
-            EXPECT_EQ(p.ui.screen, shown);
-            EXPECT_EQ(p.ui.ownClientId, before.ownClientId);
-            EXPECT_EQ(p.ui.selectedChannelId, before.selectedChannelId);
-            EXPECT_EQ(p.ui.channelCount, before.channelCount);
-            EXPECT_EQ(p.ui.storedTitle, before.storedTitle);
+            EXPECT_EQ(p.model.ui.screen, shown);
+            EXPECT_EQ(p.model.ui.selectedChannelId, before.selectedChannelId);
+            EXPECT_EQ(known(ONE).ownClientId, one.ownClientId);
+            EXPECT_EQ(known(ONE).channelCount, one.channelCount);
         }
     }
 }
 
 // Nobody talks on a server that is gone, whichever tab it is on: its talkers
-// go, and the title shows who is left. The screen is not drawn.
+// go, and the title alone changes to show who is left.
 TEST_F(ServerTabsTest, DisconnectOfABackgroundTabDropsItsTalkersOnly) {
     ASSERT_NO_FATAL_FAILURE(show(LIST));
     talkStatusChanged(p, ONE, host::TALK_STATUS_TALKING, ANA);
     talkStatusChanged(p, TWO, host::TALK_STATUS_TALKING, BO);
+    refreshDisplay(p);
     ASSERT_EQ(visibleTitle(), "Bo");
 
     ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, host::STATUS_CONNECTING));
     std::size_t from = mark();
     connectStatusChanged(p, TWO, host::STATUS_CONNECTING);
+    refreshDisplay(p);
     EXPECT_EQ(trace(from), "");
     EXPECT_EQ(visibleTitle(), "Bo");
 
     ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, host::STATUS_DISCONNECTED));
     from = mark();
     connectStatusChanged(p, TWO, host::STATUS_DISCONNECTED);
+    refreshDisplay(p);
     EXPECT_EQ(trace(from), "T U");
     EXPECT_EQ(visibleTitle(), "Ana");
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::white));
-    EXPECT_EQ(p.ui.screen, LIST);
+    EXPECT_EQ(p.model.ui.screen, LIST);
+    EXPECT_EQ(visibleText(0), "Lobby (2)");
 
-    talkStatusChanged(p, ONE, 0, ANA);
+    talkStatusChanged(p, ONE, NOT_TALKING, ANA);
+    refreshDisplay(p);
     EXPECT_EQ(visibleTitle(), "--");
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
 }
 
 // --- The tab switch ---
 
-struct SwitchCase {
-    const char* name;
-    ScreenId before;
-    uint64 to;    // the tab current after the switch; 0: none
-    int failing;  // a member made to fail during the switch; -1: none
-    ScreenId after;
-    const char* title;
-    // Lines 0 and 1; nullptr: not checked.
-    const char* line0;
-    const char* line1;
-};
-
 // Help and the list follow the new tab's status as a status event would;
-// the other screens stay and are drawn for the new tab.
-TEST_F(ServerTabsTest, TabSwitchRedrawsTheDisplayForTheNewTab) {
+// the other screens stay and are drawn for the new tab, which for Move
+// Channels on a tab without a server is its title over blank rows.
+TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
     const char* const HELP_0 = testsupport::HELP_LINES[0].c_str();
     const char* const HELP_1 = testsupport::HELP_LINES[1].c_str();
-    const SwitchCase cases[] = {
+    const struct {
+        const char* name;
+        ScreenId before;
+        uint64 to;    // the tab current after the switch; 0: none
+        int failing;  // a member made to fail during the switch; -1: none
+        ScreenId after;
+        const char* title;
+        const char* line0;
+        const char* line1;
+    } cases[] = {
         {"Help to a connected tab", HELP, TWO, -1, LIST, "--", "Hall (2)", "   Bo"},
         {"the list to a connected tab", LIST, TWO, -1, LIST, "--", "Hall (2)", "   Bo"},
         {"the list to a tab without a server", LIST, THREE, -1, HELP, "Help", HELP_0, HELP_1},
@@ -207,59 +231,64 @@ TEST_F(ServerTabsTest, TabSwitchRedrawsTheDisplayForTheNewTab) {
          HELP_0, HELP_1},
         {"Move Channels to a tab with fewer pages", MOVE, TWO, -1, MOVE, "Move (Page 2/2)", " > Channel 208",
          ""},
-        {"Move Channels to a tab without a server", MOVE, THREE, -1, MOVE, "Move (Page 3/3)", nullptr,
-         nullptr},
+        {"Move Channels to a tab without a server", MOVE, THREE, -1, MOVE, "Move (Page 1/1)", "", ""},
         {"the Menu", MENU, TWO, -1, MENU, "Menu", " > Channel Client List", "   Move Channels"},
         {"the Message Log", LOG, TWO, -1, LOG, "Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10"},
     };
-    for (const SwitchCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshCase();
         ASSERT_NO_FATAL_FAILURE(show(c.before));
-        clientstandin::setCurrentHandler(c.to);
+        const anyID ownOne = known(ONE).ownClientId;
         if (c.failing >= 0)
             clientstandin::failMember(c.failing);
         clientstandin::clearCalls();
-        const std::size_t from = mark();
 
-        currentConnectionChanged(p, c.to);
+        switchTab(c.to);
 
-        EXPECT_EQ(p.ui.screen, c.after);
+        EXPECT_EQ(p.model.ui.screen, c.after);
         EXPECT_EQ(visibleTitle(), c.title);
-        if (c.line0) {
-            EXPECT_EQ(visibleText(0), c.line0);
-            EXPECT_EQ(visibleText(1), c.line1);
-        } else {
-            // The new tab's channels cannot be read: nothing is drawn.
-            EXPECT_EQ(trace(from), "");
-        }
-        // What was learnt on tab 1 says nothing of the new one, and OK on
-        // Move Channels moves only to a channel this drawing highlighted.
-        EXPECT_EQ(p.ui.selectedChannelId, c.line0 && c.after == MOVE ? 208u : 0u);
+        EXPECT_EQ(visibleText(0), c.line0);
+        EXPECT_EQ(visibleText(1), c.line1);
+        // OK on Move Channels moves only to a channel this drawing highlighted.
+        EXPECT_EQ(p.model.ui.selectedChannelId, c.after == MOVE && c.to == TWO ? 208u : 0u);
         if (c.after == LIST) {
             EXPECT_EQ(handlersAsked(host::getClientID), std::vector<uint64>{c.to});
-            EXPECT_EQ(p.ui.ownClientId, OWN_TWO);
+            EXPECT_EQ(known(c.to).ownClientId, OWN_TWO);
         } else {
-            EXPECT_EQ(p.ui.ownClientId, 0);
+            EXPECT_TRUE(handlersAsked(host::getClientID).empty());
+            EXPECT_EQ(known(c.to).ownClientId, 0);
         }
+        // What was learnt on tab 1 is tab 1's, whatever the new tab shows.
+        EXPECT_EQ(known(ONE).ownClientId, ownOne);
     }
 }
 
-// A switch that names the tab shown already still takes its own ID again:
-// the client may have reconnected it meanwhile.
-TEST_F(ServerTabsTest, TabSwitchTakesTheOwnIdAgain) {
-    ASSERT_NO_FATAL_FAILURE(show(LIST));
-    ASSERT_TRUE(clientstandin::setOwnClientId(ONE, 9));
-    ASSERT_TRUE(clientstandin::renameClient(ONE, OWN_ONE, "Stranger"));
-    ASSERT_TRUE(clientstandin::addClient(ONE, 9, "Me", LOBBY));
+// Each tab keeps its own client ID and channel count: coming back to a tab
+// asks neither again, and a drawing that cannot read the channels still
+// counts that tab's pages, not those of the tab seen last.
+TEST_F(ServerTabsTest, WhatIsLearntIsKeptPerConnection) {
+    draw(LIST);
+    draw(MOVE);
+    switchTab(TWO);
+    ASSERT_EQ(visibleTitle(), "Move (Page 1/2)");
+    ASSERT_TRUE(actOnButton(p, lcd::BUTTON_CANCEL));
+    ASSERT_EQ(visibleText(0), "Hall (2)");
 
-    currentConnectionChanged(p, ONE);
+    EXPECT_EQ(known(ONE).ownClientId, OWN_ONE);
+    EXPECT_EQ(known(ONE).channelCount, 20);
+    EXPECT_EQ(known(TWO).ownClientId, OWN_TWO);
+    EXPECT_EQ(known(TWO).channelCount, 9);
 
-    EXPECT_EQ(p.ui.ownClientId, 9);
-    EXPECT_EQ(visibleText(0), "Lobby (3)");
-    EXPECT_EQ(visibleText(1), "   Stranger");
-    EXPECT_EQ(visibleText(2), "   Ana");
-    EXPECT_EQ(visibleText(3), "");
+    switchTab(ONE);
+    EXPECT_EQ(visibleText(0), "Lobby (2)");
+    EXPECT_EQ(visibleText(1), "   Ana");
+    EXPECT_EQ(handlersAsked(host::getClientID), (std::vector<uint64>{ONE, TWO}));
+
+    clientstandin::failMember(host::getChannelList);
+    ASSERT_TRUE(actOnButton(p, lcd::BUTTON_RIGHT));
+    EXPECT_EQ(visibleTitle(), "Move (Page 1/3)");
+    EXPECT_EQ(visibleText(0), "");
 }
 
 // Chosen on Move Channels and then taken to another tab, the move goes
@@ -269,11 +298,10 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
         SCOPED_TRACE("to tab " + std::to_string(to));
         freshCase();
         ASSERT_NO_FATAL_FAILURE(show(MOVE));
-        clientstandin::setCurrentHandler(to);
-        currentConnectionChanged(p, to);
+        switchTab(to);
         clientstandin::clearCalls();
 
-        requestChannelMove(p);
+        ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
 
         const std::vector<clientstandin::Call> moves = clientstandin::calls(host::requestClientMove);
         if (to == TWO) {
@@ -281,11 +309,59 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
             EXPECT_EQ(moves[0].handler, TWO);
             EXPECT_EQ(moves[0].args[0], uint64{OWN_TWO});
             EXPECT_EQ(moves[0].args[1], 208u);
+            EXPECT_EQ(visibleText(0), "Channel 208 (1)");
         } else {
             EXPECT_TRUE(moves.empty());
             EXPECT_EQ(visibleText(4), "    ERROR    ");
         }
+        EXPECT_EQ(clientstandin::channelOfClient(ONE, OWN_ONE), std::optional<uint64>(LOBBY));
     }
+}
+
+// --- The bound ---
+
+// At most CONNECTIONS_KEPT connections are known. A new one takes the place
+// of the least recently active one that is not the tab shown: an event or a
+// drawing makes a connection active, and the tab shown is kept however long
+// it has been quiet, until another tab is shown.
+TEST_F(ServerTabsTest, ConnectionCapForgetsTheLeastRecentlyActiveOtherConnectionFirst) {
+    constexpr uint64 FIRST_OTHER = 1001;
+    constexpr uint64 LAST_OTHER = FIRST_OTHER + CONNECTIONS_KEPT - 2;
+    draw(LIST);
+    ASSERT_EQ(known(ONE).ownClientId, OWN_ONE);
+    for (uint64 handler = FIRST_OTHER; handler <= LAST_OTHER; ++handler)
+        connectStatusChanged(p, handler, host::STATUS_CONNECTING);
+    clientMoved(p, FIRST_OTHER);
+
+    connectStatusChanged(p, TWO, host::STATUS_ESTABLISHED);
+
+    const auto knownCount = [this] {
+        std::size_t count = 0;
+        for (const ConnectionRecord& record : p.model.connections)
+            count += record.handler != 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(knownCount(), CONNECTIONS_KEPT);
+    EXPECT_EQ(known(ONE).ownClientId, OWN_ONE);
+    EXPECT_NE(findConnection(p.model, FIRST_OTHER), nullptr);
+    EXPECT_EQ(findConnection(p.model, FIRST_OTHER + 1), nullptr);
+    EXPECT_NE(findConnection(p.model, FIRST_OTHER + 2), nullptr);
+    EXPECT_NE(findConnection(p.model, LAST_OTHER), nullptr);
+    EXPECT_NE(findConnection(p.model, TWO), nullptr);
+
+    // Tab 2 shown: tab 1, quiet since its drawing, is now the one forgotten.
+    switchTab(TWO);
+    connectStatusChanged(p, THREE, host::STATUS_DISCONNECTED);
+
+    EXPECT_EQ(knownCount(), CONNECTIONS_KEPT);
+    EXPECT_EQ(findConnection(p.model, ONE), nullptr);
+    EXPECT_NE(findConnection(p.model, FIRST_OTHER + 2), nullptr);
+    EXPECT_EQ(known(TWO).ownClientId, OWN_TWO);
+
+    clientstandin::clearCalls();
+    switchTab(ONE);
+    EXPECT_EQ(visibleText(0), "Lobby (2)");
+    EXPECT_EQ(handlersAsked(host::getClientID), std::vector<uint64>{ONE});
 }
 
 }  // namespace
