@@ -41,33 +41,6 @@ const Range* rangeOf(const Range (&ranges)[N], char32_t codePoint, char32_t& fir
     return nullptr;
 }
 
-bool isControl(GraphemeBreak b) {
-    return b == GraphemeBreak::Control || b == GraphemeBreak::CR || b == GraphemeBreak::LF;
-}
-
-// No break between the two, by the rules GB3 to GB13 of UAX #29.
-bool joins(const ClusterState& state, GraphemeBreak before, const CharacterRun& character) {
-    using G = GraphemeBreak;
-    const G after = character.graphemeBreak;
-    if (before == G::CR && after == G::LF)
-        return true;
-    if (isControl(before) || isControl(after))
-        return false;
-    // Hangul syllables.
-    if (before == G::L && (after == G::L || after == G::V || after == G::LV || after == G::LVT))
-        return true;
-    if ((before == G::LV || before == G::V) && (after == G::V || after == G::T))
-        return true;
-    if ((before == G::LVT || before == G::T) && after == G::T)
-        return true;
-    if (after == G::Extend || after == G::ZWJ || after == G::SpacingMark || before == G::Prepend)
-        return true;
-    if (state.pictographicJoiner && character.extendedPictographic)
-        return true;
-    // Regional indicators pair up into flags, from the first of a run on.
-    return before == G::RegionalIndicator && after == G::RegionalIndicator && state.oddRegional;
-}
-
 }  // namespace
 
 CharacterRun characterRunOf(char32_t codePoint) {
@@ -79,16 +52,4 @@ CharacterRun characterRunOf(char32_t codePoint) {
     run.emoji = rangeOf(EMOJI_RANGES, codePoint, run.first, run.last);
     run.emojiPresentation = rangeOf(EMOJI_PRESENTATION_RANGES, codePoint, run.first, run.last);
     return run;
-}
-
-bool startsCluster(ClusterState& state, const CharacterRun& character) {
-    const GraphemeBreak after = character.graphemeBreak;
-    const bool starts = !state.started || !joins(state, state.previous, character);
-    state.pictographicJoiner = after == GraphemeBreak::ZWJ && state.pictographic;
-    state.pictographic = character.extendedPictographic || (state.pictographic && after == GraphemeBreak::Extend);
-    state.oddRegional = after == GraphemeBreak::RegionalIndicator && !(state.started && !starts &&
-                                                                       state.previous == GraphemeBreak::RegionalIndicator);
-    state.previous = after;
-    state.started = true;
-    return starts;
 }

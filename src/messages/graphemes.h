@@ -52,8 +52,52 @@ struct ClusterState {
     bool oddRegional = false;
 };
 
+namespace graphemes_detail {
+
+inline bool isControl(GraphemeBreak b) {
+    return b == GraphemeBreak::Control || b == GraphemeBreak::CR || b == GraphemeBreak::LF;
+}
+
+// No break between the two, by the rules GB3 to GB13 of UAX #29.
+inline bool joins(const ClusterState& state, const CharacterRun& character) {
+    using G = GraphemeBreak;
+    const G before = state.previous;
+    const G after = character.graphemeBreak;
+    if (before == G::CR && after == G::LF)
+        return true;
+    if (isControl(before) || isControl(after))
+        return false;
+    // Hangul syllables.
+    if (before == G::L && (after == G::L || after == G::V || after == G::LV || after == G::LVT))
+        return true;
+    if ((before == G::LV || before == G::V) && (after == G::V || after == G::T))
+        return true;
+    if ((before == G::LVT || before == G::T) && after == G::T)
+        return true;
+    if (after == G::Extend || after == G::ZWJ || after == G::SpacingMark || before == G::Prepend)
+        return true;
+    if (state.pictographicJoiner && character.extendedPictographic)
+        return true;
+    // Regional indicators pair up into flags, from the first of a run on.
+    return before == G::RegionalIndicator && after == G::RegionalIndicator && state.oddRegional;
+}
+
+}  // namespace graphemes_detail
+
 // Whether a cluster starts at this character, the next one of a text read from
 // its start with `state` fresh; updates `state` to take it in. The rules are
 // those of Unicode 15.0: its data has no Indic_Conjunct_Break property, so
 // there is no rule that keeps a consonant after a virama in the cluster before.
-bool startsCluster(ClusterState& state, const CharacterRun& character);
+// Inline: the cut of a long text calls it for every character.
+inline bool startsCluster(ClusterState& state, const CharacterRun& character) {
+    const GraphemeBreak after = character.graphemeBreak;
+    const bool starts = !state.started || !graphemes_detail::joins(state, character);
+    state.pictographicJoiner = after == GraphemeBreak::ZWJ && state.pictographic;
+    state.pictographic =
+        character.extendedPictographic || (state.pictographic && after == GraphemeBreak::Extend);
+    state.oddRegional = after == GraphemeBreak::RegionalIndicator &&
+                        !(state.started && !starts && state.previous == GraphemeBreak::RegionalIndicator);
+    state.previous = after;
+    state.started = true;
+    return starts;
+}

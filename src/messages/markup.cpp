@@ -13,11 +13,11 @@ struct KnownTag {
 
 // The tags of the client's chat, lower case.
 constexpr KnownTag KNOWN_TAGS[] = {
-    {"b", MarkupEffect::Hidden},      {"i", MarkupEffect::Hidden},      {"u", MarkupEffect::Hidden},
-    {"s", MarkupEffect::Hidden},      {"color", MarkupEffect::Hidden},  {"size", MarkupEffect::Hidden},
-    {"url", MarkupEffect::Hidden},    {"img", MarkupEffect::Hidden},    {"quote", MarkupEffect::Hidden},
-    {"code", MarkupEffect::Hidden},   {"list", MarkupEffect::Hidden},   {"*", MarkupEffect::ListItem},
-    {"hr", MarkupEffect::Rule},       {"left", MarkupEffect::Hidden},   {"center", MarkupEffect::Hidden},
+    {"b", MarkupEffect::Hidden},     {"i", MarkupEffect::Hidden},     {"u", MarkupEffect::Hidden},
+    {"s", MarkupEffect::Hidden},     {"color", MarkupEffect::Hidden}, {"size", MarkupEffect::Hidden},
+    {"url", MarkupEffect::Hidden},   {"img", MarkupEffect::Hidden},   {"quote", MarkupEffect::Hidden},
+    {"code", MarkupEffect::Hidden},  {"list", MarkupEffect::Hidden},  {"*", MarkupEffect::ListItem},
+    {"hr", MarkupEffect::Rule},      {"left", MarkupEffect::Hidden},  {"center", MarkupEffect::Hidden},
     {"right", MarkupEffect::Hidden},
 };
 constexpr std::size_t LONGEST_NAME = 6;
@@ -46,9 +46,10 @@ MarkupTag markupTagAt(const char* at, std::size_t available) {
         name[length++] = c;
         ++i;
     }
-    const KnownTag* known = std::find_if(std::begin(KNOWN_TAGS), std::end(KNOWN_TAGS), [&](const KnownTag& tag) {
-        return std::strlen(tag.name) == length && std::memcmp(tag.name, name, length) == 0;
-    });
+    const KnownTag* known =
+        std::find_if(std::begin(KNOWN_TAGS), std::end(KNOWN_TAGS), [&](const KnownTag& tag) {
+            return std::strlen(tag.name) == length && std::memcmp(tag.name, name, length) == 0;
+        });
     if (known == std::end(KNOWN_TAGS) || i >= available)
         return none;
     if (at[i] == ']')

@@ -43,40 +43,39 @@ struct ViewedText {
 constexpr std::uint64_t ONES = 0x0101010101010101u;
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
 
-// Whether a word of ASCII bytes holds one below `n` (at most 0x80).
-constexpr bool holdsBelow(std::uint64_t word, std::uint64_t n) {
-    return ((word - ONES * n) & ~word & HIGH_BITS) != 0;
+// Of a word of ASCII bytes, some high bit set when a byte is below `n` (at
+// most 0x80), none when none is.
+constexpr std::uint64_t bytesBelow(std::uint64_t word, std::uint64_t n) {
+    return (word - ONES * n) & ~word & HIGH_BITS;
 }
 
-// Printable ASCII other than '[', which may start a tag.
-bool plainWord(std::uint64_t word) {
-    return (word & HIGH_BITS) == 0 && !holdsBelow(word, 0x20) && !holdsBelow(word ^ (ONES * 0x7F), 1) &&
-           !holdsBelow(word ^ (ONES * '['), 1);
+// Some high bit set unless all bytes are printable ASCII other than '[',
+// which may start a tag.
+constexpr std::uint64_t notPlain(std::uint64_t word) {
+    return (word & HIGH_BITS) | bytesBelow(word, 0x20) | bytesBelow(word ^ (ONES * 0x7F), 1) |
+           bytesBelow(word ^ (ONES * '['), 1);
 }
 
 // A line of MESSAGE_LINE_COLUMNS plain bytes, the common case, tested a word
 // at a time; the last word overlaps the one before it. Each byte is a cluster
 // of one column that nothing before it joins, but for a Prepend character.
-bool plainLineAt(const char* at) {
+inline bool plainLineAt(const char* at) {
     static_assert(MESSAGE_LINE_COLUMNS > 24 && MESSAGE_LINE_COLUMNS <= 32, "four words test a line");
     std::uint64_t words[4];
     std::memcpy(&words[0], at, 8);
     std::memcpy(&words[1], at + 8, 8);
     std::memcpy(&words[2], at + 16, 8);
     std::memcpy(&words[3], at + MESSAGE_LINE_COLUMNS - 8, 8);
-    return plainWord(words[0]) && plainWord(words[1]) && plainWord(words[2]) && plainWord(words[3]);
+    return (notPlain(words[0]) | notPlain(words[1]) | notPlain(words[2]) | notPlain(words[3])) == 0;
 }
 
 // The properties of the ASCII characters, looked up once.
-const CharacterRun& asciiRun(unsigned char byte) {
-    static const auto runs = [] {
-        std::array<CharacterRun, 0x80> r{};
-        for (char32_t c = 0; c < 0x80; ++c)
-            r[c] = characterRunOf(c);
-        return r;
-    }();
-    return runs[byte];
-}
+const std::array<CharacterRun, 0x80> ASCII_RUNS = [] {
+    std::array<CharacterRun, 0x80> runs{};
+    for (char32_t c = 0; c < 0x80; ++c)
+        runs[c] = characterRunOf(c);
+    return runs;
+}();
 
 struct Line {
     char bytes[MESSAGE_LINE_BYTES];
@@ -103,14 +102,19 @@ struct LineCut {
     bool clusterIsEmoji = false;
     // Characters of it beyond CLUSTER_KEPT_BYTES are dropped.
     bool clusterFull = false;
-    CharacterRun run = characterRunOf(0x80);
+    // The run last looked up; empty at first, so the first character beyond
+    // ASCII looks up its own.
+    CharacterRun run{1, 0, GraphemeBreak::Other, false, false, false, 1};
 
     LineCut() { line->size = 0; }
 
     Line& lineAt(std::size_t i) { return i < KEPT_FIRST_LINES ? first[i] : latest[i % KEPT_LAST_LINES]; }
+    // Of one character: a loop beats a call for so few bytes.
     void append(const char* bytes, std::size_t length) {
-        std::memcpy(line->bytes + line->size, bytes, length);
+        char* to = line->bytes + line->size;
         line->size += length;
+        for (std::size_t i = 0; i < length; ++i)
+            to[i] = bytes[i];
     }
     bool taken() const { return line->size > 0 || ruled; }
 
@@ -148,7 +152,7 @@ struct LineCut {
     // Shows one character; false when it is dropped.
     bool show(char32_t codePoint, const char* bytes, std::size_t length) {
         if (codePoint < 0x80) {
-            return show(asciiRun(static_cast<unsigned char>(codePoint)), codePoint, bytes, length);
+            return show(ASCII_RUNS[codePoint], codePoint, bytes, length);
         }
         if (codePoint < run.first || codePoint > run.last)
             run = characterRunOf(codePoint);
@@ -181,19 +185,26 @@ struct LineCut {
 
     // Whether the next printable ASCII character starts a line.
     bool atPlainLine() const {
-        return (line->size == 0 && !ruled) ||
-               (columns == MESSAGE_LINE_COLUMNS && !(state.started && state.previous == GraphemeBreak::Prepend));
+        return (line->size == 0 && !ruled) || (columns == MESSAGE_LINE_COLUMNS &&
+                                               !(state.started && state.previous == GraphemeBreak::Prepend));
     }
-    void showPlainLine(const char* bytes) {
-        if (line->size > 0)
-            newLine();
-        append(bytes, MESSAGE_LINE_COLUMNS);
+    // Shows lines of plain bytes from `at` on while the text has them, one
+    // at least; returns where they end.
+    template <class Text>
+    std::size_t showPlainLines(Text& text, std::size_t at) {
+        do {
+            if (line->size > 0)
+                newLine();
+            std::memcpy(line->bytes, text.data + at, MESSAGE_LINE_COLUMNS);
+            line->size = MESSAGE_LINE_COLUMNS;
+            at += MESSAGE_LINE_COLUMNS;
+        } while (!text.endsAt(at + MESSAGE_LINE_COLUMNS - 1) && plainLineAt(text.data + at));
         state = ClusterState{};
         state.started = true;
-        const unsigned char last = static_cast<unsigned char>(bytes[MESSAGE_LINE_COLUMNS - 1]);
         columns = MESSAGE_LINE_COLUMNS - 1;
-        beginCluster(asciiRun(last), 1);
+        beginCluster(ASCII_RUNS[static_cast<unsigned char>(text.data[at - 1])], 1);
         clusterStart = MESSAGE_LINE_COLUMNS - 1;
+        return at;
     }
 
     void showTag(MarkupEffect effect) {
@@ -245,8 +256,9 @@ struct LineCut {
 template <class Text>
 KeptText keep(Text& text) {
     LineCut cut;
-    // The last byte shown is the text's byte before `at`.
-    bool afterItsNeighbour = false;
+    // The last byte shown is the text's byte before `at`; before the first
+    // nothing is shown.
+    bool afterItsNeighbour = true;
     std::size_t at = 0;
     while (!text.endsAt(at)) {
         const char* from = text.data + at;
@@ -263,8 +275,7 @@ KeptText keep(Text& text) {
             continue;
         }
         if (cut.atPlainLine() && !text.endsAt(at + MESSAGE_LINE_COLUMNS - 1) && plainLineAt(from)) {
-            cut.showPlainLine(from);
-            at += MESSAGE_LINE_COLUMNS;
+            at = cut.showPlainLines(text, at);
             afterItsNeighbour = true;
             continue;
         }

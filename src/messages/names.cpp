@@ -17,14 +17,32 @@ struct ViewedName {
     std::size_t available(std::size_t at) const { return data.size() - at; }
 };
 
-template <class Name>
-std::string clean(const Name& name, std::size_t keptBytes) {
-    std::string shown;
-    // The last byte shown is the name's byte before `at`.
-    bool afterItsNeighbour = false;
+bool isPlain(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// Hands each piece of the name as shown to `show` and returns how many bytes
+// they take together.
+template <class Name, class Show>
+std::size_t clean(const Name& name, std::size_t keptBytes, Show&& show) {
+    std::size_t shown = 0;
+    // The last byte shown is the name's byte before `at`; before the first
+    // nothing is shown.
+    bool afterItsNeighbour = true;
     std::size_t at = 0;
     while (!name.endsAt(at)) {
         const char* from = &name.data[at];
+        // Printable ASCII, most of a name, as it is.
+        std::size_t plain = 0;
+        while (shown + plain < keptBytes && !name.endsAt(at + plain) && isPlain(from[plain]))
+            ++plain;
+        if (plain > 0) {
+            show(from, plain);
+            shown += plain;
+            at += plain;
+            afterItsNeighbour = true;
+            continue;
+        }
         const unsigned char byte = static_cast<unsigned char>(*from);
         std::size_t taken = 1;
         const char* bytes = from;
@@ -48,12 +66,22 @@ std::string clean(const Name& name, std::size_t keptBytes) {
                 asItIs = false;
             }
         }
-        if (shown.size() + length > keptBytes)
+        if (shown + length > keptBytes)
             break;
-        shown.append(bytes, length);
+        show(bytes, length);
+        shown += length;
         at += taken;
         afterItsNeighbour = asItIs;
     }
+    return shown;
+}
+
+// Measured first, so that the name held takes no more than it needs.
+template <class Name>
+std::string clean(const Name& name, std::size_t keptBytes) {
+    std::string shown;
+    shown.reserve(clean(name, keptBytes, [](const char*, std::size_t) {}));
+    clean(name, keptBytes, [&](const char* bytes, std::size_t length) { shown.append(bytes, length); });
     return shown;
 }
 
