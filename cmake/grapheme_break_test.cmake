@@ -1,6 +1,7 @@
 # Writes the cases of Unicode's GraphemeBreakTest.txt as C++ initialisers, so
 # that the test binary carries them wherever it runs (under Wine too). A case
-# is the line's "÷ 0020 × 0308 ÷" part and its comment, which names the rules.
+# is what the line holds before its "#", such as "÷ 0020 × 0308 ÷", and the
+# comment, which names the rules.
 # Run at build time:
 #   cmake -DSOURCE=GraphemeBreakTest.txt -DOUTPUT=file.inc -P grapheme_break_test.cmake
 if(NOT EXISTS "${SOURCE}")

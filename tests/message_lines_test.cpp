@@ -177,7 +177,7 @@ TEST(MessageLines, TextIsShownAsTheClientShowsChat) {
          "b\x7F",
          {"ab"}},
         {"escape sequence", "\x1B[1mbold", {"[1mbold"}},
-        // What the display hides does not part a cluster, and joins no bytes
+        // What the display hides does not split a cluster, and joins no bytes
         // that did not follow each other in the text into a character.
         {"accent after a tag", x28 + "e[b]\u0301y", {x28 + "e\u0301", "y"}},
         {"flag halves around a tag", "🇩[i]🇪", {"🇩🇪"}},

@@ -23,7 +23,7 @@ struct GraphemeBreakRange {
 #include "grapheme_break.inc"
 
 // The range of `ranges` that holds the code point, or null; narrows
-// [first, last] to the part around the code point where that answer holds.
+// [first, last] to the stretch around the code point where that answer holds.
 template <class Range, std::size_t N>
 const Range* rangeOf(const Range (&ranges)[N], char32_t codePoint, char32_t& first, char32_t& last) {
     // The first range that ends at or after the code point.

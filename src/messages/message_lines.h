@@ -39,9 +39,9 @@ constexpr std::size_t SENDER_KEPT_BYTES = 128;
 // starts[i] up to starts[i + 1]. A text of up to KEPT_FIRST_LINES +
 // KEPT_LAST_LINES lines is kept whole. The default is the empty text, which
 // takes one empty line. A kept line read with decodeUtf8 gives the characters
-// the cut measured: a byte that is no part of a well-formed sequence is kept
-// as it is, or as U+FFFD where what the display hides would otherwise join it
-// to bytes it did not follow in the text.
+// the cut measured: a byte outside any well-formed sequence is kept as it is,
+// or as U+FFFD where what the display hides would otherwise join it to bytes
+// it did not follow in the text.
 struct KeptText {
     std::string bytes;
     std::array<std::uint16_t, KEPT_FIRST_LINES + KEPT_LAST_LINES + 1> starts{};
