@@ -249,6 +249,7 @@ TEST(MessageLines, KeptLinesFitWhateverTheText) {
         {"flags", cycle("🇩🇪", 8, 0, 5000)},
         {"tags", manyTags},
         {"a tag never closed", "[url=" + std::string(1 << 20, 'x')},
+        {"tags never closed, one after another", cycle("[url=" + std::string(1100, 'x'), 1105, 0, 1000)},
         {"list items", cycle("[*]", 3, 0, 100'000)},
         {"line breaks", std::string(100'000, '\n')},
     };
