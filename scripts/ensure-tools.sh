@@ -2,7 +2,8 @@
 # Installs what the builds and tests need when it is missing. Sourced by run.sh
 # and test.sh, which name what they need:
 #   build     the native toolchain, GoogleTest's sources, Unicode's data files
-#             (the wide-character table is generated from them at build time),
+#             (the wide-character, grapheme cluster and emoji tables and the
+#             cluster test cases are generated from them at build time),
 #             and the libraries the display emulator links (Pango with Cairo,
 #             ncurses)
 #   pictures  the fonts the emulator's pictures are drawn with
@@ -28,7 +29,11 @@ korvane_missing_packages() {
             command -v g++ >/dev/null || missing+=(g++)
             command -v pkg-config >/dev/null || missing+=(pkg-config)
             [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-            [ -f /usr/share/unicode/EastAsianWidth.txt ] || missing+=(unicode-data)
+            local data
+            for data in EastAsianWidth.txt auxiliary/GraphemeBreakProperty.txt auxiliary/GraphemeBreakTest.txt \
+                emoji/emoji-data.txt; do
+                [ -f "/usr/share/unicode/$data" ] || { missing+=(unicode-data) && break; }
+            done
             local dev
             for dev in libpango1.0-dev libcairo2-dev libncurses-dev; do
                 korvane_have_package "$dev" || missing+=("$dev")

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "messages/graphemes.h"
 #include "messages/message_lines.h"
+#include "messages/names.h"
 #include "messages/utf8.h"
 #include "support/cut_cases.h"
 #include "support/message_text.h"
@@ -16,6 +19,7 @@ namespace {
 using testsupport::cycle;
 using testsupport::keptLines;
 using testsupport::pieces;
+using testsupport::run;
 
 // All lines of a text short enough to be kept whole.
 std::vector<std::string> linesOf(const KeptText& kept) {
@@ -24,28 +28,280 @@ std::vector<std::string> linesOf(const KeptText& kept) {
     return keptLines(kept);
 }
 
+// The text both ways the cut reads one: NUL-terminated, as the client hands
+// it over, and as a view.
+void expectLines(const std::string& text, const std::vector<std::string>& lines) {
+    const KeptText viewed = keepText(std::string_view(text));
+    EXPECT_EQ(viewed.lines, lines.size());
+    EXPECT_EQ(linesOf(viewed), lines);
+    const KeptText terminated = keepText(text.c_str());
+    EXPECT_EQ(terminated.lines, lines.size());
+    EXPECT_EQ(linesOf(terminated), lines);
+}
+
 TEST(MessageLines, CutIntoLinesOfAtMost29Columns) {
     for (const testsupport::CutCase& c : testsupport::cutCases()) {
         SCOPED_TRACE(c.name);
-        const KeptText viewed = keepText(std::string_view(c.text));
-        EXPECT_EQ(viewed.lines, c.lines.size());
-        EXPECT_EQ(linesOf(viewed), c.lines);
-        // The client's NUL-terminated text is cut alike.
-        const KeptText terminated = keepText(c.text.c_str());
-        EXPECT_EQ(terminated.lines, c.lines.size());
-        EXPECT_EQ(linesOf(terminated), c.lines);
+        expectLines(c.text, c.lines);
     }
 }
 
 TEST(MessageLines, TextEndsAtItsNulOrItsLength) {
     const std::string withNul("abc\0def", 7);
     EXPECT_EQ(linesOf(keepText(withNul.c_str())), std::vector<std::string>{"abc"});
-    EXPECT_EQ(linesOf(keepText(std::string_view(withNul))), std::vector<std::string>{withNul});
+    // Within a view a NUL is a control character, which is not shown.
+    EXPECT_EQ(linesOf(keepText(std::string_view(withNul))), std::vector<std::string>{"abcdef"});
     const char* missing = nullptr;
     EXPECT_EQ(linesOf(keepText(missing)), std::vector<std::string>{""});
     // A lead byte right before the NUL: the sequence stops at the NUL.
     EXPECT_EQ(linesOf(keepText("ab\xF0")), std::vector<std::string>{"ab\xF0"});
     EXPECT_EQ(linesOf(KeptText{}), std::vector<std::string>{""});
+}
+
+// Plain text is cut a line at a time; where it ends short of a line, the cut
+// must not take a byte beyond it, whatever follows in memory.
+TEST(MessageLines, PlainTextEndsWhereItsBytesEnd) {
+    const struct {
+        std::size_t length;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1, {"a"}},
+        {27, {run('a', 27)}},
+        {28, {run('a', 28)}},
+        {29, {run('a', 29)}},
+        {30, {run('a', 29), "b"}},
+        {56, {run('a', 29), run('b', 27)}},
+        {57, {run('a', 29), run('b', 28)}},
+        {58, {run('a', 29), run('b', 29)}},
+        {59, {run('a', 29), run('b', 29), "c"}},
+        {86, {run('a', 29), run('b', 29), run('c', 28)}},
+        {87, {run('a', 29), run('b', 29), run('c', 29)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string text = pieces(c.length);
+        // A view out of a longer text, and a NUL-terminated text with more
+        // letters after its NUL.
+        const std::string longer = text + "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz";
+        EXPECT_EQ(linesOf(keepText(std::string_view(longer).substr(0, c.length))), c.lines);
+        std::string buffer = longer;
+        buffer[c.length] = '\0';
+        EXPECT_EQ(linesOf(keepText(buffer.c_str())), c.lines);
+    }
+}
+
+// A line of plain bytes but one, at every place in the line: the line is
+// shown as the one byte asks.
+TEST(MessageLines, ByteThatIsNotPlainIsShownAsItAsksWhereverItStands) {
+    const struct {
+        const char* name;
+        char byte;
+        // What the text shows instead of the byte, or nullptr for a line break.
+        const char* shown;
+    } bytes[] = {
+        {"bracket", '[', "["},         {"tab", '\t', " "},           {"control", '\x01', ""},
+        {"delete", '\x7F', ""},        {"line feed", '\n', nullptr}, {"carriage return", '\r', nullptr},
+        {"lead byte", '\xC3', "\xC3"},
+    };
+    for (const auto& b : bytes) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            SCOPED_TRACE(std::string(b.name) + " at " + std::to_string(at));
+            std::string text = pieces(70);
+            text[at] = b.byte;
+            std::vector<std::string> lines;
+            const auto cut = [&](const std::string& shown) {
+                for (std::size_t from = 0; from < shown.size() || from == 0; from += 29)
+                    lines.push_back(shown.substr(from, 29));
+            };
+            if (b.shown) {
+                cut(text.substr(0, at) + b.shown + text.substr(at + 1));
+            } else {
+                cut(text.substr(0, at));
+                cut(text.substr(at + 1));
+            }
+            expectLines(text, lines);
+        }
+    }
+}
+
+// Chat as the client shows it: markup hidden, line breaks kept, control
+// characters not shown.
+TEST(MessageLines, TextIsShownAsTheClientShowsChat) {
+    const std::string x28 = run('x', 28);
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"styles", "[b]bold[/b], [i]it[/i], [u]u[/u] and [s]s[/s]", {"bold, it, u and s"}},
+        {"any case", "[B]a[/b][Color=#FF0000]b[/COLOR][SIZE=12]c[/size]", {"abc"}},
+        {"link as the client wraps it",
+         "see [URL]http://example.com/a?b=c[/URL]!",
+         {"see http://example.com/a?b=c!"}},
+        {"link with a text", "[url=http://example.com]the site[/url]", {"the site"}},
+        {"image", "[img]http://x.org/a.png[/img]", {"http://x.org/a.png"}},
+        {"quote, code and alignment",
+         "[quote]q[/quote][code]c[/code][left]l[/left][center]m[/center][right]r[/right]",
+         {"qclmr"}},
+        {"tags that are never closed", "[b][color=red]loud", {"loud"}},
+        {"closing tags alone", "a[/b][/url][/quote]b", {"ab"}},
+        {"list items", "[list][*]one[*]two[/list]", {"- one", "- two"}},
+        {"list items on lines of their own", "[*]one\n[*]two", {"- one", "- two"}},
+        {"list item after a full line", run('x', 29) + "[*]y", {run('x', 29), "- y"}},
+        {"rule", "a[hr]b", {"a", "", "b"}},
+        {"rule on a line of its own", "a\n[hr]\nb", {"a", "", "b"}},
+        {"rules", "[hr][hr]", {"", ""}},
+        {"rule at the end", "a[hr]", {"a", ""}},
+        {"list item after a rule", "[hr][*]a", {"", "- a"}},
+        {"unknown tag", "[afk] back in 5", {"[afk] back in 5"}},
+        {"unknown name", "[colour=red]x[bb]", {"[colour=red]x[bb]"}},
+        {"no closing bracket", "[b bold", {"[b bold"}},
+        {"space in the tag", "[b ]x[/b ]", {"[b ]x[/b ]"}},
+        {"closing tag with a value", "[/url=x]", {"[/url=x]"}},
+        {"empty brackets", "[][/][=x]", {"[][/][=x]"}},
+        {"bracket inside the value", "[url=a[b]c]", {"[url=ac]"}},
+        {"brackets around a tag", "[[b]]", {"[]"}},
+        {"line break in the value", "[color=\nred]x", {"[color=", "red]x"}},
+        {"tag across the cut", x28 + "a[b]b", {x28 + "a", "b"}},
+        {"line feed", "a\nb", {"a", "b"}},
+        {"carriage return and line feed", "a\r\nb", {"a", "b"}},
+        {"carriage return", "a\rb", {"a", "b"}},
+        {"line feed and carriage return", "a\n\rb", {"a", "", "b"}},
+        {"empty line", "a\n\nb", {"a", "", "b"}},
+        {"line break alone", "\n", {"", ""}},
+        {"line break after a full line", run('x', 29) + "\ny", {run('x', 29), "y"}},
+        {"tab", "a\tb", {"a b"}},
+        {"control characters",
+         "\x01"
+         "a\x1F"
+         "b\x7F",
+         {"ab"}},
+        {"escape sequence", "\x1B[1mbold", {"[1mbold"}},
+        // What the display hides does not split a cluster, and joins no bytes
+        // that did not follow each other in the text into a character.
+        {"accent after a tag", x28 + "e[b]\u0301y", {x28 + "e\u0301", "y"}},
+        {"flag halves around a tag", "🇩[i]🇪", {"🇩🇪"}},
+        {"lead and continuation around a tag", "\xC3[b]\xA9", {"\xC3\xEF\xBF\xBD"}},
+        {"lead and continuation around a control", "\xE4\xBD\x01\xA0", {"\xE4\xBD\xEF\xBF\xBD"}},
+        {"continuation after a tab", "\t\xA9", {" \xEF\xBF\xBD"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectLines(c.text, c.lines);
+    }
+}
+
+// What the cut measured a line to be, read back as the display reads it:
+// clusters of the kept bytes, two columns for a wide one or an emoji shown
+// as emoji.
+std::size_t columnsOf(std::string_view line) {
+    std::size_t columns = 0;
+    ClusterState state;
+    bool firstOfCluster = false;
+    bool emoji = false;
+    for (std::size_t at = 0; at < line.size();) {
+        const Utf8Character c = decodeUtf8(line.data() + at, line.size() - at);
+        at += c.length;
+        const CharacterRun character = characterRunOf(c.codePoint);
+        if (startsCluster(state, character)) {
+            columns += character.columns == 2 || character.emojiPresentation ? 2 : 1;
+            firstOfCluster = true;
+            emoji = character.emoji && character.columns == 1 && !character.emojiPresentation;
+            continue;
+        }
+        if (firstOfCluster && emoji && c.codePoint == 0xFE0F)
+            ++columns;
+        firstOfCluster = false;
+    }
+    return columns;
+}
+
+// Pieces that make hard texts for the cut: clusters that grow long, joiners,
+// markup, line breaks and broken sequences.
+std::string randomText(std::mt19937& random, std::size_t pieces) {
+    static const char* const PIECES[] = {
+        "a",   "xyz ",   "\u0301", "\u200D", "👨",       "🇩",      "\uFE0F", "❤",    "1",
+        "你",  "\u1100", "\u1161", "\u11A8", "क",       "\u094D", "\u093F", "ที",    "\u0E48",
+        "[b]", "[/b]",   "[*]",    "[hr]",   "[url=x]", "[",      "]",      "\n",   "\r",
+        "\t",  "\x01",   "\xC3",   "\xA9",   "\xF0",    "\x9F",   "\u0600", "🏽", "\U0001D400",
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(PIECES) - 1);
+    std::string text;
+    for (std::size_t i = 0; i < pieces; ++i)
+        text += PIECES[pick(random)];
+    return text;
+}
+
+// Whatever the text, every kept line fits the display and the bytes kept stay
+// within 2 KiB.
+TEST(MessageLines, KeptLinesFitWhateverTheText) {
+    std::string accents = "e";
+    for (int i = 0; i < 10'000; ++i)
+        accents += "\u0301";
+    std::string manyTags;
+    for (int i = 0; i < 100'000; ++i)
+        manyTags += "[b][url=http://example.com/]";
+    std::mt19937 random(29);
+    std::vector<std::pair<std::string, std::string>> texts{
+        {"stacked accents", accents},
+        {"joined emoji", cycle(testsupport::FAMILY_OF_FOUR, 25, 0, 2000)},
+        {"one endless emoji sequence", cycle("👨\u200D", 7, 0, 20'000)},
+        {"flags", cycle("🇩🇪", 8, 0, 5000)},
+        {"tags", manyTags},
+        {"a tag never closed", "[url=" + std::string(1 << 20, 'x')},
+        {"tags never closed, one after another", cycle("[url=" + std::string(1100, 'x'), 1105, 0, 1000)},
+        {"list items", cycle("[*]", 3, 0, 100'000)},
+        {"line breaks", std::string(100'000, '\n')},
+    };
+    for (int i = 0; i < 200; ++i)
+        texts.emplace_back("random " + std::to_string(i), randomText(random, 2000));
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        for (const KeptText& kept : {keepText(text.c_str()), keepText(std::string_view(text))}) {
+            EXPECT_LE(kept.bytes.size(), 2048u);
+            for (const std::string& line : keptLines(kept)) {
+                EXPECT_LE(line.size(), MESSAGE_LINE_BYTES);
+                EXPECT_LE(columnsOf(line), MESSAGE_LINE_COLUMNS) << line;
+            }
+        }
+    }
+}
+
+// A text with no markup and no control characters is kept as it is, and each
+// line starts where a cluster of the whole text does.
+TEST(MessageLines, LinesStartWhereClustersStart) {
+    std::mt19937 random(57);
+    static const char* const PIECES[] = {
+        "x",      "\u0301", "\u200D", "👨",      "🇩",          "\uFE0F", "❤",      "1",      "\u20E3",
+        "你",     "\u1100", "\u1161", "\u11A8", "\uAC00",     "क",      "\u094D", "\u093F", "ก",
+        "\u0E33", "\u0E48", "\u0600", "🏽",   "\U0001D400", "\xC3",   "\xA9",
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(PIECES) - 1);
+    for (int i = 0; i < 500; ++i) {
+        std::string text;
+        for (int j = 0; j < 60; ++j)
+            text += PIECES[pick(random)];
+        SCOPED_TRACE(text);
+        const KeptText kept = keepText(text.c_str());
+        ASSERT_LE(kept.lines, KEPT_FIRST_LINES + KEPT_LAST_LINES);
+        EXPECT_EQ(testsupport::keptText(kept), text);
+
+        ClusterState state;
+        std::vector<std::size_t> clusterStarts;
+        for (std::size_t at = 0; at < text.size();) {
+            const Utf8Character c = decodeUtf8(text.data() + at, text.size() - at);
+            if (startsCluster(state, characterRunOf(c.codePoint)))
+                clusterStarts.push_back(at);
+            at += c.length;
+        }
+        std::size_t lineStart = 0;
+        for (const std::string& line : keptLines(kept)) {
+            EXPECT_NE(std::find(clusterStarts.begin(), clusterStarts.end(), lineStart), clusterStarts.end())
+                << "line at byte " << lineStart;
+            EXPECT_LE(columnsOf(line), MESSAGE_LINE_COLUMNS);
+            lineStart += line.size();
+        }
+    }
 }
 
 // A text made of whole lines given by `line`, and what is left after them.
@@ -142,12 +398,50 @@ TEST(MessageLines, SenderIsKeptUpTo128BytesBetweenCharacters) {
         {"two bytes crossing 128", std::string(127, 's') + "é", std::string(127, 's')},
         {"four bytes crossing 128", std::string(125, 's') + "🎮", std::string(125, 's')},
         {"invalid bytes one by one", std::string(127, 's') + "\xF0\x9F", std::string(127, 's') + "\xF0"},
+        // Counted as shown: what is not shown takes none of the 128.
+        {"control characters not counted", "\x01\x02" + std::string(128, 's') + "t", std::string(128, 's')},
+        {"replacement crossing 128", std::string(126, 's') + "\x01\xA9", std::string(126, 's')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(keepSender(c.sender.c_str()), c.kept);
     }
     EXPECT_EQ(keepSender(nullptr), "");
+}
+
+TEST(Names, ShowNoControlCharacters) {
+    const struct {
+        const char* name;
+        std::string raw;
+        std::string shown;
+    } cases[] = {
+        {"plain", "Zoë", "Zoë"},
+        {"tab", "Ann\tBerg", "Ann Berg"},
+        {"line feed", "Ann\nBerg", "Ann Berg"},
+        {"carriage return and line feed", "Ann\r\nBerg", "Ann Berg"},
+        {"carriage return", "Ann\rBerg", "Ann Berg"},
+        {"two line breaks", "Ann\n\nBerg", "Ann  Berg"},
+        {"control characters",
+         "\x01"
+         "Bob\x1F\x7F",
+         "Bob"},
+        {"no markup in names", "[b]Bob[/b]", "[b]Bob[/b]"},
+        {"invalid bytes as they are",
+         "\xFF"
+         "Bob\xC3",
+         "\xFF"
+         "Bob\xC3"},
+        // The control character parted them; together they would be é.
+        {"lead and continuation around a control", "\xC3\x01\xA9", "\xC3\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cleanName(std::string_view(c.raw)), c.shown);
+        EXPECT_EQ(cleanName(c.raw.c_str()), c.shown);
+    }
+    EXPECT_EQ(cleanName(std::string_view("a\0b", 3)), "ab");
+    const char* missing = nullptr;
+    EXPECT_EQ(cleanName(missing), "");
 }
 
 // Wide and Fullwidth take two columns; the range ends come from Unicode's

@@ -84,3 +84,16 @@ inline Utf8Character decodeUtf8(const char* at, std::size_t available) {
         return invalid;
     return {(codePoint << 6) | (fourth & 0x3F), 4};
 }
+
+// Whether a character read at `at` is shown as the three bytes of U+FFFD
+// rather than as its own byte: a byte that continues no sequence, shown
+// right after something that is not the byte before it in the text (what
+// the display hides was between them), could otherwise complete a sequence
+// there that the text does not hold. `afterItsNeighbour` says whether the
+// shown byte before it is the text's byte before it.
+inline bool showsAsReplacement(const Utf8Character& c, const char* at, bool afterItsNeighbour) {
+    const unsigned char byte = static_cast<unsigned char>(at[0]);
+    return c.length == 1 && byte >= 0x80 && byte < 0xC0 && !afterItsNeighbour;
+}
+
+constexpr char REPLACEMENT_UTF8[] = "\xEF\xBF\xBD";
