@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,101 @@ TEST(HostCallsTest, ClientMemoryIsGivenBackOnceAndOnlyWhenHandedOut) {
     EXPECT_EQ(clientstandin::handedOut(), 4u);
     EXPECT_EQ(clientstandin::accountingProblems(), "");
     clientstandin::reset();
+}
+
+// A client that hands out its own blocks while it answers, and on failure
+// still writes a pointer through the result; freeMemory notes what it gets.
+namespace handing {
+char name[] = "Lobby";
+uint64 channels[] = {10, 0};
+anyID clients[] = {1, 0};
+char scribbledName[] = "stale";
+uint64 scribbledChannels[] = {99, 0};
+anyID scribbledClients[] = {99, 0};
+bool failing = false;
+std::vector<void*> freed;
+
+template <typename T>
+unsigned int answer(T** result, T* handed, T* scribbled) {
+    *result = failing ? scribbled : handed;
+    return failing ? 5 : host::ERROR_OK;
+}
+unsigned int channelName(uint64, uint64, std::size_t, char** result) {
+    return answer(result, name, scribbledName);
+}
+unsigned int channelList(uint64, uint64** result) {
+    return answer(result, channels, scribbledChannels);
+}
+unsigned int channelClientList(uint64, uint64, anyID** result) {
+    return answer(result, clients, scribbledClients);
+}
+unsigned int freeMemory(void* pointer) {
+    freed.push_back(pointer);
+    return host::ERROR_OK;
+}
+}  // namespace handing
+
+// What a holder held after a successful call into it, then after a failed one;
+// the holder goes last.
+template <typename T, typename Call>
+std::vector<void*> fillThenFail(const TS3Functions& table, Call call) {
+    host::ClientMemory<T> held(table);
+    std::vector<void*> seen;
+    handing::failing = false;
+    EXPECT_EQ(call(held), host::ERROR_OK);
+    seen.push_back(held.get());
+    handing::failing = true;
+    EXPECT_EQ(call(held), 5u);
+    seen.push_back(held.get());
+    EXPECT_TRUE(handing::freed.empty()) << "given back while the holder lives";
+    return seen;
+}
+
+// A failed call into a holder that already holds an answer keeps that answer,
+// to be given back once when the holder goes, and never gives back what the
+// client wrote while failing: that is no block the client handed out.
+TEST(HostCallsTest, AFailedCallKeepsWhatTheHolderHeldAndFreesNothingOfItsOwn) {
+    TS3Functions table{};
+    table.members[host::getChannelVariableAsString] =
+        reinterpret_cast<AnyFunction>(static_cast<host::GetChannelVariableAsStringFn>(handing::channelName));
+    table.members[host::getChannelList] =
+        reinterpret_cast<AnyFunction>(static_cast<host::GetChannelListFn>(handing::channelList));
+    table.members[host::getChannelClientList] =
+        reinterpret_cast<AnyFunction>(static_cast<host::GetChannelClientListFn>(handing::channelClientList));
+    table.members[host::freeMemory] =
+        reinterpret_cast<AnyFunction>(static_cast<host::FreeMemoryFn>(handing::freeMemory));
+
+    using Lookup = std::function<std::vector<void*>()>;
+    const struct {
+        const char* name;
+        Lookup lookup;
+        void* handed;
+    } cases[] = {
+        {"channel name",
+         [&] {
+             return fillThenFail<char>(table,
+                                       [&](auto& held) { return host::channelName(table, 1, 10, held); });
+         },
+         handing::name},
+        {"channel list",
+         [&] {
+             return fillThenFail<uint64>(table,
+                                         [&](auto& held) { return host::channelList(table, 1, held); });
+         },
+         handing::channels},
+        {"channel client list",
+         [&] {
+             return fillThenFail<anyID>(
+                 table, [&](auto& held) { return host::channelClientList(table, 1, 10, held); });
+         },
+         handing::clients},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handing::freed.clear();
+        EXPECT_EQ(c.lookup(), (std::vector<void*>{c.handed, c.handed}));
+        EXPECT_EQ(handing::freed, std::vector<void*>{c.handed});
+    }
 }
 
 TEST(HostCallsTest, ADisplayNameThatFillsTheBufferIsCutAndTerminated) {

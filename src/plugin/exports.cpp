@@ -23,6 +23,11 @@ Plugin& plugin() {
     return *instance;
 }
 
+// Built as the module is loaded, before the client can call any export: the
+// record takes the room of its talker list once, which memory running out
+// would otherwise make the first export throw.
+[[maybe_unused]] Plugin& builtAtLoad = plugin();
+
 }  // namespace
 
 extern "C" {

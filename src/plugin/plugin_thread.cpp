@@ -169,6 +169,10 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
         if (p.changed.load()) {
             refreshSafely(p);
             lastFrame = Clock::now();
+            // Events may come faster than frames: the pause still ends, and
+            // the button pass after it brings what is still pending.
+            if (lastFrame >= deadline)
+                return true;
             continue;
         }
         if (now - lastFrame < LINGER) {

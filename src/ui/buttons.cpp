@@ -185,6 +185,7 @@ bool runButtonPass(PluginState& p) {
 bool actOnButton(PluginState& p, int button) {
     assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     Then then;
+    bool redraw = false;
     // Released after the lock.
     MessageRef cleared;
     {
@@ -195,10 +196,7 @@ bool actOnButton(PluginState& p, int button) {
             m.ui.moveError = false;
             m.dirty = true;
         }
-        bool redraw = false;
         then = changeModel(m, button, redraw, cleared);
-        if (redraw)
-            redrawScreen(m);
         checkModel(m);
     }
     bool running = true;
@@ -215,9 +213,17 @@ bool actOnButton(PluginState& p, int button) {
         case Then::Nothing:
             break;
     }
-    if (running)
-        refreshDisplay(p);
-    return running;
+    if (!running)
+        return false;
+    // Only now: the frames of a toggle's pause show the error it may have
+    // shown, which the screen drawn over it could end at once.
+    if (redraw) {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        redrawScreen(p.model);
+        checkModel(p.model);
+    }
+    refreshDisplay(p);
+    return true;
 }
 
 // With no channel highlighted there is nowhere to go, and with no own ID

@@ -126,6 +126,7 @@ Display::Display(const std::string& libraryPath) {
     ok = resolve(module, "standinLcdPress", c.press, error_) && ok;
     ok = resolve(module, "standinLcdHold", c.hold, error_) && ok;
     ok = resolve(module, "standinLcdQueryCount", c.queryCount, error_) && ok;
+    ok = resolve(module, "standinLcdThrowFrom", c.throwFrom, error_) && ok;
     ok = resolve(module, "standinLcdSetLogging", c.setLogging, error_) && ok;
     ok = resolve(module, "standinLcdCallCount", c.callCount, error_) && ok;
     ok = resolve(module, "standinLcdCallTotal", c.callTotal, error_) && ok;
@@ -181,6 +182,12 @@ void Display::hold(int mask, bool held) const {
 
 long long Display::queries(int mask) const {
     return loaded_ ? controls_.queryCount(mask) : 0;
+}
+
+void Display::throwFrom(CallKind kind, int calls) const {
+    if (loaded_) {
+        controls_.throwFrom(static_cast<int>(kind), calls);
+    }
 }
 
 void Display::setLogging(bool enabled) const {

@@ -77,6 +77,9 @@ class Display {
     void hold(int mask, bool held) const;
     long long queries(int mask) const;
 
+    // The next `calls` calls of that entry point throw (0 clears).
+    void throwFrom(CallKind kind, int calls = 1) const;
+
     void setLogging(bool enabled) const;
     // Without their texts when `texts` is false, for callers that read many.
     std::vector<Call> calls(bool texts = true) const;
@@ -108,6 +111,7 @@ class Display {
         decltype(&standinLcdPress) press = nullptr;
         decltype(&standinLcdHold) hold = nullptr;
         decltype(&standinLcdQueryCount) queryCount = nullptr;
+        decltype(&standinLcdThrowFrom) throwFrom = nullptr;
         decltype(&standinLcdSetLogging) setLogging = nullptr;
         decltype(&standinLcdCallCount) callCount = nullptr;
         decltype(&standinLcdCallTotal) callTotal = nullptr;

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -73,6 +74,7 @@ struct State {
     std::vector<LoggedCall> log;
     long long totals[KIND_COUNT] = {};
     std::map<int, ButtonState> buttons;
+    int throws[KIND_COUNT] = {};
     unsigned long long changes = 0;
 };
 
@@ -122,6 +124,16 @@ void record(State& s, CallRecord&& r) {
     s.changed.notify_all();
 }
 
+// Called with the mutex held, before the call has had any effect.
+void throwIfAsked(State& s, StandinLcdCallKind kind, int arg) {
+    if (s.throws[kind] == 0) {
+        return;
+    }
+    --s.throws[kind];
+    record(s, {kind, arg, 0, 0, 0, -1, {}});
+    throw std::runtime_error("the display stand-in throws as asked");
+}
+
 int copyOut(const std::u16string& text, char16_t* out, int capacity) {
     int length = static_cast<int>(text.size());
     if (out != nullptr && capacity > 0) {
@@ -142,6 +154,7 @@ extern "C" {
 bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_INIT, lcdType);
     bool result = s.initResult;
     if (result) {
         s.initialised = true;
@@ -157,6 +170,7 @@ bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
 bool LogiLcdIsConnected(int lcdType) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED, lcdType);
     bool result = s.connected && lcdType == lcd::TYPE_COLOR;
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
@@ -169,6 +183,7 @@ bool LogiLcdIsConnected(int lcdType) {
 bool LogiLcdIsButtonPressed(int button) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button);
     ButtonState& b = s.buttons[button];
     ++b.queries;
     bool result = b.held;
@@ -187,6 +202,7 @@ bool LogiLcdIsButtonPressed(int button) try {
 void LogiLcdUpdate() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_UPDATE, 0);
     s.visible = s.written;
     record(s, {STANDIN_LCD_CALL_UPDATE, 0, 0, 0, 0, -1, {}});
 }
@@ -196,6 +212,7 @@ void LogiLcdUpdate() {
 void LogiLcdShutdown() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_SHUTDOWN, 0);
     s.initialised = false;
     record(s, {STANDIN_LCD_CALL_SHUTDOWN, 0, 0, 0, 0, -1, {}});
 }
@@ -205,6 +222,7 @@ void LogiLcdShutdown() {
 bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_SET_TITLE, 0);
     std::u16string copy = copyText(text);
     s.written.title = Row{copy, {red, green, blue}};
     record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, 1, std::move(copy)});
@@ -218,6 +236,7 @@ bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue
 bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
     bool result = lineNumber >= 0 && lineNumber < lcd::LINE_COUNT;
     if (result) {
@@ -244,6 +263,9 @@ void standinLcdReset() {
         total = 0;
     }
     s.buttons.clear();
+    for (int& throws : s.throws) {
+        throws = 0;
+    }
 }
 
 void standinLcdSetConnected(int connected) {
@@ -283,6 +305,14 @@ long long standinLcdQueryCount(int mask) {
     std::lock_guard<std::mutex> lock(s.mutex);
     auto found = s.buttons.find(mask);
     return found == s.buttons.end() ? 0 : found->second.queries;
+}
+
+void standinLcdThrowFrom(int kind, int calls) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (kind > 0 && kind < KIND_COUNT) {
+        s.throws[kind] = calls > 0 ? calls : 0;
+    }
 }
 
 void standinLcdSetLogging(int enabled) {

@@ -78,8 +78,8 @@ KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const lcd::LcdCh
 #endif
 
 // Back to the state of a freshly loaded library: connected, init succeeding,
-// not initialised, both frames blank, no calls logged, no presses, holds or
-// query counts, logging on. The change count keeps running so that a waiter is
+// not initialised, both frames blank, no calls logged, no presses, holds,
+// query counts or throws, logging on. The change count keeps running so that a waiter is
 // never confused by it going backwards.
 KORVANE_STANDIN_EXPORT void standinLcdReset();
 KORVANE_STANDIN_EXPORT void standinLcdSetConnected(int connected);
@@ -93,6 +93,11 @@ KORVANE_STANDIN_EXPORT int standinLcdIsInitialised();
 KORVANE_STANDIN_EXPORT void standinLcdPress(int mask, int queries);
 KORVANE_STANDIN_EXPORT void standinLcdHold(int mask, int held);
 KORVANE_STANDIN_EXPORT long long standinLcdQueryCount(int mask);
+
+// The next `calls` calls of the entry point of that kind (a StandinLcdCallKind)
+// throw, as a library written in C++ may let an exception escape: logged with
+// result -1, then thrown before they have any other effect. 0 clears.
+KORVANE_STANDIN_EXPORT void standinLcdThrowFrom(int kind, int calls);
 
 // With logging off no calls are added to the log (benchmarks make millions);
 // the totals, query counts and change count still run.

@@ -1,6 +1,7 @@
 // Nothing escapes the plugin's boundary: exports return and the plugin thread
-// carries on when memory runs out, and a shutdown the client calls from inside
-// a client call the plugin thread made neither crashes nor waits for itself.
+// carries on when memory runs out or the display library throws, and a
+// shutdown the client calls from inside a client call the plugin thread made
+// neither crashes nor waits for itself.
 //
 // Memory runs out on purpose: this binary replaces operator new, and inside an
 // armed window every allocation from the nth one on fails. Natively the loaded
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <new>
@@ -22,13 +25,14 @@
 #include "client/client_standin.h"
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
-#include "plugin/event_queue.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "support/module.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
+#include "ui/events.h"
+#include "ui/render.h"
 
 namespace {
 
@@ -155,7 +159,7 @@ void buildLobby() {
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 3, "Somebody else with a long display name", LOBBY));
 }
 
-// --- The queue and the thread's work, on a record of this binary ---
+// --- The model and the frames, on a record of this binary ---
 
 class FailedAllocationTest : public testsupport::UnitTest {
   protected:
@@ -170,72 +174,48 @@ class FailedAllocationTest : public testsupport::UnitTest {
         // after a list was handed out would look like a leak of the plugin's.
         clientstandin::setCallLogging(false);
         display.setLogging(false);
-        p.queue.accepting = true;
+        p.model.accepting = true;
     }
 
-    static std::vector<Event> everyKind() {
-        std::vector<Event> events;
-        events.emplace_back(EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED);
-        events.emplace_back(EventKind::ClientMove, HANDLER);
-        events.emplace_back(EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING);
-        events.back().clientId = 2;
-        Event message{EventKind::Message};
-        message.sender = "A sender whose name is long";
-        message.text = keepText(LONG_TEXT);
-        message.suffix = " - Private";
-        events.push_back(std::move(message));
-        events.emplace_back(EventKind::CurrentConnectionChange, HANDLER);
-        events.emplace_back(EventKind::ConnectStatusChange, HANDLER, host::STATUS_DISCONNECTED);
-        return events;
+    // What the plugin thread does with a change: renders it, and abandons a
+    // frame that memory running out interrupts.
+    void renderChanges() { pauseRendering(p, std::chrono::milliseconds(0)); }
+
+    void showScreen(ScreenId screenId, std::int32_t selector) {
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            p.model.ui.screen = screenId;
+            p.model.ui.selector = selector;
+            redrawScreen(p.model);
+        }
+        p.changed = true;
+    }
+
+    static std::vector<std::function<void(Plugin&)>> everyKind() {
+        return {
+            [](Plugin& p) { connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED); },
+            [](Plugin& p) { clientMoved(p, HANDLER); },
+            [](Plugin& p) { talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, 2); },
+            [](Plugin& p) {
+                messageArrived(p, "A sender whose name is long", LONG_TEXT.c_str(), " - Private");
+            },
+            [](Plugin& p) { showOwnMessage(p, "Error", LONG_TEXT.c_str()); },
+            [](Plugin& p) { currentConnectionChanged(p, HANDLER); },
+            [](Plugin& p) { connectStatusChanged(p, HANDLER, host::STATUS_DISCONNECTED); },
+        };
     }
 };
 
-TEST_F(FailedAllocationTest, AnEventThatCannotBeQueuedIsDroppedAndTheQueueStaysWhole) {
-    Event first{EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING};
-    first.clientId = 2;
-    enqueueEvent(p, std::move(first));
-    ASSERT_EQ(queuedEvents(p.queue.events), 1u);
-
-    // A client of its own, so the queue needs memory for it; from the first
-    // allocation on, then from each later one, until one goes in.
-    anyID queued = 0;
-    for (long nth = 1; queued == 0; ++nth) {
-        Event talk{EventKind::TalkStatusChange, HANDLER, host::TALK_STATUS_TALKING};
-        talk.clientId = static_cast<anyID>(100 + nth);
-        long failures = 0;
-        {
-            MemoryRunsOut window(nth, Armed::ThisThread);
-            enqueueEvent(p, std::move(talk));
-            failures = MemoryRunsOut::failures();
-        }
-        if (failures == 0)
-            queued = static_cast<anyID>(100 + nth);
-        else
-            ASSERT_EQ(queuedEvents(p.queue.events), 1u) << "from allocation " << nth;
-        ASSERT_LT(nth, 20);
-    }
-    ASSERT_EQ(queuedEvents(p.queue.events), 2u);
-    // A stop of the first client replaces its start: the queue's links held.
-    Event stop{EventKind::TalkStatusChange, HANDLER, 0};
-    stop.clientId = 2;
-    enqueueEvent(p, std::move(stop));
-    ASSERT_EQ(queuedEvents(p.queue.events), 2u);
-    drainEvents(p);
-    ASSERT_EQ(p.talkers.size(), 1u);
-    EXPECT_EQ(p.talkers[0].clientId, queued);
-}
-
-TEST_F(FailedAllocationTest, ApplyingSurvivesEveryFailedAllocation) {
-    for (const Event& event : everyKind()) {
-        // From the first allocation on, then from each later one, until the
-        // event is applied without meeting one.
+// Each event applied and rendered with memory running out from its first
+// allocation on, then from each later one, until one gets through whole.
+TEST_F(FailedAllocationTest, EventsAndFramesSurviveEveryFailedAllocation) {
+    for (const auto& event : everyKind()) {
         for (long nth = 1;; ++nth) {
-            Event copy = event;
-            enqueueEvent(p, std::move(copy));
             long failures = 0;
             {
                 MemoryRunsOut window(nth, Armed::ThisThread);
-                EXPECT_NO_THROW(drainEvents(p));
+                event(p);
+                EXPECT_NO_THROW(renderChanges());
                 failures = MemoryRunsOut::failures();
             }
             if (failures == 0)
@@ -245,11 +225,66 @@ TEST_F(FailedAllocationTest, ApplyingSurvivesEveryFailedAllocation) {
     }
     // Every list handed out came back (checked at the end), and the record
     // still works: the channel list is drawn whole.
-    Event status{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED};
-    enqueueEvent(p, std::move(status));
-    drainEvents(p);
+    connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
+    renderChanges();
+    EXPECT_EQ(visibleTitle(), "--");
     EXPECT_EQ(visibleText(0), "A lobby with a long name for the heap (3)");
     EXPECT_EQ(visibleText(1), "   Somebody with a long display name");
+    EXPECT_EQ(visibleText(2), "   Somebody else with a long display name");
+}
+
+// A message is shown and logged whole or not at all.
+TEST_F(FailedAllocationTest, AMessageThatCannotBeCopiedIsLostWhole) {
+    for (long nth = 1;; ++nth) {
+        const MessageRef before = p.model.message;
+        const LogEntryRef newest = p.model.log.back();
+        const std::string text = LONG_TEXT + std::to_string(nth);
+        long failures = 0;
+        {
+            MemoryRunsOut window(nth, Armed::ThisThread);
+            messageArrived(p, "Sender", text.c_str(), " - Private");
+            failures = MemoryRunsOut::failures();
+        }
+        if (failures == 0) {
+            ASSERT_NE(p.model.message, before);
+            EXPECT_EQ(p.model.message->text.bytes, keepText(text).bytes);
+            ASSERT_TRUE(p.model.log.back());
+            EXPECT_EQ(p.model.log.back()->sender, "Sender");
+            break;
+        }
+        EXPECT_EQ(p.model.message, before) << "from allocation " << nth;
+        EXPECT_EQ(p.model.log.back(), newest) << "from allocation " << nth;
+        ASSERT_LT(nth, 50);
+    }
+}
+
+// A frame abandoned part way may have written lines it never made visible;
+// the next frame must not let them show, however little it changes itself.
+TEST_F(FailedAllocationTest, AnAbandonedFrameLeavesNothingForTheNextToShow) {
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("from allocation " + std::to_string(nth));
+        showScreen(screen::Menu, 0);
+        renderChanges();
+        ASSERT_EQ(visibleTitle(), "Menu");
+        long failures = 0;
+        {
+            showScreen(screen::Help, 0);
+            MemoryRunsOut window(nth, Armed::ThisThread);
+            renderChanges();
+            failures = MemoryRunsOut::failures();
+        }
+        // The next frame differs from the Menu shown before only in two rows.
+        showScreen(screen::Menu, 1);
+        renderChanges();
+        const char* const menu[] = {"   Channel Client List", " > Move Channels", "   View Messages",
+                                    "   Mute microphone",     "   Mute Speakers", "   Help"};
+        EXPECT_EQ(visibleTitle(), "Menu");
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            EXPECT_EQ(visibleText(line), line < 6 ? menu[line] : "") << "line " << line;
+        if (failures == 0)
+            break;
+        ASSERT_LT(nth, 200) << "the allocations never end";
+    }
 }
 
 // --- The loaded module ---
@@ -362,6 +397,79 @@ TEST_F(BoundaryTest, ThePluginThreadSurvivesFailedAllocations) {
     }
     ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
     EXPECT_EQ(utf8(display.visibleTitle().text), "Menu");
+}
+
+// --- A display library that throws ---
+
+// At start-up a library that throws is one without a display: init refuses as
+// it does when none is connected, and starts as usual once the library behaves.
+TEST_F(BoundaryTest, AnExceptionFromTheDisplayAtStartUpStaysInInit) {
+    for (standin::CallKind kind : {standin::CallKind::Init, standin::CallKind::IsConnected}) {
+        SCOPED_TRACE(kind == standin::CallKind::Init ? "LogiLcdInit" : "LogiLcdIsConnected");
+        display.reset();
+        clientstandin::clearCalls();
+        display.throwFrom(kind);
+        const std::size_t threadsBefore = testsupport::threadCount();
+        testsupport::StdoutCapture output;
+        int result = -1;
+        EXPECT_NO_THROW(result = start());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(display.count(kind), 1);
+        EXPECT_EQ(testsupport::threadCount(), threadsBefore);
+        EXPECT_EQ(display.count(standin::CallKind::SetTitle), 0);
+        EXPECT_EQ(display.count(standin::CallKind::Update), 0);
+        EXPECT_TRUE(clientstandin::calls().empty());
+        EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
+        EXPECT_EQ(output.text(), "hardware not found\nPLUGIN: shutdown\n");
+
+        ASSERT_EQ(start(), 0);
+        EXPECT_TRUE(servesEvents("started after the throw"));
+        stop();
+    }
+}
+
+// An exception from the library does not leave shutdown either, and the
+// display is still let go of: a later start binds it afresh.
+TEST_F(BoundaryTest, AnExceptionFromTheDisplayAtShutdownStaysInShutdown) {
+    ASSERT_EQ(start(), 0);
+    display.throwFrom(standin::CallKind::Shutdown);
+    std::string printed;
+    EXPECT_NO_THROW(printed = stop());
+    EXPECT_EQ(printed, "PLUGIN: shutdown\n");
+    EXPECT_EQ(display.count(standin::CallKind::Shutdown), 1);
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(servesEvents("started after the throw"));
+}
+
+// On the plugin thread an exception from the library abandons the pass or the
+// frame it came in; the thread carries on serving events and buttons.
+TEST_F(BoundaryTest, AnExceptionFromTheDisplayOnThePluginThreadEndsNothing) {
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(
+        display.waitUntil([&] { return visibleText(0) == "A lobby with a long name for the heap (3)"; }));
+    const standin::CallKind kinds[] = {
+        standin::CallKind::IsConnected, standin::CallKind::IsButtonPressed, standin::CallKind::SetTitle,
+        standin::CallKind::SetText,     standin::CallKind::Update,
+    };
+    int round = 0;
+    for (standin::CallKind kind : kinds) {
+        SCOPED_TRACE("entry point " + std::to_string(static_cast<int>(kind)));
+        const long long before = display.count(kind);
+        display.throwFrom(kind);
+        // A frame with a new title and new lines, and a pass: every entry
+        // point the thread uses is called.
+        const anyID talker = static_cast<anyID>(2 + round % 2);
+        plugin.onTalkStatusChangeEvent(HANDLER, host::TALK_STATUS_TALKING, 0, talker);
+        plugin.onClientPokeEvent(HANDLER, 2, "Marker", "uid", ("before " + std::to_string(round)).c_str(), 0);
+        ASSERT_TRUE(display.waitUntil([&] { return display.count(kind) > before; })) << "never thrown";
+        plugin.onTalkStatusChangeEvent(HANDLER, 0, 0, talker);
+        EXPECT_TRUE(servesEvents("after " + std::to_string(round)));
+        EXPECT_EQ(utf8(display.visibleTitle().text), "--");
+        EXPECT_EQ(visibleText(0), "A lobby with a long name for the heap (3)");
+        ++round;
+    }
+    ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
+    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Menu"; }));
 }
 
 // --- Shutdown on the plugin thread itself ---

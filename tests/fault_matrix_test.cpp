@@ -1,7 +1,9 @@
 // The fault matrix: every flow that calls the client, with each of its client
 // calls made to fail in turn, and every flow against a display library that
 // lacks one of its seven entry points. A run never crashes, gives every list
-// and text back, and leaves what the behaviour defines for that failure.
+// and text back exactly once, and leaves the frame the behaviour defines for
+// that failure: a drawing that cannot get what it needs shows its title and
+// blank rows, never what an earlier frame left.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,8 +23,6 @@
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
-#include "messages/message_log.h"
-#include "plugin/events.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
@@ -31,8 +31,8 @@
 #include "support/system.h"
 #include "support/unit_fixture.h"
 #include "ui/buttons.h"
-#include "ui/screens.h"
-#include "ui/talkers.h"
+#include "ui/events.h"
+#include "ui/render.h"
 
 namespace {
 
@@ -41,45 +41,51 @@ using standin::Variant;
 using testsupport::callTrace;
 
 constexpr uint64 HANDLER = 1;
+constexpr uint64 OTHER_TAB = 2;
 constexpr anyID OWN_ID = 7;
 constexpr anyID ANNA = 8;
 constexpr anyID BERT = 9;
 constexpr uint64 LOBBY = 10;
 constexpr uint64 MUSIC = 11;
 constexpr uint64 GAMES = 12;
+constexpr uint64 ARENA = 20;
 
 // The visible title, then lines 0 to 7.
-using Frame = std::array<std::string, 1 + lcd::LINE_COUNT>;
+using Screenful = std::array<std::string, 1 + lcd::LINE_COUNT>;
 
-Frame frameOf(const standin::Display& display) {
-    Frame frame;
+Screenful visibleOf(const standin::Display& display) {
+    Screenful frame;
     frame[0] = standin::toUtf8(display.visibleTitle().text);
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         frame[1 + line] = standin::toUtf8(display.visible(line).text);
     return frame;
 }
 
-// A frame whose title and lines each name themselves, so a drawing that
-// stopped early shows as these texts still being there.
-const Frame EARLIER = {"old title", "old 0", "old 1", "old 2", "old 3", "old 4", "old 5", "old 6", "old 7"};
+// A frame whose title and lines each name themselves, shown before every
+// flow, so a frame that left any of them alone shows as these texts.
+const Screenful EARLIER = {"old title", "old 0", "old 1", "old 2", "old 3",
+                           "old 4",     "old 5", "old 6", "old 7"};
 
-const Frame LOBBY_LIST = {"--", "Lobby (3)", "   Anna", "   Bert", "", "", "", "", ""};
+const Screenful LOBBY_LIST = {"--", "Lobby (3)", "   Anna", "   Bert", "", "", "", "", ""};
 // The list that cannot find the user's channel still shows itself, empty.
-const Frame EMPTY_LIST = {"--", "", "", "", "", "", "", "", ""};
-const Frame MUSIC_LIST = {"--", "Music (1)", "", "", "", "", "", "", ""};
-const Frame MOVE_PAGE = {"Move (Page 1/1)", "   Lobby", " > Music", "   Games", "", "", "", "", ""};
-const Frame MENU_ON_SPEAKERS = {"Menu",
-                                "   Channel Client List",
-                                "   Move Channels",
-                                "   View Messages",
-                                "   Mute microphone",
-                                " > Mute Speakers",
-                                "   Help",
-                                "",
-                                ""};
+const Screenful EMPTY_LIST = {"--", "", "", "", "", "", "", "", ""};
+const Screenful MUSIC_LIST = {"--", "Music (1)", "", "", "", "", "", "", ""};
+const Screenful ARENA_LIST = {"--", "Arena (2)", "   Dora", "", "", "", "", "", ""};
+const Screenful MOVE_PAGE = {"Move (Page 1/1)", "   Lobby", " > Music", "   Games", "", "", "", "", ""};
+const Screenful EMPTY_MOVE_PAGE = {"Move (Page 1/1)", "", "", "", "", "", "", "", ""};
+const Screenful MENU_ON_SPEAKERS = {"Menu",
+                                    "   Channel Client List",
+                                    "   Move Channels",
+                                    "   View Messages",
+                                    "   Mute microphone",
+                                    " > Mute Speakers",
+                                    "   Help",
+                                    "",
+                                    ""};
+const char MOVE_ERROR[] = "    ERROR    ";
 
-Frame helpFrame() {
-    Frame frame;
+Screenful helpFrame() {
+    Screenful frame;
     frame[0] = "Help";
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         frame[1 + line] = testsupport::HELP_LINES[static_cast<std::size_t>(line)];
@@ -87,21 +93,21 @@ Frame helpFrame() {
 }
 
 // `frame` with some lines replaced: {line, text} pairs.
-Frame with(Frame frame, std::initializer_list<std::pair<int, const char*>> lines) {
+Screenful with(Screenful frame, std::initializer_list<std::pair<int, const char*>> lines) {
     for (const auto& [line, text] : lines)
         frame[static_cast<std::size_t>(1 + line)] = text;
     return frame;
 }
 
-Frame titled(Frame frame, const char* title) {
+Screenful titled(Screenful frame, const char* title) {
     frame[0] = title;
     return frame;
 }
 
 // What a run leaves: the visible frame, and what the client model and the
-// interface state say where the flow changes them.
+// plugin's model say where the flow changes them.
 struct Outcome {
-    Outcome(Frame frame) : visible(std::move(frame)) {}
+    Outcome(Screenful frame) : visible(std::move(frame)) {}
     Outcome& userIn(uint64 channel) {
         ownChannel = channel;
         return *this;
@@ -119,7 +125,7 @@ struct Outcome {
         return *this;
     }
 
-    Frame visible;
+    Screenful visible;
     std::optional<uint64> ownChannel;
     std::optional<int> micMuted;
     std::optional<int> speakerMuted;
@@ -145,17 +151,18 @@ struct ClientFlow {
     std::map<FailedCall, Outcome> failures;
 };
 
-// Draws a screen as a button or an event would have drawn it before the flow.
+// Pushes a screen whole, as a button or an event would have shown it.
 void showScreen(Plugin& p, ScreenId screenId, std::int32_t selector = 0) {
-    p.ui.screen = screenId;
-    p.ui.selector = selector;
-    std::lock_guard<std::mutex> hold(p.lock);
-    renderScreen(p);
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        p.model.ui.screen = screenId;
+        p.model.ui.selector = selector;
+    }
+    refreshDisplay(p, true);
 }
 
 void pressOnce(Plugin& p, int button) {
-    std::unique_lock<std::mutex> hold(p.lock);
-    ASSERT_TRUE(actOnButton(p, button, hold));
+    ASSERT_TRUE(actOnButton(p, button));
 }
 
 constexpr int HANDLER_ID = host::getCurrentServerConnectionHandlerID;
@@ -163,20 +170,33 @@ constexpr int FREE = host::freeMemory;
 constexpr int NAME = host::getClientDisplayName;
 constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
 
-// What each failing call of a Channel Client List drawing leaves. The drawing
-// starts with the flow's `handlerOccurrence`-th handler query.
-std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence) {
+// What each failing call of a Channel Client List drawing leaves, `list`
+// being the list drawn whole, with Anna and Bert on lines 1 and 2. The drawing
+// starts with the flow's `handlerOccurrence`-th handler query and asks for the
+// own client ID.
+std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const Screenful& list = LOBBY_LIST) {
     return {
         {{HANDLER_ID, handlerOccurrence}, {EMPTY_LIST}},
         {{host::getClientID, 1}, {EMPTY_LIST}},
         {{host::getChannelOfClient, 1}, {EMPTY_LIST}},
         {{host::getChannelClientList, 1}, {EMPTY_LIST}},
-        {{NAME, 1}, {with(LOBBY_LIST, {{1, "   Bert"}, {2, ""}})}},
-        {{NAME, 2}, {with(LOBBY_LIST, {{2, ""}})}},
-        {{CHANNEL_NAME, 1}, {with(LOBBY_LIST, {{0, ""}})}},
-        {{FREE, 1}, {LOBBY_LIST}},
-        {{FREE, 2}, {LOBBY_LIST}},
+        {{NAME, 1}, {with(list, {{1, "   Bert"}, {2, ""}})}},
+        {{NAME, 2}, {with(list, {{2, ""}})}},
+        {{CHANNEL_NAME, 1}, {with(list, {{0, ""}})}},
+        {{FREE, 1}, {list}},
+        {{FREE, 2}, {list}},
     };
+}
+
+// A screen that draws from the model alone asks the client only which tab is
+// current, and draws the same without the answer.
+ClientFlow modelScreen(const char* name, std::function<void(Plugin&)> prepare, ScreenId screenId,
+                       std::int32_t selector, const Screenful& frame) {
+    return {name,
+            std::move(prepare),
+            [screenId, selector](Plugin& p) { showScreen(p, screenId, selector); },
+            {frame},
+            {{{HANDLER_ID, 1}, {frame}}}};
 }
 
 std::vector<ClientFlow> clientFlows() {
@@ -189,22 +209,25 @@ std::vector<ClientFlow> clientFlows() {
             ASSERT_EQ(initPlugin(p), 0);
             stopPluginThread(p);
         };
-        // Without a status the error message shows, and Help covers it.
-        f.failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, Outcome(helpFrame()));
-        f.failures.insert_or_assign(FailedCall{host::getConnectionStatus, 1}, Outcome(helpFrame()));
+        // Without a status the error message shows, below Help.
+        const Screenful unknownStatus =
+            with(helpFrame(), {{5, "Error"}, {6, "Could not get current connect"}, {7, "ion status"}});
+        f.failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, Outcome(unknownStatus));
+        f.failures.insert_or_assign(FailedCall{host::getConnectionStatus, 1}, Outcome(unknownStatus));
         flows.push_back(std::move(f));
     }
 
-    flows.push_back(
-        {"Help drawing", nullptr, [](Plugin& p) { showScreen(p, screen::Help); }, {helpFrame()}, {}});
-    flows.push_back(
-        {"Menu drawing", nullptr, [](Plugin& p) { showScreen(p, screen::Menu, 4); }, {MENU_ON_SPEAKERS}, {}});
-    flows.push_back({"Message Log drawing",
-                     [](Plugin& p) { addLogEntry(p.log, "Zoe", keepText("Raid at nine?"), " - Channel"); },
-                     [](Plugin& p) { showScreen(p, screen::MessageLog, LOG_ENTRIES - 1); },
-                     {{"Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10", "Zoe - Channel",
-                       "Raid at nine?", "", "", "", ""}},
-                     {}});
+    flows.push_back(modelScreen("Help drawing", nullptr, screen::Help, 0, helpFrame()));
+    flows.push_back(modelScreen("Menu drawing", nullptr, screen::Menu, 4, MENU_ON_SPEAKERS));
+    flows.push_back(modelScreen("Message Log drawing",
+                                [](Plugin& p) {
+                                    messageArrived(p, "Zoe", "Raid at nine?", " - Channel");
+                                    std::lock_guard<ModelLock> hold(p.modelLock);
+                                    p.model.message.reset();
+                                },
+                                screen::MessageLog, LOG_ENTRIES - 1,
+                                {"Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10",
+                                 "Zoe - Channel", "Raid at nine?", "", "", "", ""}));
 
     flows.push_back({"Channel Client List drawing",
                      nullptr,
@@ -213,16 +236,57 @@ std::vector<ClientFlow> clientFlows() {
                      channelListFailures(1)});
 
     {
+        // A status event on Help: the list it picks is drawn in the same frame.
+        // Without the current tab the status cannot pick a screen.
+        ClientFlow f{"status event",
+                     [](Plugin& p) { showScreen(p, screen::Help); },
+                     [](Plugin& p) {
+                         connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
+                         refreshDisplay(p);
+                     },
+                     {LOBBY_LIST},
+                     channelListFailures(1)};
+        f.failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, Outcome(helpFrame()));
+        flows.push_back(std::move(f));
+    }
+
+    {
+        // The user switches from the list of tab 1 to tab 2, whose list is
+        // drawn. A status the client cannot tell counts as no server: Help.
+        ClientFlow f{"tab switch",
+                     [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+                     [](Plugin& p) {
+                         clientstandin::setCurrentHandler(OTHER_TAB);
+                         currentConnectionChanged(p, OTHER_TAB);
+                         refreshDisplay(p);
+                     },
+                     {ARENA_LIST},
+                     {
+                         {{HANDLER_ID, 1}, {helpFrame()}},
+                         {{host::getConnectionStatus, 1}, {helpFrame()}},
+                         {{host::getClientID, 1}, {EMPTY_LIST}},
+                         {{host::getChannelOfClient, 1}, {EMPTY_LIST}},
+                         {{host::getChannelClientList, 1}, {EMPTY_LIST}},
+                         {{NAME, 1}, {with(ARENA_LIST, {{1, ""}})}},
+                         {{CHANNEL_NAME, 1}, {with(ARENA_LIST, {{0, ""}})}},
+                         {{FREE, 1}, {ARENA_LIST}},
+                         {{FREE, 2}, {ARENA_LIST}},
+                     }};
+        flows.push_back(std::move(f));
+    }
+
+    {
         // The selector on Music. A channel whose name cannot be read takes no
         // row, so the rows below move up and the selector meets another one.
-        const Frame page = MOVE_PAGE;
+        // Without the list the page is empty and highlights nothing.
+        const Screenful page = MOVE_PAGE;
         ClientFlow f{"Move Channels drawing",
                      nullptr,
                      [](Plugin& p) { showScreen(p, screen::MoveChannels, 1); },
                      Outcome(page).selected(MUSIC),
                      {
-                         {{HANDLER_ID, 1}, Outcome(EARLIER).selected(0)},
-                         {{host::getChannelList, 1}, Outcome(EARLIER).selected(0)},
+                         {{HANDLER_ID, 1}, Outcome(EMPTY_MOVE_PAGE).selected(0)},
+                         {{host::getChannelList, 1}, Outcome(EMPTY_MOVE_PAGE).selected(0)},
                          {{CHANNEL_NAME, 1},
                           Outcome(with(page, {{0, "   Music"}, {1, " > Games"}, {2, ""}})).selected(GAMES)},
                          {{CHANNEL_NAME, 2}, Outcome(with(page, {{1, " > Games"}, {2, ""}})).selected(GAMES)},
@@ -235,10 +299,10 @@ std::vector<ClientFlow> clientFlows() {
 
     {
         // OK on Move Channels with Music highlighted. A refused or impossible
-        // request draws the error line, which the Channel Client List drawn
-        // next blanks again; once the move is made, the drawing of the new
-        // channel can still fail to find it and show the list empty.
-        const Outcome stayed = Outcome(LOBBY_LIST).userIn(LOBBY);
+        // request leaves the error on line 4 of the list; once the move is
+        // made, the drawing of the new channel can still fail to find it and
+        // show the list empty.
+        const Outcome stayed = Outcome(with(LOBBY_LIST, {{4, MOVE_ERROR}})).userIn(LOBBY);
         const Outcome movedButListEmpty = Outcome(EMPTY_LIST).userIn(MUSIC);
         ClientFlow f{"move request",
                      [](Plugin& p) { showScreen(p, screen::MoveChannels, 1); },
@@ -249,6 +313,7 @@ std::vector<ClientFlow> clientFlows() {
                          {{host::getClientID, 1}, stayed},
                          {{host::requestClientMove, 1}, stayed},
                          {{HANDLER_ID, 2}, movedButListEmpty},
+                         {{host::getClientID, 2}, movedButListEmpty},
                          {{host::getChannelOfClient, 1}, movedButListEmpty},
                          {{host::getChannelClientList, 1}, movedButListEmpty},
                          {{CHANNEL_NAME, 1}, Outcome(with(MUSIC_LIST, {{0, ""}})).userIn(MUSIC)},
@@ -260,7 +325,7 @@ std::vector<ClientFlow> clientFlows() {
 
     {
         // Down on the Channel Client List. The error message goes to the
-        // bottom of the list, which is not drawn again.
+        // bottom of the list.
         const Outcome readFailed =
             Outcome(with(LOBBY_LIST, {{5, "Error"}, {6, "Could not get current mic sta"}, {7, "tus"}}))
                 .mic(0);
@@ -273,7 +338,6 @@ std::vector<ClientFlow> clientFlows() {
                          {
                              {{HANDLER_ID, 1}, readFailed},
                              {{host::getClientSelfVariableAsInt, 1}, readFailed},
-                             {{HANDLER_ID, 2}, writeFailed},
                              {{host::setClientSelfVariableAsInt, 1}, writeFailed},
                          }});
     }
@@ -291,31 +355,39 @@ std::vector<ClientFlow> clientFlows() {
                          {
                              {{HANDLER_ID, 1}, readFailed},
                              {{host::getClientSelfVariableAsInt, 1}, readFailed},
-                             {{HANDLER_ID, 2}, writeFailed},
                              {{host::setClientSelfVariableAsInt, 1}, writeFailed},
+                             {{HANDLER_ID, 2}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
                          }});
     }
 
-    // Anna starts, Bert starts, Bert stops. A name that cannot be read shows
-    // the stored title, so the last lookup failing leaves the list's own.
-    flows.push_back({"talker title",
-                     [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
-                     [](Plugin& p) {
-                         std::lock_guard<std::mutex> hold(p.lock);
-                         talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ANNA);
-                         talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, BERT);
-                         talkStatusChanged(p, HANDLER, 0, BERT);
-                     },
-                     {titled(LOBBY_LIST, "Anna")},
-                     {
-                         {{NAME, 1}, {titled(LOBBY_LIST, "Anna")}},
-                         {{NAME, 2}, {titled(LOBBY_LIST, "Anna")}},
-                         {{NAME, 3}, {titled(LOBBY_LIST, "--")}},
-                     }});
+    {
+        // Anna starts, Bert starts, Bert stops: one frame, whose title is
+        // Anna's name, looked up after the list's. A name that cannot be read
+        // shows the screen's own title; the talker's name is looked up on the
+        // talker's connection, whatever the list could find.
+        const Screenful anna = titled(LOBBY_LIST, "Anna");
+        std::map<FailedCall, Outcome> failures;
+        for (auto& [failed, outcome] : channelListFailures(1, anna)) {
+            if (failed.member != host::getClientID)
+                failures.insert_or_assign(failed, Outcome(titled(outcome.visible, "Anna")));
+        }
+        failures.insert_or_assign(FailedCall{NAME, 3}, Outcome(LOBBY_LIST));
+        flows.push_back({"talker title",
+                         [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+                         [](Plugin& p) {
+                             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ANNA);
+                             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, BERT);
+                             talkStatusChanged(p, HANDLER, 0, BERT);
+                             refreshDisplay(p);
+                         },
+                         {anna},
+                         std::move(failures)});
+    }
     return flows;
 }
 
-// The user and two others in Lobby, with two more channels to move to.
+// The user and two others in Lobby, with two more channels to move to; on a
+// second tab the user and Dora in Arena.
 void buildModel() {
     ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
     clientstandin::setCurrentHandler(HANDLER);
@@ -325,6 +397,10 @@ void buildModel() {
     ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, ANNA, "Anna", LOBBY));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, BERT, "Bert", LOBBY));
+    ASSERT_TRUE(clientstandin::addConnection(OTHER_TAB, host::STATUS_ESTABLISHED, OWN_ID));
+    ASSERT_TRUE(clientstandin::addChannel(OTHER_TAB, ARENA, "Arena"));
+    ASSERT_TRUE(clientstandin::addClient(OTHER_TAB, OWN_ID, "Me", ARENA));
+    ASSERT_TRUE(clientstandin::addClient(OTHER_TAB, ANNA, "Dora", ARENA));
 }
 
 class FaultMatrixTest : public ::testing::Test {
@@ -341,6 +417,7 @@ class FaultMatrixTest : public ::testing::Test {
         auto p = std::make_unique<Plugin>();
         p->host = clientstandin::functionTable();
         p->pause = [](std::chrono::milliseconds) { return true; };
+        p->model.accepting = true;
         bindLcdEntryPoints(p->lcd, standin::loadModule(standin::Display::path(Variant::Full)));
         lcdSetTitle(p->lcd, standin::fromUtf8(EARLIER[0]).c_str(), 1, 2, 3);
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
@@ -353,8 +430,7 @@ class FaultMatrixTest : public ::testing::Test {
     }
 
     void expectOutcome(const Plugin& p, const Outcome& expected) {
-        const Frame visible = frameOf(display);
-        EXPECT_EQ(visible, expected.visible);
+        EXPECT_EQ(visibleOf(display), expected.visible);
         if (expected.ownChannel) {
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), expected.ownChannel);
         }
@@ -365,7 +441,7 @@ class FaultMatrixTest : public ::testing::Test {
             EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED), expected.speakerMuted);
         }
         if (expected.selectedChannel) {
-            EXPECT_EQ(p.ui.selectedChannelId, *expected.selectedChannel);
+            EXPECT_EQ(p.model.ui.selectedChannelId, *expected.selectedChannel);
         }
         EXPECT_EQ(clientstandin::accountingProblems(), "");
     }
@@ -428,28 +504,19 @@ struct Step {
     std::function<void(Plugin&)> run;
 };
 
-void applyLocked(Plugin& p, Event&& event) {
-    std::lock_guard<std::mutex> hold(p.lock);
-    applyEvent(p, std::move(event));
-}
-
-Event messageOn(const char* sender, const char* text, const char* suffix) {
-    Event event = messageEvent(sender, text, suffix);
-    event.handler = HANDLER;
-    return event;
-}
-
-Event talkEvent(int status, anyID clientId) {
-    Event event{EventKind::TalkStatusChange, HANDLER, status};
-    event.clientId = clientId;
-    return event;
-}
-
 // One button pass in which exactly `button` is down.
 std::function<void(Plugin&)> passWith(const standin::Display& display, int button) {
     return [&display, button](Plugin& p) {
         display.press(button);
         EXPECT_TRUE(runButtonPass(p));
+    };
+}
+
+// An event export, and the frame the plugin thread would render for it.
+std::function<void(Plugin&)> eventThenFrame(std::function<void(Plugin&)> event) {
+    return [event = std::move(event)](Plugin& p) {
+        event(p);
+        refreshDisplay(p);
     };
 }
 
@@ -463,44 +530,40 @@ struct LifeRecord {
     int initResult = -1;
     std::string output;
     std::vector<StepRecord> steps;
-    Frame visible;
-    Frame written;
+    Screenful visible;
+    Screenful written;
 };
 
-Frame writtenFrameOf(const standin::Display& display) {
-    Frame frame;
+Screenful writtenOf(const standin::Display& display) {
+    Screenful frame;
     frame[0] = standin::toUtf8(display.writtenTitle().text);
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         frame[1 + line] = standin::toUtf8(display.written(line).text);
     return frame;
 }
 
-// The display calls of one kind taken out of a trace.
-std::string without(const std::string& trace, CallKind kind) {
-    std::string token;
+const char* token(CallKind kind) {
     switch (kind) {
         case CallKind::Init:
-            token = "I";
-            break;
+            return "I";
         case CallKind::IsConnected:
-            token = "C";
-            break;
+            return "C";
         case CallKind::IsButtonPressed:
-            token = "B";
-            break;
+            return "B";
         case CallKind::Update:
-            token = "U";
-            break;
+            return "U";
         case CallKind::Shutdown:
-            token = "S";
-            break;
+            return "S";
         case CallKind::SetTitle:
-            token = "T";
-            break;
+            return "T";
         case CallKind::SetText:
-            token = "L";
-            break;
+            return "L";
     }
+    return "?";
+}
+
+// The display calls of the given kinds taken out of a trace.
+std::string without(const std::string& trace, std::initializer_list<CallKind> kinds) {
     std::string kept;
     std::size_t start = 0;
     while (start < trace.size()) {
@@ -508,7 +571,10 @@ std::string without(const std::string& trace, CallKind kind) {
         if (end == std::string::npos)
             end = trace.size();
         const std::string call = trace.substr(start, end - start);
-        if (call.compare(0, token.size(), token) != 0)
+        bool dropped = false;
+        for (CallKind kind : kinds)
+            dropped = dropped || call.compare(0, 1, token(kind)) == 0;
+        if (!dropped)
             kept += (kept.empty() ? "" : " ") + call;
         start = end + 1;
     }
@@ -542,18 +608,23 @@ class MissingEntryPointTest : public ::testing::Test {
              [&record](Plugin& plugin) {
                  testsupport::StdoutCapture output;
                  record.initResult = initPlugin(plugin);
-                 // From here on each step is driven by hand.
+                 // From here on each step is driven by hand, with events
+                 // still accepted as the running plugin accepts them.
                  stopPluginThread(plugin);
+                 {
+                     std::lock_guard<ModelLock> hold(plugin.modelLock);
+                     plugin.model.accepting = record.initResult == 0;
+                 }
                  record.output = output.text();
              }},
-            {"talker", Step::ClientEvent,
-             [](Plugin& plugin) { applyLocked(plugin, talkEvent(host::TALK_STATUS_TALKING, ANNA)); }},
-            {"message", Step::ClientEvent,
-             [](Plugin& plugin) { applyLocked(plugin, messageOn("Zoe", "Raid at nine?", " - Channel")); }},
+            {"talker", Step::ClientEvent, eventThenFrame([](Plugin& plugin) {
+                 talkStatusChanged(plugin, HANDLER, host::TALK_STATUS_TALKING, ANNA);
+             })},
+            {"message", Step::ClientEvent, eventThenFrame([](Plugin& plugin) {
+                 messageArrived(plugin, "Zoe", "Raid at nine?", " - Channel");
+             })},
             {"client move", Step::ClientEvent,
-             [](Plugin& plugin) {
-                 applyLocked(plugin, Event{EventKind::ClientMove, HANDLER});
-             }},
+             eventThenFrame([](Plugin& plugin) { clientMoved(plugin, HANDLER); })},
             {"Menu", Step::ButtonPass, passWith(display, lcd::BUTTON_MENU)},
             {"Down", Step::ButtonPass, passWith(display, lcd::BUTTON_DOWN)},
             {"OK on Move Channels", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},
@@ -573,15 +644,16 @@ class MissingEntryPointTest : public ::testing::Test {
             clientstandin::clearCalls();
             step.run(p);
             StepRecord done{step.kind, callTrace(display.calls(), from), {}};
-            // The thread may have queried the buttons before it was stopped.
+            // The thread may have made a pass before it was stopped; start-up
+            // itself looks at the connection once, checked below.
             if (step.kind == Step::StartUp)
-                done.trace = without(done.trace, CallKind::IsButtonPressed);
+                done.trace = without(done.trace, {CallKind::IsButtonPressed, CallKind::IsConnected});
             for (const clientstandin::Call& call : clientstandin::calls())
                 done.members.push_back(call.member);
             record.steps.push_back(std::move(done));
         }
-        record.visible = frameOf(display);
-        record.written = writtenFrameOf(display);
+        record.visible = visibleOf(display);
+        record.written = writtenOf(display);
         EXPECT_EQ(clientstandin::accountingProblems(), "");
         EXPECT_EQ(p.thread.joinable(), false);
         return record;
@@ -593,14 +665,15 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
     ASSERT_EQ(full.initResult, 0);
     ASSERT_EQ(full.steps.size(), 9u);
     ASSERT_EQ(full.output, "PLUGIN: shutdown\n");
-    // The life reached the moved user's new channel, the message still below.
-    const Frame message = with(Frame{}, {{6, "Zoe - Channel"}, {7, "Raid at nine?"}});
-    ASSERT_EQ(full.visible, with(MUSIC_LIST, {{6, message[7].c_str()}, {7, message[8].c_str()}}));
-    // Where a display without buttons stays: the list the client move drew
-    // over Anna's name, with the message below it.
-    const Frame beforeButtons = with(LOBBY_LIST, {{6, message[7].c_str()}, {7, message[8].c_str()}});
+    // The life reached the moved user's new channel, the message still below
+    // and Anna still talking.
+    const std::initializer_list<std::pair<int, const char*>> message = {{6, "Zoe - Channel"},
+                                                                        {7, "Raid at nine?"}};
+    ASSERT_EQ(full.visible, titled(with(MUSIC_LIST, message), "Anna"));
+    // Where a display without buttons stays: the list the client move drew.
+    const Screenful beforeButtons = titled(with(LOBBY_LIST, message), "Anna");
 
-    const Frame blank{};
+    const Screenful blank{};
     const struct {
         Variant variant;
         CallKind missing;
@@ -618,13 +691,14 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
         const LifeRecord life = live(c.variant);
 
         if (c.missing == CallKind::IsConnected) {
-            // No display is connected as far as the plugin can tell.
+            // No display is connected as far as the plugin can tell: it
+            // refuses, and lets go of the library without another call.
             EXPECT_EQ(life.initResult, 1);
             EXPECT_EQ(life.output, "hardware not found\nPLUGIN: shutdown\n");
             ASSERT_EQ(life.steps.size(), 2u);
             EXPECT_EQ(life.steps[0].trace, "I");
             EXPECT_TRUE(life.steps[0].members.empty());
-            EXPECT_EQ(life.steps[1].trace, "S");
+            EXPECT_EQ(life.steps[1].trace, "");
             EXPECT_EQ(life.visible, blank);
             continue;
         }
@@ -635,15 +709,16 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
         for (std::size_t i = 0; i < full.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
             if (c.missing == CallKind::IsButtonPressed && full.steps[i].kind == Step::ButtonPass) {
-                EXPECT_EQ(life.steps[i].trace, "");
+                // The pass still looks at the connection, and finds nothing to do.
+                EXPECT_EQ(life.steps[i].trace, "C");
                 EXPECT_TRUE(life.steps[i].members.empty());
                 continue;
             }
-            EXPECT_EQ(life.steps[i].trace, without(full.steps[i].trace, c.missing));
+            EXPECT_EQ(life.steps[i].trace, without(full.steps[i].trace, {c.missing}));
             EXPECT_EQ(life.steps[i].members, full.steps[i].members);
         }
 
-        Frame expected = full.visible;
+        Screenful expected = full.visible;
         switch (c.missing) {
             case CallKind::IsButtonPressed:
                 expected = beforeButtons;

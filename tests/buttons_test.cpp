@@ -1,13 +1,16 @@
 // The buttons as the user presses them: each case shows a screen, presses
 // buttons on the display stand-in and runs the button pass that sees them on a
 // fresh plugin record, as the plugin thread runs it between its pauses, then
-// looks at the interface state, the display and what the client was asked to
-// do. Only the mute pause is timed here; the passes' own rhythm belongs to the
-// end-to-end tests.
+// looks at the model, the frames the pass pushed and what the client was asked
+// to do. Only the mute pause is timed here; the passes' own rhythm belongs to
+// the end-to-end tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,13 +20,12 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
-#include "plugin/events.h"
 #include "plugin/plugin_thread.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "ui/buttons.h"
-#include "ui/overlay.h"
-#include "ui/screens.h"
+#include "ui/events.h"
+#include "ui/render.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -57,13 +59,17 @@ constexpr int DOWN = lcd::BUTTON_DOWN;
 const char MOVE_ERROR[] = "    ERROR    ";
 constexpr int MOVE_ERROR_LINE = 4;
 
-// What the interface state holds before or after a pass.
+// What the model holds before or after a pass; messageLines counts the lines
+// of the shown message's text, 0 when none is shown.
 struct Place {
     ScreenId screen;
     std::int32_t selector;
     std::int32_t channelPage;
-    std::int32_t overlayLines;
+    std::size_t messageLines;
 };
+
+// One frame as the display was given it: the title, then lines 0 to 7.
+using Screenful = std::array<std::string, 1 + lcd::LINE_COUNT>;
 
 std::string flagName(uint64 flag) {
     if (flag == host::CLIENT_INPUT_MUTED)
@@ -99,12 +105,21 @@ std::string clientRequests() {
     return requests;
 }
 
+std::string joined(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& part : texts)
+        text += (text.empty() ? "" : " | ") + part;
+    return text;
+}
+
 class ButtonsTest : public testsupport::UnitTest {
   protected:
     void SetUp() override {
         UnitTest::SetUp();
-        if (!HasFatalFailure())
-            buildModel();
+        if (HasFatalFailure())
+            return;
+        buildModel();
+        p.model.accepting = true;
     }
 
     void TearDown() override {
@@ -124,28 +139,38 @@ class ButtonsTest : public testsupport::UnitTest {
         ASSERT_TRUE(clientstandin::addClient(HANDLER, 20, "Cora", FIRST_MORE_CHANNEL));
     }
 
-    // The display as the user sees it before pressing: the screen drawn, then
-    // a message of `overlayLines` lines arrived below it. The own ID is known,
-    // as the channel list drawn at start-up leaves it.
+    // The display as the user sees it before pressing: the screen pushed
+    // whole, then a message of `messageLines` lines arrived below it. The own
+    // ID is known, as the channel list drawn at start-up leaves it.
     void show(const Place& place) {
-        p.ui.ownClientId = OWN_ID;
-        p.ui.ownClientHandler = HANDLER;
-        p.ui.screen = place.screen;
-        p.ui.selector = place.selector;
-        p.ui.channelPage = place.channelPage;
-        renderScreen(p);
-        if (place.overlayLines > 0)
-            showMessage(p, "Zed", messageOf(place.overlayLines), " - Poke");
-        ASSERT_EQ(p.ui.overlayLines, place.overlayLines);
-        ASSERT_EQ(p.ui.selector, place.selector);
-        ASSERT_EQ(p.ui.channelPage, place.channelPage);
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            p.model.ui.screen = place.screen;
+            p.model.ui.selector = place.selector;
+            p.model.ui.channelPage = place.channelPage;
+            p.model.currentTab = HANDLER;
+            connectionRecord(p.model, HANDLER).ownClientId = OWN_ID;
+        }
+        p.presenter.valid = false;
+        refreshDisplay(p, true);
+        if (place.messageLines > 0) {
+            messageArrived(p, "Zed", messageOf(place.messageLines).c_str(), " - Poke");
+            refreshDisplay(p);
+        }
+        ASSERT_EQ(messageLines(), place.messageLines);
+        ASSERT_EQ(p.model.ui.selector, place.selector);
+        ASSERT_EQ(p.model.ui.channelPage, place.channelPage);
     }
 
-    static std::string messageOf(std::int32_t lines) {
+    static std::string messageOf(std::size_t lines) {
         if (lines == 1)
             return "hello";
         return std::string(MESSAGE_LINE_COLUMNS * (lines - 1), 'm') + "!";
     }
+
+    std::size_t messageLines() const { return p.model.message ? p.model.message->text.lines : 0; }
+
+    ConnectionRecord& record(uint64 handler) { return connectionRecord(p.model, handler); }
 
     void press(int buttons) const {
         for (int button : BUTTON_ORDER) {
@@ -154,11 +179,17 @@ class ButtonsTest : public testsupport::UnitTest {
         }
     }
 
+    void startRecording() {
+        from = mark();
+        base = writtenScreenful();
+        pushedBefore = p.presenter.framesPushed;
+        clientstandin::clearCalls();
+    }
+
     // The given number of button passes, one after the other, each with every
     // action it takes, mute pauses included.
     void runPasses(int passes) {
-        from = mark();
-        clientstandin::clearCalls();
+        startRecording();
         for (int pass = 1; pass <= passes; ++pass)
             ASSERT_TRUE(runButtonPass(p)) << "pass " << pass << " was cut short";
     }
@@ -167,8 +198,7 @@ class ButtonsTest : public testsupport::UnitTest {
     // One pass on a thread of its own, as the plugin thread runs it, while the
     // test's thread acts as the client; finish() waits for its end.
     void startPass() {
-        from = mark();
-        clientstandin::clearCalls();
+        startRecording();
         passThread = std::thread([this] { passCompleted = runButtonPass(p); });
     }
     void finish() {
@@ -176,46 +206,62 @@ class ButtonsTest : public testsupport::UnitTest {
             passThread.join();
     }
 
-    // The titles written since `from`, in order, so a missing redraw or an
-    // extra one shows as well as the wrong screen.
-    std::vector<std::string> titleList() const {
-        std::vector<std::string> titles;
+    Screenful writtenScreenful() const {
+        Screenful frame;
+        frame[0] = standin::toUtf8(display.writtenTitle().text);
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            frame[1 + line] = standin::toUtf8(display.written(line).text);
+        return frame;
+    }
+
+    // Every frame made visible since recording started, as each LogiLcdUpdate
+    // showed it, with the log position of its update.
+    std::vector<std::pair<std::size_t, Screenful>> pushedFrames() const {
+        std::vector<std::pair<std::size_t, Screenful>> frames;
+        Screenful written = base;
         const std::vector<standin::Call> calls = display.calls();
         for (std::size_t i = from; i < calls.size(); ++i) {
             if (calls[i].kind == CallKind::SetTitle)
-                titles.push_back(standin::toUtf8(calls[i].text));
+                written[0] = standin::toUtf8(calls[i].text);
+            else if (calls[i].kind == CallKind::SetText)
+                written[static_cast<std::size_t>(1 + calls[i].arg)] = standin::toUtf8(calls[i].text);
+            else if (calls[i].kind == CallKind::Update)
+                frames.emplace_back(i, written);
         }
-        return titles;
-    }
-    std::string titlesWritten() const { return joined(titleList()); }
-
-    static std::string joined(const std::vector<std::string>& titles) {
-        std::string text;
-        for (const std::string& title : titles)
-            text += (text.empty() ? "" : " | ") + title;
-        return text;
+        return frames;
     }
 
-    bool onlyButtonQueriesSince(std::size_t start) const {
+    // The titles of the frames pushed since recording started, " | " between.
+    std::string framesPushed() const {
+        std::vector<std::string> titles;
+        for (const auto& [at, frame] : pushedFrames())
+            titles.push_back(frame[0]);
+        return joined(titles);
+    }
+
+    // Nothing but the connection and button queries reached the display.
+    bool nothingWrittenSince(std::size_t start) const {
         const std::vector<standin::Call> calls = display.calls();
         for (std::size_t i = start; i < calls.size(); ++i) {
-            if (calls[i].kind != CallKind::IsButtonPressed)
+            if (calls[i].kind != CallKind::IsButtonPressed && calls[i].kind != CallKind::IsConnected)
                 return false;
         }
         return true;
     }
 
     void expectPlace(const Place& expected) {
-        EXPECT_EQ(p.ui.screen, expected.screen);
-        EXPECT_EQ(p.ui.selector, expected.selector);
-        EXPECT_EQ(p.ui.channelPage, expected.channelPage);
-        EXPECT_EQ(p.ui.overlayLines, expected.overlayLines);
+        EXPECT_EQ(p.model.ui.screen, expected.screen);
+        EXPECT_EQ(p.model.ui.selector, expected.selector);
+        EXPECT_EQ(p.model.ui.channelPage, expected.channelPage);
+        EXPECT_EQ(messageLines(), expected.messageLines);
     }
 
-    void expectWhite(int line, const std::string& text) {
-        SCOPED_TRACE("line " + std::to_string(line));
-        EXPECT_EQ(visibleText(line), text);
-        EXPECT_TRUE(hasColour(display.visible(line), colour::white));
+    void expectVisible(const std::array<const char*, lcd::LINE_COUNT>& lines) {
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            if (lines[line]) {
+                EXPECT_EQ(visibleText(line), lines[line]) << "line " << line;
+            }
+        }
     }
 
     // The one answered call of a member the pass made.
@@ -237,6 +283,8 @@ class ButtonsTest : public testsupport::UnitTest {
     }
 
     std::size_t from = 0;
+    Screenful base;
+    std::uint64_t pushedBefore = 0;
     std::thread passThread;
     bool passCompleted = false;
 };
@@ -258,9 +306,9 @@ struct Shown {
 // What a pass leaves behind.
 struct Outcome {
     Place after;
-    // Every title written in the pass, " | " between them; "" when the pass
-    // must make no display call but button queries.
-    const char* titles;
+    // The title of every frame the pass pushed, " | " between them; "" when
+    // the pass must write nothing to the display.
+    const char* frames;
     Shown shown;
     const char* requests;
 };
@@ -270,17 +318,15 @@ struct ButtonCase {
     Outcome outcome;
 };
 
-// The Message Log screen draws nothing yet: there only the state is checked.
-constexpr const char* NOT_CHECKED = nullptr;
-constexpr Shown NO_LINE{-1, ""};
-
 void PrintTo(const ButtonCase& c, std::ostream* os) {
     *os << c.press.name;
 }
 
 class ButtonActionTest : public ButtonsTest, public ::testing::WithParamInterface<ButtonCase> {};
 
-TEST_P(ButtonActionTest, ActsAndRedrawsAsTheButtonAndScreenSay) {
+// A frame goes out only when the action changed what the display shows, and
+// then exactly one, whole: what it shows is what the model says now.
+TEST_P(ButtonActionTest, ActsAndPushesTheFrameTheButtonAndScreenCallFor) {
     const Press& pressed = GetParam().press;
     const Outcome& expected = GetParam().outcome;
     ASSERT_NO_FATAL_FAILURE(show(pressed.before));
@@ -290,28 +336,31 @@ TEST_P(ButtonActionTest, ActsAndRedrawsAsTheButtonAndScreenSay) {
 
     expectPlace(expected.after);
     EXPECT_EQ(clientRequests(), expected.requests);
-    if (expected.titles != NOT_CHECKED) {
-        const std::vector<std::string> titles = titleList();
-        EXPECT_EQ(joined(titles), expected.titles);
-        if (titles.empty()) {
-            EXPECT_TRUE(onlyButtonQueriesSince(from)) << trace(from);
-        } else {
-            EXPECT_EQ(visibleTitle(), titles.back());
-        }
+    EXPECT_EQ(framesPushed(), expected.frames);
+    const auto frames = pushedFrames();
+    if (frames.empty()) {
+        EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
+    } else {
+        EXPECT_EQ(visibleTitle(), frames.back().second[0]);
+        // The last push left nothing written that is not visible.
+        EXPECT_TRUE(nothingWrittenSince(frames.back().first + 1)) << trace(from);
     }
     if (expected.shown.line >= 0) {
         EXPECT_EQ(visibleText(expected.shown.line), expected.shown.text) << "line " << expected.shown.line;
     }
+    EXPECT_EQ(p.presenter.framesPushed - pushedBefore, frames.size());
 }
 
 std::string caseName(const ::testing::TestParamInfo<ButtonCase>& info) {
     return info.param.press.name;
 }
 
+constexpr Shown NO_LINE{-1, ""};
 const char* const HELP_TOP = testsupport::HELP_LINES[0].c_str();
 const char* const HELP_SECOND = testsupport::HELP_LINES[1].c_str();
 const char* const PAGE_1 = "Move (Page 1/2)";
 const char* const PAGE_2 = "Move (Page 2/2)";
+const char* const LOG_TITLE = "Message Log";
 
 const ButtonCase BUTTON_TABLE[] = {
     // OK
@@ -335,7 +384,7 @@ const ButtonCase BUTTON_TABLE[] = {
      {{MOVE, 0, 1, 0}, PAGE_2, {0, " > Channel 18"}, ""}},
     {{"RightOnTheMenu", RIGHT, {MENU, 3, 0, 0}}, {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
     // Cancel
-    {{"CancelOnTheListRedrawsIt", CANCEL, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
+    {{"CancelOnTheListChangesNothing", CANCEL, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "", {0, "Lobby (3)"}, ""}},
     {{"CancelOnHelp", CANCEL, {HELP, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {1, "   Anna"}, ""}},
     {{"CancelOnMoveChannelsKeepsThePlace", CANCEL, {MOVE, 2, 1, 0}},
      {{LIST, 2, 1, 0}, "--", {0, "Lobby (3)"}, ""}},
@@ -346,32 +395,31 @@ const ButtonCase BUTTON_TABLE[] = {
     {{"MenuOnMoveChannelsKeepsThePage", MENU_BUTTON, {MOVE, 2, 1, 0}},
      {{MENU, 0, 1, 0}, "Menu", {0, " > Channel Client List"}, ""}},
     {{"MenuOnTheMenuKeepsTheSelector", MENU_BUTTON, {MENU, 3, 0, 0}},
-     {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, ""}},
+     {{MENU, 3, 0, 0}, "", {3, " > Mute microphone"}, ""}},
     {{"MenuOnTheMessageLog", MENU_BUTTON, {LOG, 9, 0, 0}},
      {{MENU, 0, 0, 0}, "Menu", {0, " > Channel Client List"}, ""}},
     // Up
     {{"UpOnMoveChannels", UP, {MOVE, 3, 0, 0}}, {{MOVE, 2, 0, 0}, PAGE_1, {2, " > Channel 12"}, ""}},
     {{"UpOnRowZeroGoesToTheLastRowOfThePreviousPage", UP, {MOVE, 0, 1, 0}},
      {{MOVE, 7, 0, 0}, PAGE_1, {7, " > Channel 17"}, ""}},
-    {{"UpOnRowZeroOfPageZeroOnlyRedraws", UP, {MOVE, 0, 0, 0}},
-     {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
+    {{"UpOnRowZeroOfPageZeroChangesNothing", UP, {MOVE, 0, 0, 0}},
+     {{MOVE, 0, 0, 0}, "", {0, " > Lobby"}, ""}},
     {{"UpOnTheMenu", UP, {MENU, 3, 0, 0}}, {{MENU, 2, 0, 0}, "Menu", {2, " > View Messages"}, ""}},
-    {{"UpOnTheMenuTopRowRedraws", UP, {MENU, 0, 0, 0}},
-     {{MENU, 0, 0, 0}, "Menu", {0, " > Channel Client List"}, ""}},
-    {{"UpOnTheMessageLog", UP, {LOG, 5, 0, 0}}, {{LOG, 4, 0, 0}, NOT_CHECKED, NO_LINE, ""}},
-    {{"UpOnTheOldestMessage", UP, {LOG, 0, 0, 0}}, {{LOG, 0, 0, 0}, NOT_CHECKED, NO_LINE, ""}},
-    {{"UpOnHelpRedraws", UP, {HELP, 0, 0, 0}}, {{HELP, 0, 0, 0}, "Help", {0, HELP_TOP}, ""}},
-    {{"UpOnTheListRedraws", UP, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
+    {{"UpOnTheMenuTopRowChangesNothing", UP, {MENU, 0, 0, 0}},
+     {{MENU, 0, 0, 0}, "", {0, " > Channel Client List"}, ""}},
+    {{"UpOnTheMessageLog", UP, {LOG, 5, 0, 0}}, {{LOG, 4, 0, 0}, LOG_TITLE, {1, "Message: 5 / 10"}, ""}},
+    {{"UpOnTheOldestMessage", UP, {LOG, 0, 0, 0}}, {{LOG, 0, 0, 0}, "", {1, "Message: 1 / 10"}, ""}},
+    {{"UpOnHelpChangesNothing", UP, {HELP, 0, 0, 0}}, {{HELP, 0, 0, 0}, "", {0, HELP_TOP}, ""}},
+    {{"UpOnTheListChangesNothing", UP, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "", {0, "Lobby (3)"}, ""}},
     // Down
     {{"DownOnMoveChannels", DOWN, {MOVE, 2, 0, 0}}, {{MOVE, 3, 0, 0}, PAGE_1, {3, " > Channel 13"}, ""}},
     {{"DownOnRowSevenGoesToTheNextPage", DOWN, {MOVE, 7, 0, 0}},
      {{MOVE, 0, 1, 0}, PAGE_2, {0, " > Channel 18"}, ""}},
     {{"DownOnTheLastPage", DOWN, {MOVE, 1, 1, 0}}, {{MOVE, 2, 1, 0}, PAGE_2, {2, " > Channel 20"}, ""}},
-    {{"DownStopsAtTheLastChannel", DOWN, {MOVE, 2, 1, 0}},
-     {{MOVE, 2, 1, 0}, PAGE_2, {2, " > Channel 20"}, ""}},
+    {{"DownStopsAtTheLastChannel", DOWN, {MOVE, 2, 1, 0}}, {{MOVE, 2, 1, 0}, "", {2, " > Channel 20"}, ""}},
     {{"DownOnTheMenu", DOWN, {MENU, 2, 0, 0}}, {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, ""}},
     {{"DownOnTheMenuLastRowDoesNothing", DOWN, {MENU, 5, 0, 0}}, {{MENU, 5, 0, 0}, "", {5, " > Help"}, ""}},
-    {{"DownOnTheMessageLog", DOWN, {LOG, 4, 0, 0}}, {{LOG, 5, 0, 0}, NOT_CHECKED, NO_LINE, ""}},
+    {{"DownOnTheMessageLog", DOWN, {LOG, 4, 0, 0}}, {{LOG, 5, 0, 0}, LOG_TITLE, {1, "Message: 6 / 10"}, ""}},
     {{"DownOnTheNewestMessageDoesNothing", DOWN, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     {{"DownOnTheListTogglesTheMicrophone", DOWN, {LIST, 0, 0, 0}},
      {{LIST, 0, 0, 0}, "", {0, "Lobby (3)"}, "mic := 1"}},
@@ -384,18 +432,18 @@ const ButtonCase MENU_ENTRIES[] = {
     // The Menu's row stays the selector: the second row is highlighted.
     {{"MoveChannelsOnTheSecondRow", OK, {MENU, 1, 0, 0}},
      {{MOVE, 1, 0, 0}, PAGE_1, {1, " > Channel 11"}, ""}},
-    {{"ViewMessagesOnTheNewest", OK, {MENU, 2, 0, 0}}, {{LOG, 9, 0, 0}, NOT_CHECKED, NO_LINE, ""}},
-    // The Menu is drawn again once the pause is over.
-    {{"MuteMicrophone", OK, {MENU, 3, 0, 0}},
-     {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, "mic := 1"}},
-    {{"MuteSpeakers", OK, {MENU, 4, 0, 0}},
-     {{MENU, 4, 0, 0}, "Menu", {4, " > Mute Speakers"}, "speaker := 1"}},
+    {{"ViewMessagesOnTheNewest", OK, {MENU, 2, 0, 0}},
+     {{LOG, 9, 0, 0}, LOG_TITLE, {1, "Message: 10 / 10"}, ""}},
+    // The Menu drawn again after the pause is the one already shown.
+    {{"MuteMicrophone", OK, {MENU, 3, 0, 0}}, {{MENU, 3, 0, 0}, "", {3, " > Mute microphone"}, "mic := 1"}},
+    {{"MuteSpeakers", OK, {MENU, 4, 0, 0}}, {{MENU, 4, 0, 0}, "", {4, " > Mute Speakers"}, "speaker := 1"}},
     {{"Help", OK, {MENU, 5, 0, 0}}, {{HELP, 5, 0, 0}, "Help", {0, HELP_TOP}, ""}},
-    {{"PastTheLastRowOnlyRedraws", OK, {MENU, 6, 0, 0}}, {{MENU, 6, 0, 0}, "Menu", {5, "   Help"}, ""}},
+    {{"PastTheLastRowChangesNothing", OK, {MENU, 6, 0, 0}}, {{MENU, 6, 0, 0}, "", {5, "   Help"}, ""}},
 };
 INSTANTIATE_TEST_SUITE_P(ButtonMenuEntries, ButtonActionTest, ::testing::ValuesIn(MENU_ENTRIES), caseName);
 
-// Each button acts on what the buttons before it in the pass left.
+// Each button acts on what the buttons before it in the pass left, and each
+// action that changes the display pushes its own frame.
 const ButtonCase BUTTONS_TOGETHER[] = {
     {{"OkAndLeftMoveThenShowHelp", OK | LEFT, {MOVE, 2, 0, 0}},
      {{HELP, 2, 0, 0}, "-- | Help", {0, HELP_TOP}, "move 7 to 12"}},
@@ -403,15 +451,57 @@ const ButtonCase BUTTONS_TOGETHER[] = {
      {{MENU, 1, 0, 0}, "Menu | Menu", {1, " > Move Channels"}, ""}},
     {{"CancelThenDownOnTheList", CANCEL | DOWN, {MENU, 2, 0, 0}},
      {{LIST, 2, 0, 0}, "--", {0, "Lobby (3)"}, "mic := 1"}},
+    // Up on the Menu's top row changes nothing, so it pushes nothing.
     {{"AllSevenInTheirOrder", OK | LEFT | RIGHT | CANCEL | MENU_BUTTON | UP | DOWN, {LIST, 0, 0, 1}},
-     {{MENU, 1, 0, 0}, "-- | Help | Move (Page 1/2) | -- | Menu | Menu | Menu", {1, " > Move Channels"}, ""}},
+     {{MENU, 1, 0, 0}, "-- | Help | Move (Page 1/2) | -- | Menu | Menu", {1, " > Move Channels"}, ""}},
 };
 INSTANTIATE_TEST_SUITE_P(ButtonsTogether, ButtonActionTest, ::testing::ValuesIn(BUTTONS_TOGETHER), caseName);
 
-// --- Held buttons ---
+// --- The pass itself ---
 
-// One step per pass: each highlighted row is drawn after one more query of
-// Down, and from row 5 on the Menu is not drawn again.
+// The display's connection first, then each button once, in the fixed order.
+TEST_F(ButtonsTest, APassLooksAtTheConnectionThenEachButtonOnceInOrder) {
+    ASSERT_NO_FATAL_FAILURE(show({LIST, 0, 0, 0}));
+
+    ASSERT_NO_FATAL_FAILURE(runPass());
+
+    std::vector<std::pair<CallKind, int>> queries;
+    const std::vector<standin::Call> calls = display.calls();
+    for (std::size_t i = from; i < calls.size(); ++i)
+        queries.emplace_back(calls[i].kind, calls[i].arg);
+    std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR}};
+    for (int button : BUTTON_ORDER)
+        expected.emplace_back(CallKind::IsButtonPressed, button);
+    EXPECT_EQ(queries, expected);
+}
+
+// A held button acts in every pass, but a screen it leaves as it is gets no
+// frame: after the first one nothing is written at all.
+TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
+    const Place places[] = {
+        {HELP, 0, 0, 0}, {LIST, 0, 0, 0}, {MENU, 0, 0, 0}, {MOVE, 0, 0, 0}, {LOG, 0, 0, 0}, {LIST, 0, 0, 1},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE("screen " + std::to_string(place.screen) + ", message lines " +
+                     std::to_string(place.messageLines));
+        display.reset();
+        p.model.message.reset();
+        ASSERT_NO_FATAL_FAILURE(show(place));
+        const std::uint64_t pushed = p.presenter.framesPushed;
+        display.hold(UP, true);
+
+        ASSERT_NO_FATAL_FAILURE(runPasses(3));
+        display.hold(UP, false);
+
+        EXPECT_EQ(display.queries(UP), 3);
+        EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
+        EXPECT_EQ(p.presenter.framesPushed, pushed);
+        expectPlace(place);
+    }
+}
+
+// One step per pass: each highlighted row is pushed after one more query of
+// Down, and from row 5 on nothing more is.
 TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 0, 0, 0}));
     display.hold(DOWN, true);
@@ -419,113 +509,149 @@ TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(runPasses(7));
     display.hold(DOWN, false);
 
+    const std::vector<standin::Call> calls = display.calls();
     std::vector<std::pair<int, long long>> steps;
     long long downQueries = 0;
-    const std::vector<standin::Call> calls = display.calls();
-    for (std::size_t i = from; i < calls.size(); ++i) {
-        if (calls[i].kind == CallKind::IsButtonPressed && calls[i].arg == DOWN)
-            ++downQueries;
-        if (calls[i].kind == CallKind::SetText && standin::toUtf8(calls[i].text).rfind(" > ", 0) == 0)
-            steps.emplace_back(calls[i].arg, downQueries);
+    std::size_t next = from;
+    for (const auto& [at, frame] : pushedFrames()) {
+        for (; next <= at; ++next) {
+            if (calls[next].kind == CallKind::IsButtonPressed && calls[next].arg == DOWN)
+                ++downQueries;
+        }
+        EXPECT_EQ(frame[0], "Menu");
+        int highlighted = -1;
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            if (frame[static_cast<std::size_t>(1 + line)].rfind(" > ", 0) == 0) {
+                EXPECT_EQ(highlighted, -1) << "two rows highlighted";
+                highlighted = line;
+            }
+        }
+        steps.emplace_back(highlighted, downQueries);
     }
     EXPECT_EQ(steps, (std::vector<std::pair<int, long long>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}));
-    EXPECT_EQ(titlesWritten(), "Menu | Menu | Menu | Menu | Menu");
     expectPlace({MENU, 5, 0, 0});
     EXPECT_EQ(visibleText(5), " > Help");
+}
+
+// A display seen disconnected may have lost what it showed: once it is seen
+// again the whole frame goes out once more, though nothing in the model
+// changed, and the pass after that writes nothing.
+TEST_F(ButtonsTest, ADisplaySeenAgainGetsTheWholeFrame) {
+    ASSERT_NO_FATAL_FAILURE(show({LIST, 0, 0, 0}));
+
+    display.setConnected(false);
+    ASSERT_NO_FATAL_FAILURE(runPass());
+    EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
+
+    display.setConnected(true);
+    ASSERT_NO_FATAL_FAILURE(runPass());
+    std::vector<std::string> written;
+    const std::vector<standin::Call> calls = display.calls();
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].kind == CallKind::SetTitle)
+            written.push_back("title");
+        else if (calls[i].kind == CallKind::SetText)
+            written.push_back(std::to_string(calls[i].arg));
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(joined(written), "0 | 1 | 2 | 3 | 4 | 5 | 6 | 7 | title");
+    EXPECT_EQ(framesPushed(), "--");
+    EXPECT_EQ(visibleText(0), "Lobby (3)");
+    EXPECT_EQ(visibleText(1), "   Anna");
+
+    ASSERT_NO_FATAL_FAILURE(runPass());
+    EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
 }
 
 // --- The move request ---
 
 struct RefusedMoveCase {
-    std::int32_t overlayLines;
-    // The client cannot tell the user's channel when the list is redrawn.
-    bool redrawStops;
-    // The error's drawing: the free lines blanked, then line 4.
-    const char* errorTrace;
+    std::size_t messageLines;
+    // The client cannot tell the user's channel when the list is drawn.
+    bool listFails;
     // What is visible afterwards; null for a message line left unchecked.
-    const char* frame[lcd::LINE_COUNT];
+    std::array<const char*, lcd::LINE_COUNT> frame;
 };
 
-// Line 4 is free while the message takes two lines or fewer, so the list's
-// blanking removes the error; a taller message keeps line 4 out of its reach.
-// A list that cannot find the user's channel still blanks its free lines.
-TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourThenTheList) {
+// The error stands on line 4 over the list and whatever message is below it,
+// in the one frame the pass pushes; a list that cannot find the user's channel
+// shows itself empty around it. A drawing of the list that is no button
+// action keeps it; the next button action ends it.
+TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourUntilTheNextButton) {
     const char* const ANNA = "   Anna";
     const char* const BERT = "   Bert";
     const RefusedMoveCase cases[] = {
-        {3, false, "L0 L1 L2 L3 U L4 U", {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, nullptr, nullptr, "!"}},
-        {2, false, "L0 L1 L2 L3 L4 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", nullptr, nullptr, "!"}},
-        {0, false, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"Lobby (3)", ANNA, BERT, "", "", "", "", ""}},
-        {0, true, "L0 L1 L2 L3 L4 L5 L6 L7 U L4 U", {"", "", "", "", "", "", "", ""}},
+        {3, false, {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, nullptr, nullptr, "!"}},
+        {2, false, {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, "Zed - Poke", nullptr, "!"}},
+        {0, false, {"Lobby (3)", ANNA, BERT, "", MOVE_ERROR, "", "", ""}},
+        {0, true, {"", "", "", "", MOVE_ERROR, "", "", ""}},
     };
     for (const RefusedMoveCase& c : cases) {
-        SCOPED_TRACE("overlayLines " + std::to_string(c.overlayLines) +
-                     (c.redrawStops ? ", redraw stops" : ""));
+        SCOPED_TRACE("message lines " + std::to_string(c.messageLines) + (c.listFails ? ", list fails" : ""));
         display.reset();
         clientstandin::clearCalls();
-        p.ui = UiState{};
-        ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, c.overlayLines}));
+        p.model.message.reset();
+        ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, c.messageLines}));
         clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
-        if (c.redrawStops)
+        if (c.listFails)
             clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 1);
         press(OK);
 
         ASSERT_NO_FATAL_FAILURE(runPass());
 
         EXPECT_EQ(clientRequests(), "move 7 to 12");
-        // What the pass drew before the list's title is the error.
-        std::vector<standin::Call> error;
-        const std::vector<standin::Call> calls = display.calls();
-        for (std::size_t i = from; i < calls.size() && calls[i].kind != CallKind::SetTitle; ++i) {
-            if (calls[i].kind != CallKind::IsButtonPressed)
-                error.push_back(calls[i]);
-        }
-        EXPECT_EQ(testsupport::callTrace(error), c.errorTrace);
-        ASSERT_GE(error.size(), 2u);
-        const standin::Call& errorLine = error[error.size() - 2];
-        EXPECT_EQ(standin::toUtf8(errorLine.text), MOVE_ERROR);
-        EXPECT_TRUE(
-            hasColour({errorLine.text, errorLine.red, errorLine.green, errorLine.blue}, colour::white));
-
-        EXPECT_EQ(titlesWritten(), "--");
+        EXPECT_EQ(framesPushed(), "--");
         EXPECT_EQ(visibleTitle(), "--");
-        expectPlace({LIST, 2, 0, c.overlayLines});
-        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
-            if (c.frame[line]) {
-                EXPECT_EQ(visibleText(line), c.frame[line]) << "line " << line;
-            }
-        }
-        expectWhite(MOVE_ERROR_LINE, c.frame[MOVE_ERROR_LINE]);
+        expectPlace({LIST, 2, 0, c.messageLines});
+        expectVisible(c.frame);
+        EXPECT_TRUE(hasColour(display.visible(MOVE_ERROR_LINE), colour::white));
         EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
+
+        clientMoved(p, HANDLER);
+        refreshDisplay(p);
+        EXPECT_EQ(visibleText(MOVE_ERROR_LINE), MOVE_ERROR) << "a move event ended the error";
+
+        press(UP);
+        ASSERT_NO_FATAL_FAILURE(runPass());
+        EXPECT_EQ(framesPushed(), "--");
+        EXPECT_NE(visibleText(MOVE_ERROR_LINE), MOVE_ERROR);
+        EXPECT_FALSE(p.model.ui.moveError);
     }
 }
 
 struct OwnIdCase {
     const char* name;
-    anyID knownId;
-    uint64 knownFor;
+    // The own ID known for this connection, and for another one.
+    anyID knownHere;
+    anyID knownElsewhere;
     bool clientTells;
     const char* requests;
 };
 
-// The own ID the plugin holds counts only for the connection it was taken on;
-// when it is not known the plugin asks before it sends the move.
+// The own ID known counts only for the connection it was learnt on; when it
+// is not known the plugin asks before it sends the move, and without it
+// there is no move but the error.
 TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
     const OwnIdCase cases[] = {
-        {"known for this connection", OWN_ID, HANDLER, true, "move 7 to 12"},
+        {"known for this connection", OWN_ID, 0, true, "move 7 to 12"},
         {"not yet known", 0, 0, true, "move 7 to 12"},
-        {"taken on another connection", 9, 2, true, "move 7 to 12"},
+        {"known for another connection", 0, 9, true, "move 7 to 12"},
         {"the client cannot tell", 0, 0, false, ""},
     };
+    constexpr uint64 OTHER = 2;
     for (const OwnIdCase& c : cases) {
         SCOPED_TRACE(c.name);
         display.reset();
         clientstandin::reset();
         ASSERT_NO_FATAL_FAILURE(buildModel());
-        p.ui = UiState{};
+        p.model.ui = UiState{};
+        p.model.connections = {};
         ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, 0}));
-        p.ui.ownClientId = c.knownId;
-        p.ui.ownClientHandler = c.knownFor;
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            record(HANDLER).ownClientId = c.knownHere;
+            record(OTHER).ownClientId = c.knownElsewhere;
+        }
         if (!c.clientTells)
             clientstandin::failMember(host::getClientID);
         press(OK);
@@ -536,14 +662,13 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
         const std::vector<clientstandin::Call> asked = clientstandin::calls();
         std::size_t askedForId = asked.size();
         std::size_t moved = asked.size();
-        for (std::size_t i = 0; i < asked.size(); ++i) {
-            if (asked[i].member == host::getClientID && askedForId == asked.size())
+        for (std::size_t i = asked.size(); i-- > 0;) {
+            if (asked[i].member == host::getClientID)
                 askedForId = i;
             if (asked[i].member == host::requestClientMove)
                 moved = i;
         }
-        const bool known = c.knownId != 0 && c.knownFor == HANDLER;
-        if (known) {
+        if (c.knownHere != 0) {
             EXPECT_EQ(askedForId, asked.size()) << "asked for an ID it knew";
         } else {
             ASSERT_LT(askedForId, asked.size());
@@ -552,17 +677,17 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
                 EXPECT_LT(askedForId, moved) << "moved before it knew whom";
             }
         }
-        EXPECT_EQ(p.ui.screen, LIST);
+        EXPECT_EQ(p.model.ui.screen, LIST);
+        EXPECT_EQ(visibleTitle(), "--");
+        EXPECT_EQ(record(OTHER).ownClientId, c.knownElsewhere);
         if (c.clientTells) {
             EXPECT_EQ(visibleText(0), "Channel 12 (1)");
-            EXPECT_EQ(p.ui.ownClientId, OWN_ID);
-            EXPECT_EQ(p.ui.ownClientHandler, HANDLER);
+            EXPECT_EQ(record(HANDLER).ownClientId, OWN_ID);
         } else {
-            // The list cannot find the user's channel either, so it shows
-            // itself empty, which blanks the error too.
-            EXPECT_EQ(visibleTitle(), "--");
-            for (int line = 0; line < lcd::LINE_COUNT; ++line)
-                expectWhite(line, "");
+            // The list cannot find the user's channel either: it shows itself
+            // empty, with the error.
+            expectVisible({"", "", "", "", MOVE_ERROR, "", "", ""});
+            EXPECT_EQ(record(HANDLER).ownClientId, 0);
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
         }
         EXPECT_EQ(clientstandin::accountingProblems(), "");
@@ -574,7 +699,7 @@ struct UnlearntOwnIdCase {
     // Failed answers to getClientID: the list's, then OK's.
     int idFailures;
     const char* requests;
-    const char* listHeader;
+    std::array<const char*, lcd::LINE_COUNT> after;
 };
 
 // The own ID stays unknown when the client could not tell it while the list
@@ -582,18 +707,24 @@ struct UnlearntOwnIdCase {
 // list drawn after OK asks once more and, told this time, shows the channel.
 TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
     const UnlearntOwnIdCase cases[] = {
-        {"told on the second ask", 1, "move 7 to 11", "Channel 11 (2)"},
-        {"still not told on the second ask", 2, "", "Lobby (3)"},
+        {"told on the second ask", 1, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
+        {"still not told on the second ask",
+         2,
+         "",
+         {"Lobby (3)", "   Anna", "   Bert", "", MOVE_ERROR, "", "", ""}},
     };
     for (const UnlearntOwnIdCase& c : cases) {
         SCOPED_TRACE(c.name);
         display.reset();
         clientstandin::reset();
         ASSERT_NO_FATAL_FAILURE(buildModel());
-        p.ui = UiState{};
+        p.model.ui = UiState{};
+        p.model.connections = {};
         clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, c.idFailures);
-        applyEvent(p, Event{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED});
+        connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
+        refreshDisplay(p);
         ASSERT_EQ(clientstandin::callCount(host::getClientID), 1u);
+        ASSERT_EQ(p.model.ui.screen, LIST);
         press(RIGHT);
         ASSERT_NO_FATAL_FAILURE(runPass());
         press(DOWN);
@@ -617,9 +748,9 @@ TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
         if (moved < asked.size()) {
             EXPECT_LT(askedForId, moved) << "the move was asked before the own ID";
         }
-        EXPECT_EQ(p.ui.screen, LIST);
+        EXPECT_EQ(p.model.ui.screen, LIST);
         EXPECT_EQ(visibleTitle(), "--");
-        EXPECT_EQ(visibleText(0), c.listHeader);
+        expectVisible(c.after);
         EXPECT_EQ(clientstandin::accountingProblems(), "");
     }
 }
@@ -643,7 +774,7 @@ TEST_F(ButtonsTest, MuteTogglesFlipTheOwnVariable) {
     for (const FlipCase& c : cases) {
         SCOPED_TRACE(c.press.name);
         display.reset();
-        p.ui = UiState{};
+        p.model.ui = UiState{};
         const std::size_t other =
             c.flag == host::CLIENT_INPUT_MUTED ? host::CLIENT_OUTPUT_MUTED : host::CLIENT_INPUT_MUTED;
         // The other variable holds the value this one will take: a toggle that
@@ -672,11 +803,12 @@ struct MuteFailure {
 };
 
 struct ErrorShown {
-    std::int32_t overlayLines;
-    // Lines 5 to 7.
+    std::size_t messageLines;
+    // Lines 5 to 7 once the pass is over.
     const char* lines[3];
-    // The Menu's rows end a message whose header they cover.
-    std::int32_t overlayLinesAfter;
+    // The Menu drawn after the pause ends a message whose header its rows
+    // would cover.
+    std::size_t messageLinesAfter;
 };
 
 struct MuteErrorCase {
@@ -684,9 +816,9 @@ struct MuteErrorCase {
     ErrorShown shown;
 };
 
-// The error goes through the message overlay, so it stays below the screen;
-// the Menu redrawn after the pause keeps a one-line error below its rows and
-// ends a taller one, whose header its rows would cover.
+// The error is a message below the screen, pushed at once and shown through
+// the pause; the Menu drawn after the pause keeps a one-line error below its
+// rows and ends a taller one.
 TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     const int READ = host::getClientSelfVariableAsInt;
     const int WRITE = host::setClientSelfVariableAsInt;
@@ -703,7 +835,8 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
         const Press& pressed = c.failure.press;
         SCOPED_TRACE(pressed.name);
         display.reset();
-        p.ui = UiState{};
+        p.model.ui = UiState{};
+        p.model.message.reset();
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, 0));
         ASSERT_NO_FATAL_FAILURE(show(pressed.before));
@@ -712,20 +845,19 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
 
         ASSERT_NO_FATAL_FAILURE(runPass());
 
+        // The first frame the pass pushed shows the error's header above its
+        // text, whatever came after it.
+        const auto frames = pushedFrames();
+        ASSERT_FALSE(frames.empty());
+        const std::size_t headerLine = lcd::LINE_COUNT - 1 - c.shown.messageLines;
+        EXPECT_EQ(frames.front().second[1 + headerLine], "Error");
+        EXPECT_EQ(frames.front().second[0], visibleTitle());
         for (int line = 5; line < lcd::LINE_COUNT; ++line)
             EXPECT_EQ(visibleText(line), c.shown.lines[line - 5]) << "line " << line;
         EXPECT_TRUE(hasColour(display.visible(6), colour::white));
         EXPECT_TRUE(hasColour(display.visible(7), colour::white));
-        // The header is written whole even where the Menu covers it later.
-        const std::vector<standin::Call> calls = display.calls();
-        const int headerLine = lcd::LINE_COUNT - 1 - c.shown.overlayLines;
-        bool header = false;
-        for (std::size_t i = from; i < calls.size(); ++i)
-            header = header || (calls[i].kind == CallKind::SetText && calls[i].arg == headerLine &&
-                                standin::toUtf8(calls[i].text) == "Error");
-        EXPECT_TRUE(header) << trace(from);
-        EXPECT_EQ(p.ui.overlayLines, c.shown.overlayLinesAfter);
-        EXPECT_EQ(p.ui.screen, pressed.before.screen);
+        EXPECT_EQ(messageLines(), c.shown.messageLinesAfter);
+        EXPECT_EQ(p.model.ui.screen, pressed.before.screen);
         EXPECT_EQ(clientRequests(), c.failure.requests);
         EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED), 0);
         EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED), 0);
@@ -733,8 +865,7 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
 }
 
 // Nothing follows the toggle's write until the pause is over: not the Menu's
-// redraw, not the queries of the buttons after OK. Down then acts on the
-// redrawn Menu.
+// frame, not the queries of the buttons after OK. Down then acts on the Menu.
 TEST_F(ButtonsTest, ButtonsAfterAMuteToggleAreReadAfterItsPause) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
     press(OK | DOWN);
@@ -759,24 +890,22 @@ TEST_F(ButtonsTest, ButtonsAfterAMuteToggleAreReadAfterItsPause) {
         ASSERT_TRUE(query) << "button " << button;
         EXPECT_GE(query->timeNs, pauseEnd) << "button " << button;
     }
-    EXPECT_EQ(titlesWritten(), "Menu | Menu");
+    EXPECT_EQ(framesPushed(), "Menu");
     expectPlace({MENU, 4, 0, 0});
     EXPECT_EQ(clientRequests(), "mic := 1");
 }
 
-// The pause leaves the lock to the plugin thread's event handling: a status
-// event sent during it is drawn before the next button is read, and the
-// toggle's redraw then draws the screen the event chose.
+// The pause goes on rendering: a status event sent during it is pushed before
+// the next button is read, and the Menu drawn after the pause is then the
+// screen the event chose, which needs no second frame.
 TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
     press(OK);
-    // As the plugin thread's start does, so the event is queued, not dropped.
-    p.queue.accepting = true;
     startPass();
 
     const bool toggled = clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, 10s);
     if (toggled)
-        enqueueEvent(p, Event{EventKind::ConnectStatusChange, HANDLER, host::STATUS_ESTABLISHED});
+        connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
     finish();
     ASSERT_TRUE(toggled);
     ASSERT_TRUE(passCompleted);
@@ -785,16 +914,15 @@ TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
     ASSERT_TRUE(set);
     const std::optional<standin::Call> left = firstQuery(LEFT, from);
     ASSERT_TRUE(left);
-    std::string titlesInPause;
-    for (const standin::Call& call : display.calls()) {
-        if (call.kind != CallKind::SetTitle || call.timeNs <= set->returnedNs || call.timeNs >= left->timeNs)
-            continue;
-        if (!titlesInPause.empty())
-            titlesInPause += " | ";
-        titlesInPause += standin::toUtf8(call.text);
+    const std::vector<standin::Call> calls = display.calls();
+    std::vector<std::string> inPause;
+    for (const auto& [at, frame] : pushedFrames()) {
+        EXPECT_GT(calls[at].timeNs, set->returnedNs);
+        EXPECT_LT(calls[at].timeNs, left->timeNs) << "a frame after the pause";
+        inPause.push_back(frame[0] + ": " + frame[1]);
     }
-    EXPECT_EQ(titlesInPause, "-- | --");
-    EXPECT_EQ(p.ui.screen, LIST);
+    EXPECT_EQ(joined(inPause), "--: Lobby (3)");
+    EXPECT_EQ(p.model.ui.screen, LIST);
     EXPECT_EQ(visibleText(0), "Lobby (3)");
     // The status event made the own ID unknown, so the list asked again.
     bool askedAgain = false;
@@ -803,7 +931,7 @@ TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
     EXPECT_TRUE(askedAgain);
 }
 
-// Shutdown ends the pause, and the rest of the pass never happens: no redraw
+// Shutdown ends the pause, and the rest of the pass never happens: no frame
 // of the Menu, no further button read, no further client call.
 TEST_F(ButtonsTest, ShutdownDuringTheMutePauseEndsThePass) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
