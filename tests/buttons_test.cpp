@@ -2,8 +2,9 @@
 // buttons on the display stand-in and runs the button pass that sees them on a
 // fresh plugin record, as the plugin thread runs it between its pauses, then
 // looks at the model, the frames the pass pushed and what the client was asked
-// to do. Only the mute pause is timed here; the passes' own rhythm belongs to
-// the end-to-end tests.
+// to do. Each pass is one look at the buttons; presses held over several
+// looks are in presses_test.cpp, the passes' own rhythm in the end-to-end
+// tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +25,7 @@
 #include "support/unit_fixture.h"
 #include "ui/buttons.h"
 #include "ui/events.h"
+#include "ui/presses.h"
 #include "ui/render.h"
 #include "ui/ui_state.h"
 
@@ -122,11 +123,6 @@ class ButtonsTest : public testsupport::UnitTest {
         p.model.accepting = true;
     }
 
-    void TearDown() override {
-        finish();
-        UnitTest::TearDown();
-    }
-
     static void buildModel() {
         // The user with two others in Lobby; Cora waits in Channel 11.
         ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
@@ -151,6 +147,8 @@ class ButtonsTest : public testsupport::UnitTest {
             p.model.currentTab = HANDLER;
             connectionRecord(p.model, HANDLER).ownClientId = OWN_ID;
         }
+        // Every button up at the look before: the display was reset.
+        p.presses = PressTable{};
         p.presenter.valid = false;
         refreshDisplay(p, true);
         if (place.messageLines > 0) {
@@ -173,9 +171,9 @@ class ButtonsTest : public testsupport::UnitTest {
     ConnectionRecord& record(uint64 handler) { return connectionRecord(p.model, handler); }
 
     void press(int buttons) const {
-        for (int button : BUTTON_ORDER) {
-            if (buttons & button)
-                display.press(button);
+        for (const ButtonBinding& button : BUTTON_BINDINGS) {
+            if (buttons & button.mask)
+                display.press(button.mask);
         }
     }
 
@@ -187,24 +185,13 @@ class ButtonsTest : public testsupport::UnitTest {
     }
 
     // The given number of button passes, one after the other, each with every
-    // action it takes, mute pauses included.
+    // action it takes.
     void runPasses(int passes) {
         startRecording();
         for (int pass = 1; pass <= passes; ++pass)
-            ASSERT_TRUE(runButtonPass(p)) << "pass " << pass << " was cut short";
+            runButtonPass(p);
     }
     void runPass() { runPasses(1); }
-
-    // One pass on a thread of its own, as the plugin thread runs it, while the
-    // test's thread acts as the client; finish() waits for its end.
-    void startPass() {
-        startRecording();
-        passThread = std::thread([this] { passCompleted = runButtonPass(p); });
-    }
-    void finish() {
-        if (passThread.joinable())
-            passThread.join();
-    }
 
     Screenful writtenScreenful() const {
         Screenful frame;
@@ -285,8 +272,6 @@ class ButtonsTest : public testsupport::UnitTest {
     std::size_t from = 0;
     Screenful base;
     std::uint64_t pushedBefore = 0;
-    std::thread passThread;
-    bool passCompleted = false;
 };
 
 // --- The action tables ---
@@ -422,7 +407,7 @@ const ButtonCase BUTTON_TABLE[] = {
     {{"DownOnTheMessageLog", DOWN, {LOG, 4, 0, 0}}, {{LOG, 5, 0, 0}, LOG_TITLE, {1, "Message: 6 / 10"}, ""}},
     {{"DownOnTheNewestMessageDoesNothing", DOWN, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     {{"DownOnTheListTogglesTheMicrophone", DOWN, {LIST, 0, 0, 0}},
-     {{LIST, 0, 0, 0}, "", {0, "Lobby (3)"}, "mic := 1"}},
+     {{LIST, 0, 0, 0}, "--", {0, "Lobby (3) [mic off]"}, "mic := 1"}},
     {{"DownOnHelpDoesNothing", DOWN, {HELP, 0, 0, 0}}, {{HELP, 0, 0, 0}, "", {0, HELP_TOP}, ""}},
 };
 INSTANTIATE_TEST_SUITE_P(ButtonTable, ButtonActionTest, ::testing::ValuesIn(BUTTON_TABLE), caseName);
@@ -434,7 +419,7 @@ const ButtonCase MENU_ENTRIES[] = {
      {{MOVE, 1, 0, 0}, PAGE_1, {1, " > Channel 11"}, ""}},
     {{"ViewMessagesOnTheNewest", OK, {MENU, 2, 0, 0}},
      {{LOG, 9, 0, 0}, LOG_TITLE, {1, "Message: 10 / 10"}, ""}},
-    // The Menu drawn again after the pause is the one already shown.
+    // The Menu drawn again after the toggle is the one already shown.
     {{"MuteMicrophone", OK, {MENU, 3, 0, 0}}, {{MENU, 3, 0, 0}, "", {3, " > Mute microphone"}, "mic := 1"}},
     {{"MuteSpeakers", OK, {MENU, 4, 0, 0}}, {{MENU, 4, 0, 0}, "", {4, " > Mute Speakers"}, "speaker := 1"}},
     {{"Help", OK, {MENU, 5, 0, 0}}, {{HELP, 5, 0, 0}, "Help", {0, HELP_TOP}, ""}},
@@ -450,7 +435,7 @@ const ButtonCase BUTTONS_TOGETHER[] = {
     {{"MenuThenDownOnTheMenu", MENU_BUTTON | DOWN, {LIST, 0, 0, 0}},
      {{MENU, 1, 0, 0}, "Menu | Menu", {1, " > Move Channels"}, ""}},
     {{"CancelThenDownOnTheList", CANCEL | DOWN, {MENU, 2, 0, 0}},
-     {{LIST, 2, 0, 0}, "--", {0, "Lobby (3)"}, "mic := 1"}},
+     {{LIST, 2, 0, 0}, "-- | --", {0, "Lobby (3) [mic off]"}, "mic := 1"}},
     // Up on the Menu's top row changes nothing, so it pushes nothing.
     {{"AllSevenInTheirOrder", OK | LEFT | RIGHT | CANCEL | MENU_BUTTON | UP | DOWN, {LIST, 0, 0, 1}},
      {{MENU, 1, 0, 0}, "-- | Help | Move (Page 1/2) | -- | Menu | Menu", {1, " > Move Channels"}, ""}},
@@ -470,13 +455,13 @@ TEST_F(ButtonsTest, APassLooksAtTheConnectionThenEachButtonOnceInOrder) {
     for (std::size_t i = from; i < calls.size(); ++i)
         queries.emplace_back(calls[i].kind, calls[i].arg);
     std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR}};
-    for (int button : BUTTON_ORDER)
-        expected.emplace_back(CallKind::IsButtonPressed, button);
+    for (const ButtonBinding& button : BUTTON_BINDINGS)
+        expected.emplace_back(CallKind::IsButtonPressed, button.mask);
     EXPECT_EQ(queries, expected);
 }
 
-// A held button acts in every pass, but a screen it leaves as it is gets no
-// frame: after the first one nothing is written at all.
+// A held button acts once when it goes down, and a screen it leaves as it is
+// gets no frame: nothing is written at all.
 TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
     const Place places[] = {
         {HELP, 0, 0, 0}, {LIST, 0, 0, 0}, {MENU, 0, 0, 0}, {MOVE, 0, 0, 0}, {LOG, 0, 0, 0}, {LIST, 0, 0, 1},
@@ -488,10 +473,10 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
         p.model.message.reset();
         ASSERT_NO_FATAL_FAILURE(show(place));
         const std::uint64_t pushed = p.presenter.framesPushed;
-        display.hold(UP, true);
+        display.setHeld(UP, true);
 
         ASSERT_NO_FATAL_FAILURE(runPasses(3));
-        display.hold(UP, false);
+        display.setHeld(UP, false);
 
         EXPECT_EQ(display.queries(UP), 3);
         EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
@@ -500,14 +485,15 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
     }
 }
 
-// One step per pass: each highlighted row is pushed after one more query of
-// Down, and from row 5 on nothing more is.
+// Held on the Menu, Down steps at once, then after REPEAT_AFTER and every
+// REPEAT_EVERY after that on the looks' clock, and from row 5 on nothing more
+// is pushed.
 TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 0, 0, 0}));
-    display.hold(DOWN, true);
+    display.setHeld(DOWN, true);
 
-    ASSERT_NO_FATAL_FAILURE(runPasses(7));
-    display.hold(DOWN, false);
+    ASSERT_NO_FATAL_FAILURE(runPasses(60));
+    display.setHeld(DOWN, false);
 
     const std::vector<standin::Call> calls = display.calls();
     std::vector<std::pair<int, long long>> steps;
@@ -528,7 +514,13 @@ TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
         }
         steps.emplace_back(highlighted, downQueries);
     }
-    EXPECT_EQ(steps, (std::vector<std::pair<int, long long>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}));
+    // Step k after the first comes with the first look at or after its time.
+    std::vector<std::pair<int, long long>> expected = {{1, 1}};
+    for (int k = 1; k < 5; ++k) {
+        const auto due = REPEAT_AFTER + (k - 1) * REPEAT_EVERY;
+        expected.emplace_back(1 + k, 1 + (due.count() + LOOK_EVERY.count() - 1) / LOOK_EVERY.count());
+    }
+    EXPECT_EQ(steps, expected);
     expectPlace({MENU, 5, 0, 0});
     EXPECT_EQ(visibleText(5), " > Help");
 }
@@ -788,7 +780,14 @@ TEST_F(ButtonsTest, MuteTogglesFlipTheOwnVariable) {
 
         EXPECT_EQ(clientstandin::selfVariable(HANDLER, c.flag), 1 - c.before);
         EXPECT_EQ(clientstandin::selfVariable(HANDLER, other), 1 - c.before);
-        EXPECT_EQ(clientstandin::callCount(host::getClientSelfVariableAsInt), 1u);
+        // One read before the write; the list's mute mark reads after it.
+        std::size_t readsBefore = 0;
+        for (const clientstandin::Call& call : clientstandin::calls()) {
+            if (call.member == host::setClientSelfVariableAsInt)
+                break;
+            readsBefore += call.member == host::getClientSelfVariableAsInt;
+        }
+        EXPECT_EQ(readsBefore, 1u);
         EXPECT_EQ(clientRequests(), flagName(c.flag) + " := " + std::to_string(1 - c.before));
         expectPlace(c.press.before);
     }
@@ -806,7 +805,7 @@ struct ErrorShown {
     std::size_t messageLines;
     // Lines 5 to 7 once the pass is over.
     const char* lines[3];
-    // The Menu drawn after the pause ends a message whose header its rows
+    // The Menu drawn after the toggle ends a message whose header its rows
     // would cover.
     std::size_t messageLinesAfter;
 };
@@ -816,9 +815,9 @@ struct MuteErrorCase {
     ErrorShown shown;
 };
 
-// The error is a message below the screen, pushed at once and shown through
-// the pause; the Menu drawn after the pause keeps a one-line error below its
-// rows and ends a taller one.
+// The error is a message below the screen, pushed at once; the Menu drawn
+// after the toggle keeps a one-line error below its rows and ends a taller
+// one.
 TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     const int READ = host::getClientSelfVariableAsInt;
     const int WRITE = host::setClientSelfVariableAsInt;
@@ -864,99 +863,19 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     }
 }
 
-// Nothing follows the toggle's write until the pause is over: not the Menu's
-// frame, not the queries of the buttons after OK. Down then acts on the Menu.
-TEST_F(ButtonsTest, ButtonsAfterAMuteToggleAreReadAfterItsPause) {
+// A toggle is answered at once: the buttons after OK in the same pass are
+// looked at and act right after its write, and the Menu drawn after it is
+// the one Down leaves.
+TEST_F(ButtonsTest, ButtonsAfterAMuteToggleActInTheSamePass) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
     press(OK | DOWN);
 
     ASSERT_NO_FATAL_FAILURE(runPass());
 
-    const std::optional<clientstandin::Call> set = onlyCall(host::setClientSelfVariableAsInt);
-    ASSERT_TRUE(set);
-    const long long pauseEnd =
-        set->returnedNs + std::chrono::duration_cast<std::chrono::nanoseconds>(MUTE_PAUSE).count();
-    const std::vector<standin::Call> calls = display.calls();
-    std::size_t after = 0;
-    for (std::size_t i = from; i < calls.size(); ++i) {
-        if (calls[i].timeNs <= set->returnedNs)
-            continue;
-        ++after;
-        EXPECT_GE(calls[i].timeNs, pauseEnd) << "call " << i << " of " << trace(from);
-    }
-    EXPECT_GT(after, 0u);
-    for (int button : {LEFT, RIGHT, CANCEL, MENU_BUTTON, UP, DOWN}) {
-        const std::optional<standin::Call> query = firstQuery(button, from);
-        ASSERT_TRUE(query) << "button " << button;
-        EXPECT_GE(query->timeNs, pauseEnd) << "button " << button;
-    }
     EXPECT_EQ(framesPushed(), "Menu");
     expectPlace({MENU, 4, 0, 0});
     EXPECT_EQ(clientRequests(), "mic := 1");
-}
-
-// The pause goes on rendering: a status event sent during it is pushed before
-// the next button is read, and the Menu drawn after the pause is then the
-// screen the event chose, which needs no second frame.
-TEST_F(ButtonsTest, EventsAreServedDuringTheMutePause) {
-    ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
-    press(OK);
-    startPass();
-
-    const bool toggled = clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, 10s);
-    if (toggled)
-        connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
-    finish();
-    ASSERT_TRUE(toggled);
-    ASSERT_TRUE(passCompleted);
-
-    const std::optional<clientstandin::Call> set = onlyCall(host::setClientSelfVariableAsInt);
-    ASSERT_TRUE(set);
-    const std::optional<standin::Call> left = firstQuery(LEFT, from);
-    ASSERT_TRUE(left);
-    const std::vector<standin::Call> calls = display.calls();
-    std::vector<std::string> inPause;
-    for (const auto& [at, frame] : pushedFrames()) {
-        EXPECT_GT(calls[at].timeNs, set->returnedNs);
-        EXPECT_LT(calls[at].timeNs, left->timeNs) << "a frame after the pause";
-        inPause.push_back(frame[0] + ": " + frame[1]);
-    }
-    EXPECT_EQ(joined(inPause), "--: Lobby (3)");
-    EXPECT_EQ(p.model.ui.screen, LIST);
-    EXPECT_EQ(visibleText(0), "Lobby (3)");
-    // The status event made the own ID unknown, so the list asked again.
-    bool askedAgain = false;
-    for (const clientstandin::Call& call : clientstandin::calls(host::getClientID))
-        askedAgain = askedAgain || call.enteredNs > set->returnedNs;
-    EXPECT_TRUE(askedAgain);
-}
-
-// Shutdown ends the pause, and the rest of the pass never happens: no frame
-// of the Menu, no further button read, no further client call.
-TEST_F(ButtonsTest, ShutdownDuringTheMutePauseEndsThePass) {
-    ASSERT_NO_FATAL_FAILURE(show({MENU, 3, 0, 0}));
-    press(OK | LEFT | DOWN);
-    passCompleted = true;
-    startPass();
-
-    const bool toggled = clientstandin::waitForCalls(host::setClientSelfVariableAsInt, 1, 10s);
-    // What shutdown does to the plugin thread's pause.
-    stopPluginThread(p);
-    finish();
-    ASSERT_TRUE(toggled);
-    EXPECT_FALSE(passCompleted) << "the pass did not stop at shutdown";
-
-    const std::optional<clientstandin::Call> set = onlyCall(host::setClientSelfVariableAsInt);
-    ASSERT_TRUE(set);
-    for (const standin::Call& call : display.calls())
-        EXPECT_LT(call.timeNs, set->enteredNs) << trace(from);
-    for (const clientstandin::Call& call : clientstandin::calls())
-        EXPECT_LE(call.enteredNs, set->enteredNs) << "member " << call.member;
-    EXPECT_EQ(display.queries(OK), 1);
-    EXPECT_EQ(display.queries(LEFT), 0);
-    EXPECT_EQ(display.queries(DOWN), 0);
-    EXPECT_EQ(clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED), 1);
-    expectPlace({MENU, 3, 0, 0});
+    EXPECT_EQ(display.queries(DOWN), 1);
 }
 
 }  // namespace

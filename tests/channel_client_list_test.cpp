@@ -130,8 +130,9 @@ TEST_F(ChannelClientListTest, AloneInTheChannelShowsOnlyTheHeader) {
 
 // Ten clients, the user second among them. Rows stop above the message and
 // never reach line 7; a client without a line is not even asked for its name.
-// A message that reaches line 0 would lose it to the header, so the list's
-// drawing ends it and has the whole display.
+// A message takes at most seven lines, so the header keeps line 0 and the
+// list's drawing ends none: a longer text shows its first five lines and the
+// ellipsis.
 TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody) {
     const std::vector<std::string> others = {"Ann",       "Client 12", "Client 13",
                                              "Client 14", "Client 15", "Client 16"};
@@ -141,7 +142,7 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         std::size_t rows;
         bool messageKept;
     } cases[] = {
-        {0, 6, false}, {1, 5, true}, {5, 1, true}, {6, 0, true}, {7, 6, false}, {9, 6, false},
+        {0, 6, false}, {1, 5, true}, {5, 1, true}, {6, 0, true}, {7, 0, true}, {9, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.messageLines) + " message lines");
@@ -158,10 +159,12 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         Lines expected =
             listLines("Lobby (10)", std::vector<std::string>(others.begin(), others.begin() + c.rows));
         if (c.messageKept) {
-            const int header = LAST_LINE - static_cast<int>(c.messageLines);
+            const int header = LAST_LINE - static_cast<int>(std::min<std::size_t>(c.messageLines, 6));
             expected[header] = "Zed - Private";
             for (int line = header + 1; line < lcd::LINE_COUNT; ++line)
                 expected[line] = testsupport::run(static_cast<char>('a' + line - header - 1), 29);
+            if (c.messageLines > 6)
+                expected[LAST_LINE] = "\u2026";
         }
         EXPECT_EQ(visibleLines(), expected);
         EXPECT_TRUE(hasColour(display.visible(0), colour::headerTeal));
@@ -242,7 +245,7 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
                 messageArrived(p, "Zed", testsupport::pieces(58).c_str(), " - Private");
             clientstandin::clearCalls();
 
-            ASSERT_TRUE(actOnButton(p, lcd::BUTTON_CANCEL));
+            actOnButton(p, lcd::BUTTON_CANCEL);
 
             EXPECT_EQ(p.model.ui.screen, screen::ChannelClientList);
             expectTitle("--");
@@ -330,7 +333,8 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     refreshDisplay(p);
 
     EXPECT_NE(trace(from), "");
-    expectList("Games (2)", {"Zed"});
+    EXPECT_EQ(visibleLines(), listLines("Games (2)", {"Zed"}));
+    EXPECT_TRUE(hasColour(display.visible(1), colour::white)) << "Zed talks";
     for (int member : {host::getClientID, host::getChannelOfClient, host::getChannelClientList,
                        host::getChannelVariableAsString, host::getClientDisplayName}) {
         SCOPED_TRACE(clientstandin::memberName(member));

@@ -466,7 +466,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
     clientstandin::setCallDelay(20us);
     // Up on the list redraws it on every pass, so the plugin thread keeps
     // calling into the client between the deliveries.
-    display.hold(lcd::BUTTON_UP, true);
+    display.setHeld(lcd::BUTTON_UP, true);
     const long long upBefore = display.queries(lcd::BUTTON_UP);
     long long heldPasses = 0;
     bool released = false;
@@ -500,7 +500,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
             heldPasses = display.queries(lcd::BUTTON_UP) - upBefore;
             // Once the button is up and a pass has begun after that, only the
             // last event can show the last change.
-            display.hold(lcd::BUTTON_UP, false);
+            display.setHeld(lcd::BUTTON_UP, false);
             const long long ok = display.queries(lcd::BUTTON_OK);
             released = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; });
             for (anyID id = POOL; id < POOL + POOL_SIZE; ++id)

@@ -7,7 +7,7 @@ set(expected
   ts3plugin_onConnectStatusChangeEvent ts3plugin_currentServerConnectionChanged
   ts3plugin_onTalkStatusChangeEvent ts3plugin_onTextMessageEvent
   ts3plugin_onClientPokeEvent ts3plugin_onClientMoveEvent ts3plugin_onClientMoveTimeoutEvent
-  ts3plugin_onClientMoveMovedEvent fnkorvanedll nkorvanedll)
+  ts3plugin_onClientMoveMovedEvent ts3plugin_onClientSelfVariableUpdateEvent fnkorvanedll nkorvanedll)
 # The template's class: its constructor and both assignments.
 set(class_members _ZN11CkorvanedllC1Ev _ZN11CkorvanedllaSERKS_ _ZN11CkorvanedllaSEOS_)
 

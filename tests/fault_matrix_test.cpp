@@ -162,13 +162,14 @@ void showScreen(Plugin& p, ScreenId screenId, std::int32_t selector = 0) {
 }
 
 void pressOnce(Plugin& p, int button) {
-    ASSERT_TRUE(actOnButton(p, button));
+    actOnButton(p, button);
 }
 
 constexpr int HANDLER_ID = host::getCurrentServerConnectionHandlerID;
 constexpr int FREE = host::freeMemory;
 constexpr int NAME = host::getClientDisplayName;
 constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
+constexpr int SELF = host::getClientSelfVariableAsInt;
 
 // What each failing call of a Channel Client List drawing leaves, `list`
 // being the list drawn whole, with Anna and Bert on lines 1 and 2. The drawing
@@ -185,6 +186,10 @@ std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const S
         {{CHANNEL_NAME, 1}, {with(list, {{0, ""}})}},
         {{FREE, 1}, {list}},
         {{FREE, 2}, {list}},
+        // The mute mark: without the speakers' state or the microphone's,
+        // the header shows none.
+        {{SELF, 1}, {list}},
+        {{SELF, 2}, {list}},
     };
 }
 
@@ -271,6 +276,8 @@ std::vector<ClientFlow> clientFlows() {
                          {{CHANNEL_NAME, 1}, {with(ARENA_LIST, {{0, ""}})}},
                          {{FREE, 1}, {ARENA_LIST}},
                          {{FREE, 2}, {ARENA_LIST}},
+                         {{SELF, 1}, {ARENA_LIST}},
+                         {{SELF, 2}, {ARENA_LIST}},
                      }};
         flows.push_back(std::move(f));
     }
@@ -319,27 +326,36 @@ std::vector<ClientFlow> clientFlows() {
                          {{CHANNEL_NAME, 1}, Outcome(with(MUSIC_LIST, {{0, ""}})).userIn(MUSIC)},
                          {{FREE, 1}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                          {{FREE, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
+                         {{SELF, 1}, Outcome(MUSIC_LIST).userIn(MUSIC)},
+                         {{SELF, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                      }};
         flows.push_back(std::move(f));
     }
 
     {
         // Down on the Channel Client List. The error message goes to the
-        // bottom of the list.
+        // bottom of the list, which is drawn again for the mute mark: the
+        // toggle's read and write, then the list's drawing (its own reads of
+        // the speakers' state, then the microphone's, the second and third).
+        const Screenful marked = with(LOBBY_LIST, {{0, "Lobby (3) [mic off]"}});
         const Outcome readFailed =
             Outcome(with(LOBBY_LIST, {{5, "Error"}, {6, "Could not get current mic sta"}, {7, "tus"}}))
                 .mic(0);
         const Outcome writeFailed =
             Outcome(with(LOBBY_LIST, {{6, "Error"}, {7, "Could not set mic status"}})).mic(0);
-        flows.push_back({"microphone mute toggle",
-                         [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
-                         [](Plugin& p) { pressOnce(p, lcd::BUTTON_DOWN); },
-                         Outcome(LOBBY_LIST).mic(1),
-                         {
-                             {{HANDLER_ID, 1}, readFailed},
-                             {{host::getClientSelfVariableAsInt, 1}, readFailed},
-                             {{host::setClientSelfVariableAsInt, 1}, writeFailed},
-                         }});
+        std::map<FailedCall, Outcome> failures;
+        for (auto& [failed, outcome] : channelListFailures(2, marked)) {
+            if (failed.member != host::getClientID && failed.member != SELF)
+                failures.insert_or_assign(failed, Outcome(outcome.visible).mic(1));
+        }
+        failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, readFailed);
+        failures.insert_or_assign(FailedCall{SELF, 1}, readFailed);
+        failures.insert_or_assign(FailedCall{host::setClientSelfVariableAsInt, 1}, writeFailed);
+        failures.insert_or_assign(FailedCall{SELF, 2}, Outcome(marked).mic(1));
+        failures.insert_or_assign(FailedCall{SELF, 3}, Outcome(LOBBY_LIST).mic(1));
+        flows.push_back(
+            {"microphone mute toggle", [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
+             [](Plugin& p) { pressOnce(p, lcd::BUTTON_DOWN); }, Outcome(marked).mic(1), std::move(failures)});
     }
 
     {
@@ -357,6 +373,7 @@ std::vector<ClientFlow> clientFlows() {
                              {{host::getClientSelfVariableAsInt, 1}, readFailed},
                              {{host::setClientSelfVariableAsInt, 1}, writeFailed},
                              {{HANDLER_ID, 2}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
+                             {{HANDLER_ID, 3}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
                          }});
     }
 
@@ -409,14 +426,13 @@ class FaultMatrixTest : public ::testing::Test {
     void TearDown() override { testsupport::clearLcdLibrarySetting(); }
 
     // A fresh plugin and fresh stand-ins showing EARLIER, prepared for the
-    // flow; the mute pause returns at once, as if it had passed.
+    // flow.
     std::unique_ptr<Plugin> prepare(const ClientFlow& flow) {
         display.reset();
         clientstandin::reset();
         buildModel();
         auto p = std::make_unique<Plugin>();
         p->host = clientstandin::functionTable();
-        p->pause = [](std::chrono::milliseconds) { return true; };
         p->model.accepting = true;
         bindLcdEntryPoints(p->lcd, standin::loadModule(standin::Display::path(Variant::Full)));
         lcdSetTitle(p->lcd, standin::fromUtf8(EARLIER[0]).c_str(), 1, 2, 3);
@@ -508,7 +524,7 @@ struct Step {
 std::function<void(Plugin&)> passWith(const standin::Display& display, int button) {
     return [&display, button](Plugin& p) {
         display.press(button);
-        EXPECT_TRUE(runButtonPass(p));
+        runButtonPass(p);
     };
 }
 
@@ -602,7 +618,6 @@ class MissingEntryPointTest : public ::testing::Test {
 
         Plugin p;
         p.host = clientstandin::functionTable();
-        p.pause = [](std::chrono::milliseconds) { return true; };
         const std::vector<Step> steps = {
             {"start-up", Step::StartUp,
              [&record](Plugin& plugin) {

@@ -403,7 +403,7 @@ TEST_F(MoveChannelsTest, DrawingWithoutTheChannelListShowsTheTitleAndBlankRows) 
         EXPECT_EQ(p.model.ui.channelPage, 1);
         EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), 0u);
 
-        ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
+        actOnButton(p, lcd::BUTTON_OK);
 
         EXPECT_EQ(clientstandin::callCount(host::requestClientMove), 0u);
         EXPECT_EQ(p.model.ui.screen, screen::ChannelClientList);
@@ -449,7 +449,7 @@ TEST_F(MoveChannelsTest, ChannelsCreatedLaterCanBeReached) {
     EXPECT_EQ(channelsCounted(), 10);
     expectTitle("Move (Page 1/2)");
 
-    ASSERT_TRUE(actOnButton(p, lcd::BUTTON_DOWN));
+    actOnButton(p, lcd::BUTTON_DOWN);
 
     EXPECT_EQ(p.model.ui.selector, 3);
     EXPECT_EQ(p.model.ui.selectedChannelId, 104u);
@@ -545,7 +545,7 @@ TEST_F(MoveChannelsTest, OkMovesToTheHighlightedChannel) {
             connectionRecord(p.model, c.keptHandler).ownClientId = c.keptId;
         clientstandin::clearCalls();
 
-        ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
+        actOnButton(p, lcd::BUTTON_OK);
 
         std::vector<int> order;
         for (const clientstandin::Call& call : clientstandin::calls()) {
@@ -610,7 +610,7 @@ TEST_F(MoveChannelsTest, MoveThatCannotBeMadeShowsTheErrorLine) {
             drawPage(0, 2);
             clientstandin::clearCalls();
 
-            ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
+            actOnButton(p, lcd::BUTTON_OK);
 
             Lines expected{};
             expected[0] = c.header;
@@ -670,7 +670,7 @@ TEST_F(MoveChannelsTest, MoveErrorStaysUntilTheNextButtonActionOrScreenChange) {
         ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, 20));
         clientstandin::failMember(host::requestClientMove);
         drawPage(0, 1);
-        ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
+        actOnButton(p, lcd::BUTTON_OK);
         ASSERT_EQ(visibleText(4), MOVE_ERROR);
 
         c.act(p);

@@ -272,7 +272,7 @@ TEST_F(ServerTabsTest, WhatIsLearntIsKeptPerConnection) {
     draw(MOVE);
     switchTab(TWO);
     ASSERT_EQ(visibleTitle(), "Move (Page 1/2)");
-    ASSERT_TRUE(actOnButton(p, lcd::BUTTON_CANCEL));
+    actOnButton(p, lcd::BUTTON_CANCEL);
     ASSERT_EQ(visibleText(0), "Hall (2)");
 
     EXPECT_EQ(known(ONE).ownClientId, OWN_ONE);
@@ -286,7 +286,7 @@ TEST_F(ServerTabsTest, WhatIsLearntIsKeptPerConnection) {
     EXPECT_EQ(handlersAsked(host::getClientID), (std::vector<uint64>{ONE, TWO}));
 
     clientstandin::failMember(host::getChannelList);
-    ASSERT_TRUE(actOnButton(p, lcd::BUTTON_RIGHT));
+    actOnButton(p, lcd::BUTTON_RIGHT);
     EXPECT_EQ(visibleTitle(), "Move (Page 1/3)");
     EXPECT_EQ(visibleText(0), "");
 }
@@ -301,7 +301,7 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
         switchTab(to);
         clientstandin::clearCalls();
 
-        ASSERT_TRUE(actOnButton(p, lcd::BUTTON_OK));
+        actOnButton(p, lcd::BUTTON_OK);
 
         const std::vector<clientstandin::Call> moves = clientstandin::calls(host::requestClientMove);
         if (to == TWO) {

@@ -86,10 +86,11 @@ void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int sta
     talkStatusChanged(plugin(), serverConnectionHandlerID, status, clientID);
 }
 
-int ts3plugin_onTextMessageEvent(uint64, anyID targetMode, anyID, anyID, const char* fromName, const char*,
-                                 const char* message, int ffIgnored) {
+int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode, anyID, anyID fromID,
+                                 const char* fromName, const char*, const char* message, int ffIgnored) {
     if (!ffIgnored)
-        messageArrived(plugin(), fromName, message, textMessageSuffix(targetMode));
+        chatMessageArrived(plugin(), serverConnectionHandlerID, fromID, fromName, message,
+                           textMessageSuffix(targetMode));
     return 0;
 }
 
@@ -98,6 +99,12 @@ int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char
     if (!ffIgnored)
         messageArrived(plugin(), pokerName, message, POKE_SUFFIX);
     return 0;
+}
+
+// The values are the client's texts of the old and new state; the frame reads
+// the state itself.
+void ts3plugin_onClientSelfVariableUpdateEvent(uint64, int flag, const char*, const char*) {
+    selfVariableChanged(plugin(), flag);
 }
 
 // The three move events differ only in what the plugin does not use.

@@ -44,6 +44,8 @@ KORVANE_EXPORT void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHand
                                                      anyID moverID, const char* moverName,
                                                      const char* moverUniqueIdentifier,
                                                      const char* moveMessage);
+KORVANE_EXPORT void ts3plugin_onClientSelfVariableUpdateEvent(uint64 serverConnectionHandlerID, int flag,
+                                                              const char* oldValue, const char* newValue);
 
 KORVANE_EXPORT extern int nkorvanedll;
 KORVANE_EXPORT int fnkorvanedll();

@@ -13,9 +13,7 @@
 #include "ui/plugin_state.h"
 
 struct Plugin : PluginState {
-    Plugin() {
-        pause = [this](std::chrono::milliseconds duration) { return pauseRendering(*this, duration); };
-    }
+    Plugin() = default;
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 

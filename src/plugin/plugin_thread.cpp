@@ -14,8 +14,9 @@
 //   afresh from the model.
 // - This one thread does everything else: it loops over a pause of PASS_PAUSE,
 //   in which it renders a frame whenever the model has changed, and a pass over
-//   the seven buttons, each action followed by its frame. A mute toggle pauses
-//   too (the record's `pause`, which is pauseRendering).
+//   the buttons (one look at each, ui/presses.h), each action followed by its
+//   frame. With nothing pressed and nothing changed a pass is a few display
+//   queries and one look at the model: some 33 wake-ups a second.
 // - Two locks (ui/plugin_state.h): the model's, a leaf held for a few field
 //   writes or a snapshot and never across a client or display call, and the
 //   display's, which no export ever takes. Neither is held while the other is
@@ -147,8 +148,7 @@ void pollButtons(Plugin& p) {
         try {
             if (!pauseRendering(p, PASS_PAUSE))
                 break;
-            if (!runButtonPass(p))
-                break;
+            runButtonPass(p);
         } catch (...) {
         }
     }

@@ -5,10 +5,12 @@
 
 #include <chrono>
 
+#include "ui/presses.h"
+
 struct Plugin;
 
-// The pause between two button passes.
-constexpr std::chrono::milliseconds PASS_PAUSE{250};
+// The pause between two button passes: each pass is one look at the buttons.
+constexpr std::chrono::milliseconds PASS_PAUSE = LOOK_EVERY;
 
 // Starts the thread unless it already runs; false when it cannot be started,
 // and when called on a plugin thread that is still ending.

@@ -1,6 +1,8 @@
 #include "ui/buttons.h"
 
 #include <cassert>
+#include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <utility>
 
@@ -159,7 +161,12 @@ void selectNextChannel(UiState& ui, std::int32_t channelCount) {
     }
 }
 
-bool runButtonPass(PluginState& p) {
+bool repeatsWhenHeld(int action, ScreenId screen) {
+    return (action == lcd::BUTTON_UP || action == lcd::BUTTON_DOWN) &&
+           (screen == screen::MoveChannels || screen == screen::Menu || screen == screen::MessageLog);
+}
+
+void runButtonPass(PluginState& p) {
     {
         std::lock_guard<DisplayMutex> display(p.displayLock);
         const bool connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
@@ -170,19 +177,32 @@ bool runButtonPass(PluginState& p) {
         p.presenter.connected = connected;
     }
     refreshDisplay(p, !p.presenter.valid);
-    for (int button : BUTTON_ORDER) {
+    PressTable& presses = p.presses;
+    const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
+    for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
+        const ButtonBinding& button = BUTTON_BINDINGS[i];
         bool down;
         {
             std::lock_guard<DisplayMutex> display(p.displayLock);
-            down = lcdIsButtonPressed(p.lcd, button);
+            down = lcdIsButtonPressed(p.lcd, button.mask);
         }
-        if (down && !actOnButton(p, button))
-            return false;
+        const Seen seen = lookAtButton(presses.buttons[i], down, at);
+        if (seen == Seen::Nothing)
+            continue;
+        if (seen == Seen::Repeat) {
+            ScreenId shown;
+            {
+                std::lock_guard<ModelLock> hold(p.modelLock);
+                shown = p.model.ui.screen;
+            }
+            if (!repeatsWhenHeld(button.action, shown))
+                continue;
+        }
+        actOnButton(p, button.action);
     }
-    return true;
 }
 
-bool actOnButton(PluginState& p, int button) {
+void actOnButton(PluginState& p, int button) {
     assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     Then then;
     bool redraw = false;
@@ -199,31 +219,29 @@ bool actOnButton(PluginState& p, int button) {
         then = changeModel(m, button, redraw, cleared);
         checkModel(m);
     }
-    bool running = true;
     switch (then) {
         case Then::MoveRequest:
             requestChannelMove(p);
             break;
         case Then::MuteMicrophone:
-            running = toggleMicrophoneMute(p);
+            toggleMicrophoneMute(p);
             break;
         case Then::MuteSpeakers:
-            running = toggleSpeakerMute(p);
+            toggleSpeakerMute(p);
             break;
         case Then::Nothing:
             break;
     }
-    if (!running)
-        return false;
-    // Only now: the frames of a toggle's pause show the error it may have
+    // A toggle's frame first: it shows the error message the toggle may have
     // shown, which the screen drawn over it could end at once.
+    if (then == Then::MuteMicrophone || then == Then::MuteSpeakers)
+        refreshDisplay(p);
     if (redraw) {
         std::lock_guard<ModelLock> hold(p.modelLock);
         redrawScreen(p.model);
         checkModel(p.model);
     }
     refreshDisplay(p);
-    return true;
 }
 
 // With no channel highlighted there is nowhere to go, and with no own ID

@@ -2,31 +2,28 @@
 // changes the model on the plugin thread and renders the frame it calls for.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "lcd/lcd_api.h"
+#include "ui/presses.h"
+#include "ui/ui_state.h"
 
 struct PluginState;
 struct UiState;
 
-constexpr std::chrono::milliseconds MUTE_PAUSE{500};
-
-// Buttons are read in this order in every pass, each after the actions of the
-// ones before it.
-constexpr int BUTTON_ORDER[] = {
-    lcd::BUTTON_OK,   lcd::BUTTON_LEFT, lcd::BUTTON_RIGHT, lcd::BUTTON_CANCEL,
-    lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN,
-};
-
 // Looks at the display's connection (a display seen again gets the whole
-// frame), brings a pending change onto the display, then reads each button
-// once, in that order, and acts on those that are down. False when shutdown
-// cut a mute pause short: nothing of the pass follows it. Without a lock.
-bool runButtonPass(PluginState& p);
+// frame), brings a pending change onto the display, then looks at each
+// button once, in the order of BUTTON_BINDINGS, and acts once on each press
+// it sees and on each repeat of a held button that repeats. One look on the
+// record's press table. Without a lock.
+void runButtonPass(PluginState& p);
 
-// False when shutdown cut a mute pause short.
-bool actOnButton(PluginState& p, int button);
+// Held, Up and Down walk through the rows of Move Channels, the Menu and the
+// Message Log; every other button and screen acts once per press: a toggle
+// held down must not toggle back.
+bool repeatsWhenHeld(int action, ScreenId screen);
+
+void actOnButton(PluginState& p, int button);
 
 // Up and Down on Move Channels. They follow the channels counted at the last
 // drawing; the next drawing brings the selector onto a row it draws.
@@ -34,10 +31,10 @@ void selectPreviousChannel(UiState& ui);
 void selectNextChannel(UiState& ui, std::int32_t channelCount);
 
 // The toggles read the client's state and write its opposite; a failure shows
-// an error message. Then they pause (the record's `pause`); false when
-// shutdown cut that pause short.
-bool toggleMicrophoneMute(PluginState& p);
-bool toggleSpeakerMute(PluginState& p);
+// an error message. The list's mute mark shows the new state in the frame
+// that follows.
+void toggleMicrophoneMute(PluginState& p);
+void toggleSpeakerMute(PluginState& p);
 
 // Asks the client to move the user to the highlighted channel; a refusal, or
 // no channel highlighted, shows the move error.

@@ -1,8 +1,28 @@
+#include <algorithm>
 #include <string>
 
 #include "host/host_calls.h"
+#include "messages/columns.h"
+#include "messages/names.h"
 #include "ui/screens.h"
 #include "ui/text.h"
+
+namespace {
+
+// The user's own mute state, read at every drawing: muted speakers mute the
+// microphone too, so they say more. Empty when neither is muted, or the
+// client cannot tell.
+std::string muteMark(const Snapshot& s, const TS3Functions& host) {
+    int muted = 0;
+    if (host::selfVariable(host, s.handler, host::CLIENT_OUTPUT_MUTED, &muted) == host::ERROR_OK &&
+        muted != 0)
+        return " [spk off]";
+    if (host::selfVariable(host, s.handler, host::CLIENT_INPUT_MUTED, &muted) == host::ERROR_OK && muted != 0)
+        return " [mic off]";
+    return "";
+}
+
+}  // namespace
 
 anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     // A failed lookup leaves 0, so the next drawing asks again.
@@ -12,7 +32,8 @@ anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt
 }
 
 // Rows stop above a shown message and never reach line 7, but the header
-// counts every client of the channel, the user included. Without the user's
+// counts every client of the channel, the user included. Who is talking
+// shows in white. Without the user's
 // channel the screen is still shown, empty, since the buttons already act on
 // it; without the channel's name the header is blank.
 void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
@@ -37,14 +58,17 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, s.handler, *client, name) != host::ERROR_OK)
             continue;
-        draw.frame.lines[line] = {std::string("   ") + name, colour::listBlue};
+        const bool talking = std::binary_search(s.talkingHere.begin(), s.talkingHere.end(), *client);
+        draw.frame.lines[line] = {fitColumns("   " + cleanName(name), ROW_COLUMNS),
+                                  talking ? colour::white : colour::listBlue};
         ++line;
     }
 
     host::ClientMemory<char> channelName(host);
     if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK)
         return;
-    std::string header = channelName.get() ? channelName.get() : "";
-    header += " (" + numberText(count) + ")";
-    draw.frame.lines[0] = {std::move(header), colour::headerTeal};
+    // The count and the mark stay whole; a long name gives way.
+    draw.frame.lines[0] = {fitName(cleanName(channelName.get()),
+                                   " (" + numberText(count) + ")" + muteMark(s, host), ROW_COLUMNS),
+                           colour::headerTeal};
 }

@@ -29,20 +29,41 @@ void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
         std::lock_guard<ModelLock> hold(p.modelLock);
         if (!p.model.accepting)
             return;
-        if (entry) {
-            dropped = std::move(p.model.log.front());
-            for (std::size_t i = 0; i + 1 < p.model.log.size(); ++i)
-                p.model.log[i] = std::move(p.model.log[i + 1]);
-            p.model.log.back() = std::move(entry);
-        }
-        replaced = std::exchange(p.model.message, std::move(shown));
-        p.model.dirty = true;
+        showInModel(p.model, std::move(shown), std::move(entry), replaced, dropped);
         changedByEvent(p.model);
     }
     tellThread(p);
 }
 
+void makeMessage(const char* sender, const char* text, const char* suffix, MessageRef& shown,
+                 LogEntryRef& entry) {
+    auto message = std::make_shared<ShownMessage>();
+    message->sender = keepSender(sender);
+    message->text = keepText(text);
+    message->suffix = suffix;
+    auto logged = std::make_shared<LogEntry>();
+    logged->sender = message->sender;
+    logged->text = keepFirstLines(message->text);
+    logged->suffix = suffix;
+    shown = std::move(message);
+    entry = std::move(logged);
+}
+
 }  // namespace
+
+void selfVariableChanged(PluginState& p, int flag) noexcept {
+    if (flag != static_cast<int>(host::CLIENT_INPUT_MUTED) &&
+        flag != static_cast<int>(host::CLIENT_OUTPUT_MUTED))
+        return;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        if (!p.model.accepting)
+            return;
+        p.model.dirty = true;
+        changedByEvent(p.model);
+    }
+    tellThread(p);
+}
 
 bool wakeIfSleeping(PluginState& p) noexcept {
     std::uint32_t sleeping = sleep_state::SLEEPING;
@@ -129,15 +150,42 @@ void clientMoved(PluginState& p, uint64 handler) noexcept {
 
 void messageArrived(PluginState& p, const char* sender, const char* text, const char* suffix) noexcept {
     try {
-        auto shown = std::make_shared<ShownMessage>();
-        shown->sender = keepSender(sender);
-        shown->text = keepText(text);
-        shown->suffix = suffix;
-        auto entry = std::make_shared<LogEntry>();
-        entry->sender = shown->sender;
-        entry->text = keepFirstLines(shown->text);
-        entry->suffix = suffix;
+        MessageRef shown;
+        LogEntryRef entry;
+        makeMessage(sender, text, suffix, shown, entry);
         showMessage(p, std::move(shown), std::move(entry));
+    } catch (...) {
+    }
+}
+
+// The user's own message is dropped where the own ID is known; elsewhere it
+// waits for the plugin thread to ask (ui/own_messages.cpp).
+void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char* sender, const char* text,
+                        const char* suffix) noexcept {
+    try {
+        MessageRef shown;
+        LogEntryRef entry;
+        makeMessage(sender, text, suffix, shown, entry);
+        MessageRef replaced;
+        LogEntryRef dropped;
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            Model& m = p.model;
+            if (!m.accepting)
+                return;
+            const ConnectionRecord* record = findConnection(m, handler);
+            const anyID own = record ? record->ownClientId : 0;
+            if (own != 0 && own == fromId)
+                return;
+            if (own == 0 && m.waitingCount < m.waiting.size()) {
+                m.waiting[m.waitingCount++] = {handler, fromId, std::move(shown), std::move(entry)};
+                m.pendingChoices = true;
+            } else {
+                showInModel(m, std::move(shown), std::move(entry), replaced, dropped);
+            }
+            changedByEvent(m);
+        }
+        tellThread(p);
     } catch (...) {
     }
 }

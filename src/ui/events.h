@@ -21,5 +21,15 @@ void clientMoved(PluginState& p, uint64 handler) noexcept;
 // still gets its answer.
 void messageArrived(PluginState& p, const char* sender, const char* text, const char* suffix) noexcept;
 
+// A chat message, sent by client `fromId` of that connection: the client
+// reports the user's own messages too, which are neither shown nor logged.
+void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char* sender, const char* text,
+                        const char* suffix) noexcept;
+
+// The user's own microphone or speakers were muted or unmuted (flags
+// CLIENT_INPUT_MUTED and CLIENT_OUTPUT_MUTED; others change nothing shown):
+// the list's header shows it.
+void selfVariableChanged(PluginState& p, int flag) noexcept;
+
 // A message of the plugin's own, such as an error, shown but not logged.
 void showOwnMessage(PluginState& p, const char* sender, const char* text) noexcept;

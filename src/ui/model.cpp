@@ -1,5 +1,7 @@
 #include "ui/model.h"
 
+#include <utility>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +35,17 @@ const ConnectionRecord* findConnection(const Model& m, uint64 handler) {
             return &record;
     }
     return nullptr;
+}
+
+void showInModel(Model& m, MessageRef shown, LogEntryRef entry, MessageRef& replaced, LogEntryRef& dropped) {
+    if (entry) {
+        dropped = std::move(m.log.front());
+        for (std::size_t i = 0; i + 1 < m.log.size(); ++i)
+            m.log[i] = std::move(m.log[i + 1]);
+        m.log.back() = std::move(entry);
+    }
+    replaced = std::exchange(m.message, std::move(shown));
+    m.dirty = true;
 }
 
 const LogEntry& logEntryAt(const Model& m, int index) {
@@ -73,6 +86,9 @@ void checkModel(const Model& m) {
                 broken("two records of one connection");
         }
     }
+    if (m.waitingCount > m.waiting.size())
+        broken("more messages waiting than there is room for");
+    anyPending = anyPending || m.waitingCount > 0;
     if (anyPending && !m.pendingChoices)
         broken("a pending choice that nothing will settle");
     if (m.ui.selector < 0)

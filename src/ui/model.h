@@ -53,6 +53,21 @@ struct ConnectionRecord {
 
 constexpr std::size_t CONNECTIONS_KEPT = 64;
 
+// A chat message from a connection whose own client ID is not yet known: the
+// client reports what the user sends as any other message, and only the
+// plugin thread may ask the client who the user is. It waits here until the
+// thread's next frame has asked (ui/own_messages.cpp).
+struct WaitingMessage {
+    uint64 handler = 0;
+    anyID fromId = 0;
+    MessageRef shown;
+    LogEntryRef entry;
+};
+// A message waits from its connection's first event until the next frame,
+// a few milliseconds: more than this many come only from a client that
+// floods, and those are shown unchecked rather than lost.
+constexpr std::size_t MESSAGES_WAITING = 8;
+
 struct Model {
     Model() { talkers.reserve(TALKERS_KEPT); }
 
@@ -81,6 +96,10 @@ struct Model {
     // Some pending status, move or tab switch waits to be settled.
     bool pendingChoices = false;
 
+    // In the order they came; the first `waitingCount` are in use.
+    std::array<WaitingMessage, MESSAGES_WAITING> waiting;
+    std::size_t waitingCount = 0;
+
     // Orders events for settling and connections for forgetting.
     std::uint64_t clock = 0;
 };
@@ -91,6 +110,10 @@ struct Model {
 ConnectionRecord& connectionRecord(Model& m, uint64 handler);
 // Null when the connection has no record.
 const ConnectionRecord* findConnection(const Model& m, uint64 handler);
+
+// Shows the message and logs its entry (when it has one) under the model's
+// lock; what they replace is handed back, to be released after the lock.
+void showInModel(Model& m, MessageRef shown, LogEntryRef entry, MessageRef& replaced, LogEntryRef& dropped);
 
 // The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
 // reads as an empty entry.

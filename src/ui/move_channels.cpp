@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "host/host_calls.h"
+#include "messages/columns.h"
+#include "messages/names.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 
@@ -33,7 +35,7 @@ std::vector<ChannelRow> readPage(const TS3Functions& host, uint64 handler, std::
         host::ClientMemory<char> name(host);
         if (host::channelName(host, handler, *channel, name) != host::ERROR_OK)
             continue;
-        rows.push_back({*channel, name.get() ? name.get() : ""});
+        rows.push_back({*channel, cleanName(name.get())});
     }
     return rows;
 }
@@ -79,7 +81,8 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         const bool highlighted = row == learnt.selector;
         if (highlighted)
             learnt.selectedChannelId = channel.id;
-        draw.frame.lines[row] = {(highlighted ? " > " : "   ") + channel.name, colour::listBlue};
+        draw.frame.lines[row] = {fitColumns((highlighted ? " > " : "   ") + channel.name, ROW_COLUMNS),
+                                 colour::listBlue};
         ++row;
     }
 }

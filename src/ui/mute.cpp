@@ -1,4 +1,5 @@
 #include <cassert>
+#include <mutex>
 
 #include "host/host_calls.h"
 #include "ui/buttons.h"
@@ -12,9 +13,9 @@ struct MuteTexts {
     const char* writeFailed;
 };
 
-// The pause lets the client settle the new state before the next button is
-// read; frames go on being rendered meanwhile.
-bool toggleMute(PluginState& p, std::size_t flag, const MuteTexts& texts) {
+// Answered at once: the next frame reads the state back for the list's mute
+// mark, so the toggle needs no pause to show what it did.
+void toggleMute(PluginState& p, std::size_t flag, const MuteTexts& texts) {
     assert(p.modelLock.notHeld() && p.displayLock.notHeld());
     const uint64 handler = host::currentHandler(p.host);
     int muted = 0;
@@ -22,17 +23,17 @@ bool toggleMute(PluginState& p, std::size_t flag, const MuteTexts& texts) {
         showOwnMessage(p, "Error", texts.readFailed);
     else if (host::setSelfVariable(p.host, handler, flag, muted == 0 ? 1 : 0) != host::ERROR_OK)
         showOwnMessage(p, "Error", texts.writeFailed);
-    return !p.pause || p.pause(MUTE_PAUSE);
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    p.model.dirty = true;
 }
 
 }  // namespace
 
-bool toggleMicrophoneMute(PluginState& p) {
-    return toggleMute(p, host::CLIENT_INPUT_MUTED,
-                      {"Could not get current mic status", "Could not set mic status"});
+void toggleMicrophoneMute(PluginState& p) {
+    toggleMute(p, host::CLIENT_INPUT_MUTED, {"Could not get current mic status", "Could not set mic status"});
 }
 
-bool toggleSpeakerMute(PluginState& p) {
-    return toggleMute(p, host::CLIENT_OUTPUT_MUTED,
-                      {"Could not get current speaker status", "Could not set speaker status"});
+void toggleSpeakerMute(PluginState& p) {
+    toggleMute(p, host::CLIENT_OUTPUT_MUTED,
+               {"Could not get current speaker status", "Could not set speaker status"});
 }

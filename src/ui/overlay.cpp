@@ -1,50 +1,51 @@
 #include <algorithm>
 #include <string>
 
+#include "messages/columns.h"
 #include "ui/screens.h"
 
-// The lines the display can show are lines 0 to 7, and the log page's text
-// lines 3 to 7: those are what a message and a log entry keep.
-static_assert(KEPT_LAST_LINES >= static_cast<std::size_t>(lcd::LINE_COUNT),
-              "the overlay shows the last lines");
+// The overlay shows a text's first lines, as does the log page (lines 3 to
+// 7): those are what a message and a log entry keep.
+static_assert(KEPT_FIRST_LINES + 1 >= static_cast<std::size_t>(OVERLAY_TEXT_LINES),
+              "a text of up to six lines is kept whole, a longer one its first five");
 static_assert(KEPT_FIRST_LINES >= static_cast<std::size_t>(LAST_LINE - LOG_FIRST_LINE),
               "the log page shows the first lines");
+static_assert(OVERLAY_TEXT_LINES < lcd::LINE_COUNT, "the header is always on the display");
 
 namespace {
 
-// The header's line, above line 0 for a text of more than seven lines.
-long long headerLine(const KeptText& text, bool onLogPage) {
-    if (onLogPage)
-        return LOG_FIRST_LINE;
-    return LAST_LINE - static_cast<long long>(std::min<std::size_t>(text.lines, INT32_MAX));
+// The text lines the overlay shows: six at most, so its header is never
+// pushed off the top of the display.
+int shownLines(const KeptText& text) {
+    return static_cast<int>(std::min<std::size_t>(text.lines, OVERLAY_TEXT_LINES));
+}
+
+int headerLine(const KeptText& text, bool onLogPage) {
+    return onLogPage ? LOG_FIRST_LINE : LAST_LINE - shownLines(text);
 }
 
 }  // namespace
 
 int messageTop(const KeptText& text, bool onLogPage) {
-    return static_cast<int>(std::max<long long>(headerLine(text, onLogPage), -1));
+    return headerLine(text, onLogPage);
 }
 
-// Only the lines that land on lines 0 to 7 are visited, so a text of any
-// length costs no more than the lines it shows. On the log page the lines
-// below the text are blank.
+// On the log page the lines below the text are blank. The header keeps the
+// whole tag after the sender's name ("- POKED"), however long the name.
 void renderMessage(std::string_view sender, const KeptText& text, std::string_view suffix, bool onLogPage,
                    Frame& frame) {
-    const long long top = headerLine(text, onLogPage);
-    for (long long line = std::max(top, 0LL); line < lcd::LINE_COUNT; ++line)
+    const int top = headerLine(text, onLogPage);
+    for (int line = top; line < lcd::LINE_COUNT; ++line)
         frame.lines[line] = {"", colour::white};
-    if (top >= 0) {
-        std::string header(sender);
-        header += suffix;
-        frame.lines[top] = {std::move(header), colour::white};
-    }
-    // Text line i lands on line top + 1 + i.
-    const long long k = static_cast<long long>(std::min<std::size_t>(text.lines, INT32_MAX));
-    for (long long line = std::max(top + 1, 0LL); line < lcd::LINE_COUNT; ++line) {
-        const long long i = line - top - 1;
-        if (i >= k)
-            break;
-        const std::optional<std::string_view> shown = keptLine(text, static_cast<std::size_t>(i));
-        frame.lines[line] = {std::string(shown.value_or("")), colour::white};
-    }
+    frame.lines[top] = {fitName(sender, suffix, ROW_COLUMNS), colour::white};
+    // A text longer than the overlay's room shows what fits above the
+    // ellipsis; the log page shows its first five lines, as it always has.
+    const int room = lcd::LINE_COUNT - top - 1;
+    const bool cut = !onLogPage && text.lines > static_cast<std::size_t>(room);
+    const int shown = cut ? room - 1 : std::min<int>(room, static_cast<int>(text.lines));
+    for (int i = 0; i < shown; ++i)
+        frame.lines[top + 1 + i] = {std::string(keptLine(text, static_cast<std::size_t>(i)).value_or("")),
+                                    colour::white};
+    if (cut)
+        frame.lines[top + 1 + shown] = {ELLIPSIS, colour::white};
 }

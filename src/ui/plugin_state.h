@@ -2,8 +2,7 @@
 //
 // It lives here rather than with the exports so that the interface code needs
 // nothing from the floor above it: the plugin's own record (plugin/plugin.h)
-// extends this one with the thread, and hands down the one thing the
-// interface needs of it, a pause that goes on rendering.
+// extends this one with the thread.
 //
 // Two locks, never held together by anyone:
 // - `modelLock` guards `model`. The client's threads take it for each event,
@@ -15,9 +14,7 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include "host/host_functions.h"
@@ -26,10 +23,7 @@
 #include "ui/frame.h"
 #include "ui/model.h"
 #include "ui/model_lock.h"
-
-// Waits for the given time, rendering what the model's changes call for as
-// they come. Called without a lock. False when shutdown cut the pause short.
-using PauseRendering = std::function<bool(std::chrono::milliseconds)>;
+#include "ui/presses.h"
 
 // The plugin thread's state in `sleeper`.
 namespace sleep_state {
@@ -59,7 +53,8 @@ struct PluginState {
     LcdBinding lcd;
     Presenter presenter;
 
-    PauseRendering pause;
+    // The plugin thread's looks at the buttons.
+    PressTable presses;
 };
 
 // Called after a change to the model, with the model's lock released: wakes

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "host/host_calls.h"
+#include "messages/columns.h"
+#include "messages/names.h"
+#include "ui/own_messages.h"
 #include "ui/plugin_state.h"
 #include "ui/screens.h"
 
@@ -22,7 +25,7 @@ FrameLine titleLine(const Snapshot& s, const TS3Functions& host, const std::stri
     for (std::size_t i = s.talkerCount; i-- > 0;) {
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, s.talkers[i].handler, s.talkers[i].clientId, name) == host::ERROR_OK)
-            return {name, colour::white};
+            return {fitColumns(cleanName(name), TITLE_COLUMNS), colour::white};
     }
     return {screenTitle, colour::titleRed};
 }
@@ -68,7 +71,7 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         record.movePending = false;
         stillPending = stillPending || record.statusPending;
     }
-    m.pendingChoices = stillPending;
+    m.pendingChoices = stillPending || m.waitingCount > 0;
     if (m.ui.screen != before) {
         m.ui.moveError = false;
         m.dirty = true;
@@ -77,8 +80,8 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         m.dirty = true;
 }
 
-Snapshot takeSnapshot(const Model& m) {
-    Snapshot s;
+// Into `s`, fresh but for the room of talkingHere.
+void takeSnapshot(const Model& m, Snapshot& s) {
     s.ui = m.ui;
     s.message = m.message;
     if (m.ui.screen == screen::MessageLog && m.ui.selector >= 0 && m.ui.selector < LOG_ENTRIES)
@@ -87,12 +90,19 @@ Snapshot takeSnapshot(const Model& m) {
     std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
               s.talkers.begin());
     s.handler = m.currentTab;
+    if (m.ui.screen == screen::ChannelClientList) {
+        // Within the room reserved before the lock: no allocation here.
+        for (const Talker& talker : m.talkers) {
+            if (talker.handler == m.currentTab && s.talkingHere.size() < s.talkingHere.capacity())
+                s.talkingHere.push_back(talker.clientId);
+        }
+        std::sort(s.talkingHere.begin(), s.talkingHere.end());
+    }
     if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
         s.ownClientId = record->ownClientId;
         s.channelCount = record->channelCount;
     }
     s.redrawScreen = m.redrawScreen;
-    return s;
 }
 
 // Only what the snapshot's drawing could know: a message that came after the
@@ -195,12 +205,14 @@ void refreshDisplay(PluginState& p, bool force) {
         observed = p.model.clock;
         tabSwitch = p.model.tabSwitchPending;
     }
+    releaseWaitingMessages(p);
     const uint64 current = host::currentHandler(p.host);
     int currentStatus = host::STATUS_DISCONNECTED;
     if (tabSwitch && host::connectionStatus(p.host, current, &currentStatus) != host::ERROR_OK)
         currentStatus = host::STATUS_DISCONNECTED;
 
     Snapshot snapshot;
+    snapshot.talkingHere.reserve(TALKERS_KEPT);
     std::uint32_t epoch = 0;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
@@ -208,7 +220,7 @@ void refreshDisplay(PluginState& p, bool force) {
         checkModel(p.model);
         if (!p.model.dirty && !force)
             return;
-        snapshot = takeSnapshot(p.model);
+        takeSnapshot(p.model, snapshot);
         if (const ConnectionRecord* record = findConnection(p.model, current))
             epoch = record->epoch;
         p.model.dirty = false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/host_functions.h"
 #include "ui/frame.h"
@@ -29,6 +30,9 @@ struct Snapshot {
     // The newest talkers, newest last.
     std::array<Talker, TITLE_TALKERS_TRIED> talkers{};
     std::size_t talkerCount = 0;
+    // Who talks on the tab the user looks at, in ascending order; taken only
+    // for the Channel Client List, which shows them in white.
+    std::vector<anyID> talkingHere;
     // The tab the user looks at, and what is known of it.
     uint64 handler = 0;
     anyID ownClientId = 0;

@@ -32,10 +32,10 @@ void renderMessageLog(const Snapshot& s, ScreenDraw& draw);
 constexpr int CHANNELS_PER_PAGE = 8;
 std::int32_t channelPageCount(std::int32_t channelCount);
 
-// The message overlay: the header (sender and suffix, never cut) above the
-// text's lines at the bottom of the display, or below the Message Log page's
-// top lines. Returns the first line it takes.
-// messageTop is the header's line, -1 when it lies above the display.
+// The message overlay: the header (the sender, cut so that the suffix stays)
+// above at most OVERLAY_TEXT_LINES text lines at the bottom of the display,
+// or below the Message Log page's top lines. messageTop is the header's line,
+// always on the display.
 int messageTop(const KeptText& text, bool onLogPage);
 void renderMessage(std::string_view sender, const KeptText& text, std::string_view suffix, bool onLogPage,
                    Frame& frame);

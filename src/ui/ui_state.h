@@ -27,7 +27,14 @@ constexpr int OVERLAY_HEADER_LINE = LAST_LINE - 1;
 // The Message Log page shows its entry from here down, below its two lines.
 constexpr int LOG_FIRST_LINE = 2;
 // Message text is cut into display lines of MESSAGE_LINE_COLUMNS columns
-// (messages/message_lines.h, where the log and the model keep them too).
+// (messages/message_lines.h, where the log and the model keep them too), and
+// every row the screens draw fits as many.
+constexpr std::size_t ROW_COLUMNS = MESSAGE_LINE_COLUMNS;
+// The title bar's font is larger: fewer columns fit.
+constexpr std::size_t TITLE_COLUMNS = 24;
+// The overlay's text lines below its header; a longer text shows its first
+// lines and the ellipsis on the last of them.
+constexpr int OVERLAY_TEXT_LINES = 6;
 
 struct Colour {
     int red;

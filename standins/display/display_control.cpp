@@ -1,6 +1,7 @@
 #include "display/display_control.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "support/module.h"
 
@@ -126,6 +127,7 @@ Display::Display(const std::string& libraryPath) {
     ok = resolve(module, "standinLcdPress", c.press, error_) && ok;
     ok = resolve(module, "standinLcdHold", c.hold, error_) && ok;
     ok = resolve(module, "standinLcdQueryCount", c.queryCount, error_) && ok;
+    ok = resolve(module, "standinLcdComingQueries", c.comingQueries, error_) && ok;
     ok = resolve(module, "standinLcdThrowFrom", c.throwFrom, error_) && ok;
     ok = resolve(module, "standinLcdSetLogging", c.setLogging, error_) && ok;
     ok = resolve(module, "standinLcdCallCount", c.callCount, error_) && ok;
@@ -174,7 +176,13 @@ void Display::press(int mask, int queries) const {
     }
 }
 
-void Display::hold(int mask, bool held) const {
+void Display::hold(int mask, std::chrono::milliseconds duration, std::chrono::milliseconds lookEvery) const {
+    const long long every = std::max<long long>(1, lookEvery.count());
+    const long long looks = std::max<long long>(1, (duration.count() + every - 1) / every);
+    press(mask, static_cast<int>(std::min<long long>(looks, INT32_MAX)));
+}
+
+void Display::setHeld(int mask, bool held) const {
     if (loaded_) {
         controls_.hold(mask, held ? 1 : 0);
     }
@@ -182,6 +190,10 @@ void Display::hold(int mask, bool held) const {
 
 long long Display::queries(int mask) const {
     return loaded_ ? controls_.queryCount(mask) : 0;
+}
+
+long long Display::comingQueries(int mask) const {
+    return loaded_ ? controls_.comingQueries(mask) : 0;
 }
 
 void Display::throwFrom(CallKind kind, int calls) const {

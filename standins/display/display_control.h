@@ -72,10 +72,20 @@ class Display {
     void setInitResult(bool result) const;
     bool initialised() const;
 
-    // The next `queries` queries of exactly this mask report the button down.
+    // The next `queries` queries of exactly this mask report the button down,
+    // and the one after reports it up again; a second press follows the
+    // first. A tap is a press of one query, two quick presses two of them.
     void press(int mask, int queries = 1) const;
-    void hold(int mask, bool held) const;
+    // Held down for `duration`, as a reader that looks every `lookEvery`
+    // sees it: down for as many looks as fall within the hold, at least one.
+    void hold(int mask, std::chrono::milliseconds duration,
+              std::chrono::milliseconds lookEvery = std::chrono::milliseconds(30)) const;
+    // Down on every query until released, whatever presses are pending.
+    void setHeld(int mask, bool held) const;
     long long queries(int mask) const;
+    // The queries pending presses still answer, releases included: 0 once
+    // every press was seen whole.
+    long long comingQueries(int mask) const;
 
     // The next `calls` calls of that entry point throw (0 clears).
     void throwFrom(CallKind kind, int calls = 1) const;
@@ -111,6 +121,7 @@ class Display {
         decltype(&standinLcdPress) press = nullptr;
         decltype(&standinLcdHold) hold = nullptr;
         decltype(&standinLcdQueryCount) queryCount = nullptr;
+        decltype(&standinLcdComingQueries) comingQueries = nullptr;
         decltype(&standinLcdThrowFrom) throwFrom = nullptr;
         decltype(&standinLcdSetLogging) setLogging = nullptr;
         decltype(&standinLcdCallCount) callCount = nullptr;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <new>
@@ -54,8 +55,15 @@ struct LoggedCall {
     std::u16string text;
 };
 
+// A stretch of queries that all answer the same.
+struct Stretch {
+    bool down;
+    long long queries;
+};
+
 struct ButtonState {
-    long long pending = 0;
+    // What the coming queries answer, in order; up once it is empty.
+    std::deque<Stretch> coming;
     long long queries = 0;
     bool held = false;
 };
@@ -187,9 +195,10 @@ bool LogiLcdIsButtonPressed(int button) try {
     ButtonState& b = s.buttons[button];
     ++b.queries;
     bool result = b.held;
-    if (!result && b.pending > 0) {
-        --b.pending;
-        result = true;
+    if (!b.held && !b.coming.empty()) {
+        result = b.coming.front().down;
+        if (--b.coming.front().queries == 0)
+            b.coming.pop_front();
     }
     record(s, {STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button, 0, 0, 0, result ? 1 : 0, {}});
     return result;
@@ -290,8 +299,22 @@ void standinLcdPress(int mask, int queries) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (queries > 0) {
-        s.buttons[mask].pending += queries;
+        // A finger lifts before it presses again.
+        s.buttons[mask].coming.push_back({true, queries});
+        s.buttons[mask].coming.push_back({false, 1});
     }
+}
+
+long long standinLcdComingQueries(int mask) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.buttons.find(mask);
+    long long coming = 0;
+    if (found != s.buttons.end()) {
+        for (const Stretch& stretch : found->second.coming)
+            coming += stretch.queries;
+    }
+    return coming;
 }
 
 void standinLcdHold(int mask, int held) {

@@ -88,9 +88,14 @@ KORVANE_STANDIN_EXPORT void standinLcdSetInitResult(int result);
 KORVANE_STANDIN_EXPORT int standinLcdIsInitialised();
 
 // Buttons are queried, never pushed: a press adds `queries` queries of that
-// exact mask that will report it down; a held button reports down on every
-// query until released, whatever presses are pending.
+// exact mask that will report it down, then one that reports it up, as a
+// finger lifts before it presses again; presses follow each other in the
+// order given. A held button reports down on every query until released,
+// whatever presses are pending, and takes none of them.
 KORVANE_STANDIN_EXPORT void standinLcdPress(int mask, int queries);
+// The queries that pending presses of the mask still answer, their
+// releases included.
+KORVANE_STANDIN_EXPORT long long standinLcdComingQueries(int mask);
 KORVANE_STANDIN_EXPORT void standinLcdHold(int mask, int held);
 KORVANE_STANDIN_EXPORT long long standinLcdQueryCount(int mask);
 

@@ -76,9 +76,8 @@ std::size_t PluginTest::handlerQueries() {
 
 ::testing::AssertionResult PluginTest::pressButton(int mask) const {
     display.press(mask);
-    const long long seen = display.queries(mask);
-    if (!display.waitUntil([&] { return display.queries(mask) > seen; }))
-        return ::testing::AssertionFailure() << "button " << mask << " was never queried";
+    if (!display.waitUntil([&] { return display.comingQueries(mask) == 0; }))
+        return ::testing::AssertionFailure() << "button " << mask << " was never seen pressed and released";
     const long long ok = display.queries(lcd::BUTTON_OK);
     if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
         return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;

@@ -44,8 +44,9 @@ class PluginTest : public ::testing::Test {
     // and each status event once to tell whether its tab is shown.
     static std::size_t handlerQueries();
 
-    // A press is taken by some query of its button; that pass's actions are
-    // over once the next pass begins with its OK query.
+    // A press is seen down by one look at its button and up by the next; the
+    // actions of that look are over once the next look begins with its OK
+    // query.
     ::testing::AssertionResult pressButton(int mask) const;
 
     const clientstandin::PluginModule& plugin = clientstandin::pluginModule();

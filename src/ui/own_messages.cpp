@@ -1,0 +1,85 @@
+#include "ui/own_messages.h"
+
+#include <array>
+#include <cassert>
+#include <mutex>
+#include <utility>
+
+#include "host/host_calls.h"
+#include "ui/plugin_state.h"
+
+namespace {
+
+struct Asked {
+    uint64 handler;
+    anyID own;
+    std::uint32_t epoch;
+};
+
+}  // namespace
+
+void releaseWaitingMessages(PluginState& p) {
+    assert(p.modelLock.notHeld() && p.displayLock.notHeld());
+    // The connections to ask about, taken under the lock, asked without it.
+    std::array<Asked, MESSAGES_WAITING> asked{};
+    std::size_t count = 0;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        const Model& m = p.model;
+        for (std::size_t i = 0; i < m.waitingCount; ++i) {
+            bool known = false;
+            for (std::size_t j = 0; j < count; ++j)
+                known = known || asked[j].handler == m.waiting[i].handler;
+            if (known)
+                continue;
+            const ConnectionRecord* record = findConnection(m, m.waiting[i].handler);
+            asked[count++] = {m.waiting[i].handler, 0, record ? record->epoch : 0};
+        }
+    }
+    if (count == 0)
+        return;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (host::clientID(p.host, asked[j].handler, &asked[j].own) != host::ERROR_OK)
+            asked[j].own = 0;
+    }
+    // Released after the lock.
+    std::array<WaitingMessage, MESSAGES_WAITING> released;
+    MessageRef replaced[MESSAGES_WAITING];
+    LogEntryRef dropped[MESSAGES_WAITING];
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    Model& m = p.model;
+    std::size_t kept = 0;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < m.waitingCount; ++i) {
+        WaitingMessage& message = m.waiting[i];
+        const Asked* answer = nullptr;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (asked[j].handler == message.handler)
+                answer = &asked[j];
+        }
+        // Came in after the connections were taken: the next frame asks.
+        if (!answer) {
+            m.waiting[kept++] = std::move(message);
+            continue;
+        }
+        if (answer->own == 0 || answer->own != message.fromId) {
+            showInModel(m, std::move(message.shown), std::move(message.entry), replaced[shown],
+                        dropped[shown]);
+            ++shown;
+        }
+        released[i] = std::move(message);
+    }
+    m.waitingCount = kept;
+    for (std::size_t j = 0; j < count; ++j) {
+        ConnectionRecord* record = nullptr;
+        for (ConnectionRecord& r : m.connections) {
+            if (r.handler != 0 && r.handler == asked[j].handler)
+                record = &r;
+        }
+        // Not after a reconnect: the ID asked may be that of the session before.
+        if (record && record->epoch == asked[j].epoch && asked[j].own != 0)
+            record->ownClientId = asked[j].own;
+    }
+    m.pendingChoices = m.pendingChoices || kept > 0;
+    checkModel(m);
+}
