@@ -62,6 +62,9 @@ std::string fitColumns(std::string_view text, std::size_t columns) {
         used += width;
         return true;
     });
+    // "long name…" reads better than "long …".
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
     return std::string(text.substr(0, end)) + ELLIPSIS;
 }
 

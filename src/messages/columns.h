@@ -14,7 +14,8 @@ constexpr char ELLIPSIS[] = "\xE2\x80\xA6";
 std::size_t textColumns(std::string_view text);
 
 // The text whole when it takes at most `columns` columns, else as much of
-// its start as leaves room for the ellipsis, then the ellipsis.
+// its start as leaves room for the ellipsis (without the spaces it ends in),
+// then the ellipsis.
 std::string fitColumns(std::string_view text, std::size_t columns);
 
 // `name` then `after` within `columns`: what follows a name (a count, a tag,

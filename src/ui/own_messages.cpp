@@ -71,14 +71,12 @@ void releaseWaitingMessages(PluginState& p) {
     }
     m.waitingCount = kept;
     for (std::size_t j = 0; j < count; ++j) {
-        ConnectionRecord* record = nullptr;
-        for (ConnectionRecord& r : m.connections) {
-            if (r.handler != 0 && r.handler == asked[j].handler)
-                record = &r;
-        }
+        if (asked[j].own == 0)
+            continue;
+        ConnectionRecord& record = connectionRecord(m, asked[j].handler);
         // Not after a reconnect: the ID asked may be that of the session before.
-        if (record && record->epoch == asked[j].epoch && asked[j].own != 0)
-            record->ownClientId = asked[j].own;
+        if (record.epoch == asked[j].epoch)
+            record.ownClientId = asked[j].own;
     }
     m.pendingChoices = m.pendingChoices || kept > 0;
     checkModel(m);

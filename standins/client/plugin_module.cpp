@@ -1,5 +1,9 @@
 #include "client/plugin_module.h"
 
+#include <optional>
+#include <string>
+
+#include "client/client_standin.h"
 #include "support/module.h"
 
 namespace clientstandin {
@@ -41,6 +45,7 @@ PluginModule load() {
     resolve(module, "ts3plugin_onClientMoveEvent", m.onClientMoveEvent, m.error);
     resolve(module, "ts3plugin_onClientMoveTimeoutEvent", m.onClientMoveTimeoutEvent, m.error);
     resolve(module, "ts3plugin_onClientMoveMovedEvent", m.onClientMoveMovedEvent, m.error);
+    resolve(module, "ts3plugin_onClientSelfVariableUpdateEvent", m.onClientSelfVariableUpdateEvent, m.error);
     resolve(module, "fnkorvanedll", m.fn, m.error);
     resolve(module, "nkorvanedll", m.n, m.error);
     resolveOptional(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent);
@@ -58,6 +63,21 @@ std::string pluginModulePath() {
 const PluginModule& pluginModule() {
     static const PluginModule module = load();
     return module;
+}
+
+bool muteFromClient(const PluginModule& module, uint64 handler, std::size_t flag, int value) {
+    const std::optional<int> old = selfVariable(handler, flag);
+    if (!old || !setSelfVariable(handler, flag, value))
+        return false;
+    const std::string before = std::to_string(*old);
+    const std::string after = std::to_string(value);
+    if (module.onClientSelfVariableUpdateEvent) {
+        deliver([&] {
+            module.onClientSelfVariableUpdateEvent(handler, static_cast<int>(flag), before.c_str(),
+                                                   after.c_str());
+        });
+    }
+    return true;
 }
 
 }  // namespace clientstandin

@@ -26,6 +26,7 @@ struct PluginModule {
     decltype(&ts3plugin_onClientMoveEvent) onClientMoveEvent = nullptr;
     decltype(&ts3plugin_onClientMoveTimeoutEvent) onClientMoveTimeoutEvent = nullptr;
     decltype(&ts3plugin_onClientMoveMovedEvent) onClientMoveMovedEvent = nullptr;
+    decltype(&ts3plugin_onClientSelfVariableUpdateEvent) onClientSelfVariableUpdateEvent = nullptr;
     decltype(&fnkorvanedll) fn = nullptr;
     int* n = nullptr;
     // Client events a plugin may leave out, as this one does today: null when
@@ -43,5 +44,11 @@ struct PluginModule {
 std::string pluginModulePath();
 // Loaded once; later calls return the same module.
 const PluginModule& pluginModule();
+
+// The user mutes or unmutes in the client itself (flag CLIENT_INPUT_MUTED or
+// CLIENT_OUTPUT_MUTED): the client model's own variable changes, then the
+// client tells the module with the old and new values as decimal texts,
+// through deliver(). False when the connection has no such variable.
+bool muteFromClient(const PluginModule& module, uint64 handler, std::size_t flag, int value);
 
 }  // namespace clientstandin
