@@ -55,13 +55,7 @@ void expectFrame(const Frame& frame, const Lines& expected) {
     }
 }
 
-class OverlayTest : public testsupport::ScreenTest {
-  protected:
-    void expectVisible(const Lines& expected, const Colour& colour = colour::white) {
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            EXPECT_TRUE(shows(line, expected[static_cast<std::size_t>(line)], colour));
-    }
-};
+class OverlayTest : public testsupport::ScreenTest {};
 
 TEST(Overlay, MessageSitsAtTheBottomOfEveryScreenButTheLog) {
     const struct {
@@ -99,7 +93,7 @@ TEST(Overlay, MessageSitsAtTheBottomOfEveryScreenButTheLog) {
     }
 }
 
-// On the log the message is part of the page: header on line 2, text from
+// On the log the message belongs to the page: header on line 2, text from
 // line 3, every line below it blank, lines 0 and 1 the page's own.
 TEST(Overlay, OnTheLogTheMessageFollowsThePagesTopLines) {
     const struct {
@@ -194,11 +188,11 @@ TEST_F(OverlayTest, TextIsCutIntoLinesOfAtMost29Columns) {
 TEST_F(OverlayTest, TextEndingOneByteShortOfAFullLineShowsItsLastLineWhole) {
     const struct {
         std::size_t length;
-        Lines bottom;
+        std::vector<std::string> lines;
     } cases[] = {
-        {28, {"", "", "", "", "", "", "Ann - Channel", run('a', 28)}},
-        {57, {"", "", "", "", "", "Ann - Channel", run('a', 29), run('b', 28)}},
-        {86, {"", "", "", "", "Ann - Channel", run('a', 29), run('b', 29), run('c', 28)}},
+        {28, {run('a', 28)}},
+        {57, {run('a', 29), run('b', 28)}},
+        {86, {run('a', 29), run('b', 29), run('c', 28)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes");
@@ -212,12 +206,13 @@ TEST_F(OverlayTest, TextEndingOneByteShortOfAFullLineShowsItsLastLineWhole) {
         refreshDisplay(p);
 
         ASSERT_NE(shownMessage(), nullptr);
-        const int header = LAST_LINE - static_cast<int>(shownMessage()->text.lines);
-        EXPECT_EQ(testsupport::keptLines(shownMessage()->text),
-                  std::vector<std::string>(c.bottom.begin() + header + 1, c.bottom.end()));
-        for (int line = header; line < lcd::LINE_COUNT; ++line)
-            EXPECT_TRUE(shows(line, c.bottom[static_cast<std::size_t>(line)], colour::white));
-        EXPECT_EQ(visibleText(header - 1), testsupport::HELP_LINES[static_cast<std::size_t>(header - 1)]);
+        EXPECT_EQ(testsupport::keptLines(shownMessage()->text), c.lines);
+        const int header = LAST_LINE - static_cast<int>(c.lines.size());
+        EXPECT_TRUE(
+            shows(header - 1, testsupport::HELP_LINES[static_cast<std::size_t>(header - 1)], colour::white));
+        EXPECT_TRUE(shows(header, "Ann - Channel", colour::white));
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_TRUE(shows(header + 1 + static_cast<int>(i), c.lines[i], colour::white));
     }
 }
 

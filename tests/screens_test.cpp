@@ -184,7 +184,7 @@ TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
         {"the list above six lines", screen::ChannelClientList, 0, 6, false},
         {"the list's header over seven lines", screen::ChannelClientList, 0, 7, true},
         {"the list's header over nine lines", screen::ChannelClientList, 0, 9, true},
-        // The message is part of the page there, from line 2 down.
+        // There the message belongs to the page, from line 2 down.
         {"the log page over one line", screen::MessageLog, 0, 1, true},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // Unit tests of what the screens, the overlay and the title show: a fresh
 // plugin record that accepts events, one connection on its server, and the
-// plugin thread's part (settle, render, present) run by the test itself.
+// plugin thread's work (settle, render, present) done by the test itself.
 #pragma once
 
 #include <gtest/gtest.h>
