@@ -69,7 +69,8 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         stillPending = stillPending || record.statusPending;
     }
     m.pendingChoices = stillPending;
-    if (m.ui.screen != before) {
+    // Another tab is another screen, even where the screen's kind stays.
+    if (m.ui.screen != before || tabSwitch) {
         m.ui.moveError = false;
         m.dirty = true;
     }
