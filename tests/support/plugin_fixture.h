@@ -36,13 +36,15 @@ class PluginTest : public ::testing::Test {
     bool waitForHelp();
     static bool showsHelp(const standin::Display& display);
 
-    // Help is the only screen that writes the title "Help", once per draw, so
-    // this counts Help draws since the display was reset.
-    long long helpDraws() const;
-    // The Channel Client List is the only screen that asks for the current
-    // handler while it is drawn; start-up asks once more for its status query,
-    // and each status event once to tell whether its tab is shown.
+    // Every frame the plugin renders asks for the current handler once;
+    // start-up asks once more for its status query.
     static std::size_t handlerQueries();
+
+    // Waits until two button passes have begun since the call. A whole pause
+    // lies between them, in which the plugin thread rendered whatever the
+    // model held at the call: what the display shows then is all that it
+    // will show of the events delivered before.
+    ::testing::AssertionResult waitForRendered() const;
 
     // A press is taken by some query of its button; that pass's actions are
     // over once the next pass begins with its OK query.
