@@ -414,7 +414,9 @@ TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     DisplayCalls after;
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(after),
                  [&](const standin::Call& call) { return call.timeNs > returnedNs; });
-    EXPECT_LE(after.size(), 1u) << testsupport::callTrace(after);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::Shutdown;
+    })) << testsupport::callTrace(after);
     EXPECT_EQ(display.count(CallKind::Shutdown), 1);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, CallKind::Shutdown);
