@@ -31,6 +31,8 @@ void startAccepting(Plugin& p) {
     m.talkers.clear();
     m.message.reset();
     m.tabSwitchPending = false;
+    m.statusBeforeSwitch = {};
+    m.statusSinceSwitch = {};
     m.pendingChoices = false;
     m.ui.moveError = false;
 }

@@ -1,11 +1,13 @@
 #include "ui/events.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 #include "ui/plugin_state.h"
+#include "ui/render.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
         }
         replaced = std::exchange(p.model.message, std::move(shown));
         p.model.messageSequence = ++p.model.clock;
+        p.model.claimedSinceMessage = 0;
         p.model.dirty = true;
         changedByEvent(p.model);
     }
@@ -68,9 +71,18 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
             return;
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
-        record.statusPending = true;
-        record.pendingStatus = newStatus;
-        record.statusSequence = m.clock;
+        // The tab shown is the one of the newest switch, or the one the
+        // client last answered.
+        if (handler == m.currentTab) {
+            // Help claims every line, the list its header line.
+            const PendingStatus& replaced = m.statusSinceSwitch;
+            if (replaced.pending && replaced.sequence > m.messageSequence)
+                m.claimedSinceMessage = std::max(
+                    m.claimedSinceMessage,
+                    screenForStatus(replaced.status, StatusSource::Event) == screen::Help ? lcd::LINE_COUNT
+                                                                                          : 1);
+            m.statusSinceSwitch = {true, newStatus, m.clock};
+        }
         ++record.epoch;
         record.ownClientId = 0;
         record.channelCount = 0;
@@ -89,6 +101,9 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
         Model& m = p.model;
         if (!m.accepting)
             return;
+        if (m.statusSinceSwitch.pending)
+            m.statusBeforeSwitch = m.statusSinceSwitch;
+        m.statusSinceSwitch = {};
         m.currentTab = handler;
         m.tabSwitchPending = true;
         m.tabSwitchSequence = ++m.clock;

@@ -60,12 +60,12 @@ void checkModel(const Model& m) {
         broken("more talkers than are kept");
     if (m.talkers.capacity() < TALKERS_KEPT)
         broken("the talkers' room is not taken in advance");
-    bool anyPending = m.tabSwitchPending;
+    bool anyPending = m.tabSwitchPending || m.statusBeforeSwitch.pending || m.statusSinceSwitch.pending;
     for (std::size_t i = 0; i < m.connections.size(); ++i) {
         const ConnectionRecord& record = m.connections[i];
         if (record.handler == 0)
             continue;
-        anyPending = anyPending || record.statusPending || record.movePending;
+        anyPending = anyPending || record.movePending;
         if (record.lastActive > m.clock)
             broken("a connection active in the future");
         for (std::size_t j = i + 1; j < m.connections.size(); ++j) {

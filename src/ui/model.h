@@ -36,11 +36,6 @@ struct ConnectionRecord {
     // The model's clock at the connection's last event or drawing; the least
     // recently active connection is forgotten first.
     std::uint64_t lastActive = 0;
-    // A status event not yet settled: whether it picks the screen depends on
-    // the tab the user looks at, which only the client can tell.
-    bool statusPending = false;
-    int pendingStatus = 0;
-    std::uint64_t statusSequence = 0;
     // A client joined, left or moved since the last frame; the model's clock
     // at the last of them.
     bool movePending = false;
@@ -54,6 +49,13 @@ struct ConnectionRecord {
 };
 
 constexpr std::size_t CONNECTIONS_KEPT = 64;
+
+// A status event not yet settled, with the model's clock when it came.
+struct PendingStatus {
+    bool pending = false;
+    int status = 0;
+    std::uint64_t sequence = 0;
+};
 
 struct Model {
     Model() { talkers.reserve(TALKERS_KEPT); }
@@ -74,6 +76,11 @@ struct Model {
     // A tab switch not yet settled.
     bool tabSwitchPending = false;
     std::uint64_t tabSwitchSequence = 0;
+    // The newest status events not yet settled of the tab shown when they
+    // came, before the tab switch not yet settled and since: a status picks
+    // the screen by the tab shown at its time, whatever frames came between.
+    PendingStatus statusBeforeSwitch;
+    PendingStatus statusSinceSwitch;
 
     // A screen is due to be drawn (a button action, a status or tab change, a
     // move on the shown list): its rows may end a shown message.
@@ -81,6 +88,10 @@ struct Model {
     // The model's clock when the shown message came: a status, tab switch or
     // move from before it, settled only now, draws its screen under it.
     std::uint64_t messageSequence = 0;
+    // The most lines from the top that a screen picked after the shown
+    // message claimed, where a newer status picked another screen before any
+    // frame: drawn in between, it would have ended a message it reached.
+    int claimedSinceMessage = 0;
     // Something visible may have changed since the last frame.
     bool dirty = false;
     // Some pending status, move or tab switch waits to be settled.

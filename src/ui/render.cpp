@@ -31,58 +31,62 @@ bool showsList(ScreenId screen) {
     return screen == screen::Help || screen == screen::ChannelClientList;
 }
 
-// The tab switch and the current tab's status events since the last frame, in
-// the order they came, as each would have picked the screen: a status picks
-// it outright, a switch only from Help or the list (which a status before it
-// has made the screen). Items newer than `observed` wait for the next frame.
-// Each draws the screen when it came, so only one newer than the shown
-// message can end it.
-void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+// The tab switch and the status events of the tab shown since the last
+// frame, in the order they came, as each would have picked the screen: a
+// status picks it outright, a switch only from Help or the list. Each screen
+// picked is drawn in a frame of its own, so that its rows end the message
+// they reach as they would have with frames between the events; true when
+// one waits for the next frame. A switch newer than `observed`, the client's
+// answers being older, waits with everything after it. Each draws the screen
+// when it came, so only one newer than the shown message can end it.
+bool settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+    if (m.tabSwitchPending && m.tabSwitchSequence > observed)
+        return false;
     m.currentTab = current;
-    ConnectionRecord* shown = nullptr;
-    for (ConnectionRecord& record : m.connections) {
-        if (record.handler != 0 && record.handler == current)
-            shown = &record;
-    }
-    const bool status = shown && shown->statusPending && shown->statusSequence <= observed;
-    const bool tabSwitch = m.tabSwitchPending && m.tabSwitchSequence <= observed;
     const ScreenId before = m.ui.screen;
     bool drawn = false;
     const auto draw = [&](std::uint64_t sequence) {
         drawn = true;
         m.redrawScreen = m.redrawScreen || sequence > m.messageSequence;
     };
-    if (tabSwitch && (!status || m.tabSwitchSequence > shown->statusSequence)) {
-        if (status || showsList(m.ui.screen))
+    bool more = false;
+    bool switched = false;
+    if (m.tabSwitchPending && m.statusBeforeSwitch.pending) {
+        m.ui.screen = screenForStatus(m.statusBeforeSwitch.status, StatusSource::Event);
+        draw(m.statusBeforeSwitch.sequence);
+        m.statusBeforeSwitch = {};
+        more = true;
+    } else if (m.tabSwitchPending) {
+        if (showsList(m.ui.screen))
             m.ui.screen = screenForStatus(currentStatus, StatusSource::Event);
         draw(m.tabSwitchSequence);
-    } else if (status) {
-        m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
-        draw(shown->statusSequence);
-    }
-    if (tabSwitch)
         m.tabSwitchPending = false;
-
-    bool stillPending = m.tabSwitchPending;
-    for (ConnectionRecord& record : m.connections) {
-        if (record.handler == 0)
-            continue;
-        if (record.statusPending && record.statusSequence <= observed)
-            record.statusPending = false;
-        // A move on a tab in the background says nothing about the list shown.
-        if (record.movePending && &record == shown && m.ui.screen == screen::ChannelClientList)
-            draw(record.moveSequence);
-        record.movePending = false;
-        stillPending = stillPending || record.statusPending;
+        switched = true;
+        more = m.statusSinceSwitch.pending;
+    } else if (m.statusSinceSwitch.pending) {
+        m.ui.screen = screenForStatus(m.statusSinceSwitch.status, StatusSource::Event);
+        draw(m.statusSinceSwitch.sequence);
+        m.statusSinceSwitch = {};
     }
-    m.pendingChoices = stillPending;
+
+    if (!more) {
+        for (ConnectionRecord& record : m.connections) {
+            // A move on a tab in the background says nothing about the list shown.
+            if (record.movePending && record.handler != 0 && record.handler == current &&
+                m.ui.screen == screen::ChannelClientList)
+                draw(record.moveSequence);
+            record.movePending = false;
+        }
+    }
+    m.pendingChoices = more;
     // Another tab is another screen, even where the screen's kind stays.
-    if (m.ui.screen != before || tabSwitch) {
+    if (m.ui.screen != before || switched) {
         m.ui.moveError = false;
         m.dirty = true;
     }
     if (drawn || m.redrawScreen)
         m.dirty = true;
+    return more;
 }
 
 Snapshot takeSnapshot(const Model& m) {
@@ -100,6 +104,7 @@ Snapshot takeSnapshot(const Model& m) {
         s.channelCount = record->channelCount;
     }
     s.redrawScreen = m.redrawScreen;
+    s.claimedBefore = m.claimedSinceMessage;
     return s;
 }
 
@@ -146,7 +151,10 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     const int top = s.message ? messageTop(s.message->text, onLogPage) : lcd::LINE_COUNT;
     // A screen drawn over a message ends it when its rows reach the message's
     // lines; a frame for anything else (a message, a talker) never does.
-    const auto reaches = [&](int claimedLines) { return s.message && s.redrawScreen && claimedLines > top; };
+    const auto reaches = [&](int claimedLines) {
+        return s.message &&
+               ((s.redrawScreen && claimedLines > top) || (s.claimedBefore > 0 && s.claimedBefore > top));
+    };
 
     ScreenDraw draw;
     draw.title = START_TITLE;
@@ -186,7 +194,11 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     return frame;
 }
 
-void refreshDisplay(PluginState& p, bool force) {
+namespace {
+
+// One frame of refreshDisplay; true when settling left a screen to be drawn
+// in a frame of its own.
+bool refreshOnce(PluginState& p, bool force) {
     // It calls the client, which may deliver events (they take the model's
     // lock) or call an export that takes the display's.
     assert(p.modelLock.notHeld() && p.displayLock.notHeld());
@@ -199,7 +211,7 @@ void refreshDisplay(PluginState& p, bool force) {
         std::lock_guard<ModelLock> hold(p.modelLock);
         p.changed.store(false);
         if (!p.model.pendingChoices && !p.model.dirty && !force)
-            return;
+            return false;
         observed = p.model.clock;
         tabSwitch = p.model.tabSwitchPending;
     }
@@ -210,17 +222,19 @@ void refreshDisplay(PluginState& p, bool force) {
 
     Snapshot snapshot;
     std::uint32_t epoch = 0;
+    bool more = false;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
-        settle(p.model, current, observed, currentStatus);
+        more = settle(p.model, current, observed, currentStatus);
         checkModel(p.model);
         if (!p.model.dirty && !force)
-            return;
+            return more;
         snapshot = takeSnapshot(p.model);
         if (const ConnectionRecord* record = findConnection(p.model, current))
             epoch = record->epoch;
         p.model.dirty = false;
         p.model.redrawScreen = false;
+        p.model.claimedSinceMessage = 0;
     }
 
     Learnt learnt;
@@ -235,4 +249,12 @@ void refreshDisplay(PluginState& p, bool force) {
     snapshot = Snapshot{};
     std::lock_guard<DisplayMutex> display(p.displayLock);
     presentFrame(p.lcd, p.presenter, frame);
+    return more;
+}
+
+}  // namespace
+
+void refreshDisplay(PluginState& p, bool force) {
+    while (refreshOnce(p, force))
+        force = false;
 }
