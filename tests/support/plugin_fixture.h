@@ -36,8 +36,9 @@ class PluginTest : public ::testing::Test {
     bool waitForHelp();
     static bool showsHelp(const standin::Display& display);
 
-    // Every frame the plugin renders asks for the current handler once;
-    // start-up asks once more for its status query.
+    // The plugin asks for the current handler each time it settles what
+    // changed (also when that draws nothing), for a move request and a mute
+    // toggle, and start-up once more for its status query.
     static std::size_t handlerQueries();
 
     // Waits until two button passes have begun since the call. A whole pause
