@@ -382,8 +382,8 @@ class ShutdownInsideCallTest : public PluginTest, public ::testing::WithParamInt
 };
 
 // Catches a shutdown that waits for the thread it is called on, or that
-// leaves that thread free to draw once it has returned. A start-up cut short
-// reports failure.
+// leaves that thread or start-up free to call the display or the client once
+// it has returned. A start-up cut short reports failure.
 TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     const InsideCallCase& c = GetParam();
     std::promise<void> returned;
@@ -420,11 +420,8 @@ TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     EXPECT_EQ(display.count(CallKind::Shutdown), 1);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, CallKind::Shutdown);
-    if (!c.duringStartUp) {
-        for (const clientstandin::Call& call : clientstandin::calls())
-            EXPECT_LT(call.enteredNs, returnedNs)
-                << clientstandin::memberName(call.member) << " after shutdown";
-    }
+    for (const clientstandin::Call& call : clientstandin::calls())
+        EXPECT_LT(call.enteredNs, returnedNs) << clientstandin::memberName(call.member) << " after shutdown";
 }
 
 void talk(const clientstandin::PluginModule& plugin, const standin::Display&) {
