@@ -73,7 +73,9 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
         record.lastActive = ++m.clock;
         // The tab shown is the one of the newest switch, or the one the
         // client last answered.
-        if (handler == m.currentTab) {
+        if (m.currentTab == 0) {
+            record.statusWhileNoTabKnown = {true, newStatus, m.clock, handler};
+        } else if (handler == m.currentTab) {
             // Help claims every line, the list its header line.
             const PendingStatus& replaced = m.statusSinceSwitch;
             if (replaced.pending && replaced.sequence > m.messageSequence)
@@ -81,7 +83,7 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
                     m.claimedSinceMessage,
                     screenForStatus(replaced.status, StatusSource::Event) == screen::Help ? lcd::LINE_COUNT
                                                                                           : 1);
-            m.statusSinceSwitch = {true, newStatus, m.clock};
+            m.statusSinceSwitch = {true, newStatus, m.clock, handler};
         }
         ++record.epoch;
         record.ownClientId = 0;

@@ -65,7 +65,7 @@ void checkModel(const Model& m) {
         const ConnectionRecord& record = m.connections[i];
         if (record.handler == 0)
             continue;
-        anyPending = anyPending || record.movePending;
+        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending;
         if (record.lastActive > m.clock)
             broken("a connection active in the future");
         for (std::size_t j = i + 1; j < m.connections.size(); ++j) {

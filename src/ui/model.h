@@ -29,6 +29,14 @@ struct ShownMessage {
 using MessageRef = std::shared_ptr<const ShownMessage>;
 using LogEntryRef = std::shared_ptr<const LogEntry>;
 
+// A status event not yet settled, with the model's clock when it came.
+struct PendingStatus {
+    bool pending = false;
+    int status = 0;
+    std::uint64_t sequence = 0;
+    uint64 handler = 0;
+};
+
 // What is known of one server connection (one tab of the client).
 struct ConnectionRecord {
     // 0: the slot is free.
@@ -40,6 +48,9 @@ struct ConnectionRecord {
     // at the last of them.
     bool movePending = false;
     std::uint64_t moveSequence = 0;
+    // A status that came while no tab was known to be shown (before the
+    // first frame): the client's next answer tells whether it was the tab's.
+    PendingStatus statusWhileNoTabKnown;
     // Counts the status events: what a drawing learnt is written back only
     // when no status (a reconnect) came in between.
     std::uint32_t epoch = 0;
@@ -49,13 +60,6 @@ struct ConnectionRecord {
 };
 
 constexpr std::size_t CONNECTIONS_KEPT = 64;
-
-// A status event not yet settled, with the model's clock when it came.
-struct PendingStatus {
-    bool pending = false;
-    int status = 0;
-    std::uint64_t sequence = 0;
-};
 
 struct Model {
     Model() { talkers.reserve(TALKERS_KEPT); }

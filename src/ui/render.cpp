@@ -43,6 +43,13 @@ bool settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
     if (m.tabSwitchPending && m.tabSwitchSequence > observed)
         return false;
     m.currentTab = current;
+    for (ConnectionRecord& record : m.connections) {
+        const PendingStatus& unjudged = record.statusWhileNoTabKnown;
+        if (unjudged.pending && record.handler != 0 && record.handler == current && !m.tabSwitchPending &&
+            unjudged.sequence > m.statusSinceSwitch.sequence)
+            m.statusSinceSwitch = unjudged;
+        record.statusWhileNoTabKnown = {};
+    }
     const ScreenId before = m.ui.screen;
     bool drawn = false;
     const auto draw = [&](std::uint64_t sequence) {
@@ -64,8 +71,11 @@ bool settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         switched = true;
         more = m.statusSinceSwitch.pending;
     } else if (m.statusSinceSwitch.pending) {
-        m.ui.screen = screenForStatus(m.statusSinceSwitch.status, StatusSource::Event);
-        draw(m.statusSinceSwitch.sequence);
+        // Unless the client tells of another tab now, or of none.
+        if (m.statusSinceSwitch.handler == current) {
+            m.ui.screen = screenForStatus(m.statusSinceSwitch.status, StatusSource::Event);
+            draw(m.statusSinceSwitch.sequence);
+        }
         m.statusSinceSwitch = {};
     }
 
