@@ -225,35 +225,20 @@ TEST_P(MoveEventElsewhereTest, ChangesNothing) {
         ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
         ASSERT_EQ(utf8(display.visibleTitle().text), "Menu");
     }
-    const std::size_t mark = display.calls().size();
+    const std::string title = utf8(display.visibleTitle().text);
+    const long long frames = display.count(CallKind::Update);
     clientstandin::clearCalls();
 
     clientstandin::addClient(1, 5, "Dora", LOBBY);
     plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
-    // Events are applied in order, so once this one's Help is drawn the move
-    // event has had its whole effect.
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-    const auto helpTitle = [&](const std::vector<standin::Call>& calls) {
-        return std::find_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
-                            [](const standin::Call& call) {
-                                return call.kind == CallKind::SetTitle && call.text == u"Help";
-                            });
-    };
-    ASSERT_TRUE(display.waitUntil([&] {
-        const std::vector<standin::Call> calls = display.calls();
-        return helpTitle(calls) != calls.end();
-    }));
+    ASSERT_TRUE(waitForRendered());
 
-    const std::vector<standin::Call> calls = display.calls();
-    const auto help = helpTitle(calls);
-    EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), help,
-                            [](const standin::Call& call) { return call.kind != CallKind::IsButtonPressed; }),
-              0)
-        << "the move event drew on the display";
-    // The status event asks which tab is shown; the move event asks nothing.
-    const std::vector<clientstandin::Call> asked = clientstandin::calls();
-    ASSERT_EQ(asked.size(), 1u) << "the move event asked the client";
-    EXPECT_EQ(asked[0].member, host::getCurrentServerConnectionHandlerID);
+    EXPECT_EQ(display.count(CallKind::Update), frames) << "the move event drew on the display";
+    EXPECT_EQ(utf8(display.visibleTitle().text), title);
+    // Settling the move asks which tab is shown, and nothing else.
+    for (const clientstandin::Call& call : clientstandin::calls())
+        EXPECT_EQ(call.member, host::getCurrentServerConnectionHandlerID)
+            << clientstandin::memberName(call.member);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MoveEventElsewhereTest,
@@ -389,18 +374,17 @@ TEST_F(ChannelsTest, TabSwitchShowsTheNewTabsScreen) {
     EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
     switchTab(3);
     EXPECT_TRUE(waitForHelp());
-    const long long helpShown = helpDraws();
+    const long long frames = display.count(CallKind::Update);
 
-    // Tab 1 drops and comes back in the background. Events are applied in
-    // order, so once tab 3's own status has drawn Help again, tab 1's events
-    // have had their whole effect, while tab 3 was still the one shown.
+    // Tab 1 drops and comes back in the background, and tab 3 reports its
+    // own status again: Help stays, and no frame of tab 1 comes in between.
     clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
     plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
     clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
     plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
     plugin.onConnectStatusChangeEvent(3, host::STATUS_DISCONNECTED, 0);
-    ASSERT_TRUE(display.waitUntil([&] { return helpDraws() > helpShown; }));
-    EXPECT_EQ(helpDraws(), helpShown + 1);
+    ASSERT_TRUE(waitForRendered());
+    EXPECT_EQ(display.count(CallKind::Update), frames);
     EXPECT_TRUE(showsHelp(display));
 
     // Closing tab 3 leaves tab 1 current: its list, not a stale Help.
@@ -414,7 +398,7 @@ TEST_F(ChannelsTest, TabSwitchShowsTheNewTabsScreen) {
 TEST_F(ChannelsTest, EventsOfABackgroundTabLeaveTheShownList) {
     addSecondConnection();
     startOnList();
-    const long long helpBefore = helpDraws();
+    const std::size_t mark = display.calls().size();
 
     plugin.onTalkStatusChangeEvent(2, 1, 0, 8);
     EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Eve"; }));
@@ -430,7 +414,10 @@ TEST_F(ChannelsTest, EventsOfABackgroundTabLeaveTheShownList) {
     frame[7] = "hello from two";
     EXPECT_TRUE(waitForScreen("--", frame));
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
-    EXPECT_EQ(helpDraws(), helpBefore);
+    const std::vector<standin::Call> calls = display.calls();
+    EXPECT_TRUE(std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                             [](const standin::Call& call) { return call.text == u"Help"; }))
+        << "Help was drawn for the tab in the background";
 }
 
 // Move Channels stays on a tab switch and shows the new tab's channels; OK

@@ -109,17 +109,27 @@ class LifecycleStressTest : public testsupport::PluginTest {
     }
 };
 
-TEST_F(LifecycleStressTest, StartsAndStopsWhileFourThreadsDeliverEvents) {
+// The senders end with the scope, also when a failed assertion leaves it.
+struct Senders {
+    ~Senders() {
+        done = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
     std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+};
+
+TEST_F(LifecycleStressTest, StartsAndStopsWhileFourThreadsDeliverEvents) {
     std::atomic<unsigned> delivered{0};
-    std::vector<std::thread> senders;
+    Senders senders;
     for (int t = 0; t < SENDERS; ++t) {
-        senders.emplace_back([&, t] {
-            for (unsigned n = static_cast<unsigned>(t); !done.load(); n += SENDERS) {
+        senders.threads.emplace_back([&, t] {
+            for (unsigned n = static_cast<unsigned>(t); !senders.done.load(); n += SENDERS) {
                 deliver(n);
                 delivered.fetch_add(1);
-                // Enough to keep the queue busy without letting it grow far
-                // beyond what the plugin thread works through in a cycle.
+                // Enough to keep the plugin thread rendering without taking
+                // every core from it.
                 std::this_thread::sleep_for(20us);
             }
         });
@@ -148,9 +158,6 @@ TEST_F(LifecycleStressTest, StartsAndStopsWhileFourThreadsDeliverEvents) {
         display.reset();
         clientstandin::clearCalls();
     }
-    done = true;
-    for (std::thread& sender : senders)
-        sender.join();
     EXPECT_EQ(passes, CYCLES / PASS_EVERY);
     // The senders really ran alongside: many events per cycle on average.
     EXPECT_GT(delivered.load(), static_cast<unsigned>(CYCLES));

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -11,23 +15,23 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "support/client_thread.h"
+#include "support/display_checks.h"
+#include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
+#include "ui/ui_state.h"
 
 namespace {
 
 using standin::CallKind;
+using testsupport::hasColour;
 using testsupport::PluginTest;
 using LifecycleTest = PluginTest;
 using testsupport::utf8;
 
 using DisplayCalls = std::vector<standin::Call>;
-
-DisplayCalls::const_iterator findTitle(const DisplayCalls& calls, const std::u16string& title) {
-    return std::find_if(calls.begin(), calls.end(), [&](const standin::Call& call) {
-        return call.kind == CallKind::SetTitle && call.text == title;
-    });
-}
+using namespace std::chrono_literals;
 
 DisplayCalls::const_iterator findKind(const DisplayCalls& calls, CallKind kind) {
     return std::find_if(calls.begin(), calls.end(),
@@ -103,7 +107,7 @@ void PrintTo(const StartupCase& c, std::ostream* os) {
 
 class StartupTest : public PluginTest, public ::testing::WithParamInterface<StartupCase> {};
 
-TEST_P(StartupTest, WritesTheStartTitleThenTheScreenTheStatusChooses) {
+TEST_P(StartupTest, PushesTheScreenTheStatusChoosesAsOneFrameBeforeInitReturns) {
     // A handler of its own, to see that the status query takes the current one.
     useConnection(7, GetParam().status);
     ASSERT_EQ(start(), 0);
@@ -113,32 +117,30 @@ TEST_P(StartupTest, WritesTheStartTitleThenTheScreenTheStatusChooses) {
     ASSERT_NE(init, calls.end());
     EXPECT_EQ(utf8(init->text), "Korvane Teamspeak Display");
     EXPECT_EQ(init->arg, lcd::TYPE_COLOR);
+    // The whole frame, then its one update; the plugin thread draws nothing
+    // more without an event.
+    EXPECT_EQ(display.count(CallKind::SetTitle), 1);
+    EXPECT_EQ(display.count(CallKind::SetText), lcd::LINE_COUNT);
+    EXPECT_EQ(display.count(CallKind::Update), 1);
+    const auto update = findKind(calls, CallKind::Update);
+    EXPECT_TRUE(std::none_of(update, calls.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::SetTitle || call.kind == CallKind::SetText;
+    }));
 
-    auto startTitle = findKind(calls, CallKind::SetTitle);
-    ASSERT_NE(startTitle, calls.end());
-    EXPECT_EQ(utf8(startTitle->text), "TS3 LCD Display");
-    EXPECT_EQ(std::vector<int>({startTitle->red, startTitle->green, startTitle->blue}),
-              std::vector<int>({204, 0, 0}));
-    EXPECT_LT(std::distance(calls.begin(), startTitle),
-              std::distance(calls.begin(), findKind(calls, CallKind::SetText)));
-
-    // Drawn before init returned: the plugin thread asks nothing without events.
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[0].member, host::getCurrentServerConnectionHandlerID);
     EXPECT_EQ(asked[1].member, host::getConnectionStatus);
     EXPECT_EQ(asked[1].handler, 7u);
-    const bool channelListAsked =
-        std::any_of(asked.begin() + 2, asked.end(), [](const clientstandin::Call& call) {
-            return call.member == host::getCurrentServerConnectionHandlerID;
-        });
 
     if (GetParam().help) {
         EXPECT_TRUE(showsHelp(display));
-        EXPECT_FALSE(channelListAsked);
     } else {
-        EXPECT_EQ(findTitle(calls, u"Help"), calls.end());
-        EXPECT_TRUE(channelListAsked);
+        // The list of a connection the client knows nothing of: its title
+        // over blank rows.
+        EXPECT_EQ(utf8(display.visibleTitle().text), "--");
+        EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
+        EXPECT_EQ(clientstandin::calls(host::getChannelOfClient).size(), 1u);
     }
 }
 
@@ -152,39 +154,33 @@ INSTANTIATE_TEST_SUITE_P(Status, StartupTest,
                              return "Status" + std::to_string(info.param.status);
                          });
 
-TEST_F(LifecycleTest, UnreadableStatusShowsAnErrorThatHelpThenCovers) {
+TEST_F(LifecycleTest, UnreadableStatusShowsAnErrorBelowHelpUntilAScreenIsDrawn) {
     // Without a status the screen stays what it was, and the module keeps it
     // from an earlier start: begin from Help.
     ASSERT_EQ(start(), 0);
     ASSERT_TRUE(waitForHelp());
     stop();
-    display.reset();
-    clientstandin::clearCalls();
 
     clientstandin::failMember(host::getConnectionStatus);
     ASSERT_EQ(start(), 0);
 
-    const DisplayCalls calls = display.calls();
-    const auto help = findTitle(calls, u"Help");
-    ASSERT_NE(help, calls.end());
-    const auto header = std::find_if(calls.begin(), help, [](const standin::Call& call) {
-        return call.kind == CallKind::SetText && call.text == u"Error";
-    });
-    ASSERT_NE(header, help) << "no \"Error\" header before the Help screen";
+    int header = lcd::LINE_COUNT;
+    for (int line = 0; line < lcd::LINE_COUNT && header == lcd::LINE_COUNT; ++line) {
+        if (utf8(display.visible(line).text) == "Error")
+            header = line;
+    }
+    ASSERT_LT(header, lcd::LINE_COUNT) << "no \"Error\" header on the display";
+    std::string text;
+    for (int line = header + 1; line < lcd::LINE_COUNT; ++line)
+        text += utf8(display.visible(line).text);
+    EXPECT_EQ(text, "Could not get current connection status");
+    EXPECT_EQ(utf8(display.visibleTitle().text), "Help");
+    for (int line = 0; line < header; ++line)
+        EXPECT_EQ(utf8(display.visible(line).text), testsupport::HELP_LINES[line]) << "line " << line;
 
-    // The text may take several lines below the header, written in any order.
-    DisplayCalls below;
-    std::copy_if(calls.begin(), help, std::back_inserter(below), [&](const standin::Call& call) {
-        return call.kind == CallKind::SetText && call.arg > header->arg;
-    });
-    std::sort(below.begin(), below.end(),
-              [](const standin::Call& a, const standin::Call& b) { return a.arg < b.arg; });
-    std::u16string text;
-    for (const standin::Call& call : below)
-        text += call.text;
-    EXPECT_EQ(utf8(text), "Could not get current connection status");
-
-    EXPECT_TRUE(showsHelp(display));
+    // Left draws Help, which takes every line.
+    ASSERT_TRUE(pressButton(lcd::BUTTON_LEFT));
+    EXPECT_TRUE(waitForHelp());
 }
 
 // --- The connection-status event ---
@@ -200,27 +196,48 @@ void PrintTo(const StatusEventCase& c, std::ostream* os) {
         << (c.help ? " -> Help" : " -> Channel Client List");
 }
 
-class StatusEventTest : public PluginTest, public ::testing::WithParamInterface<StatusEventCase> {};
+class StatusEventTest : public PluginTest, public ::testing::WithParamInterface<StatusEventCase> {
+  protected:
+    static constexpr uint64 LOBBY = 10;
 
+    void SetUp() override {
+        PluginTest::SetUp();
+        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
+        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
+    }
+
+    bool showsTheListWithDora() const {
+        return utf8(display.visibleTitle().text) == "--" && utf8(display.visible(0).text) == "Lobby (2)" &&
+               utf8(display.visible(1).text) == "   Dora";
+    }
+};
+
+// The screen the event picks is drawn from the client's answers of now, and
+// a screen drawn over a message that its rows reach ends it.
 TEST_P(StatusEventTest, SwitchesToTheScreenOfTheNewStatus) {
     const StatusEventCase c = GetParam();
     clientstandin::setConnectionStatus(1, c.startStatus);
     ASSERT_EQ(start(), 0);
     // Start-up puts status 2 on Help, one step short of the event's threshold.
-    ASSERT_EQ(showsHelp(display), c.startStatus <= host::STATUS_CONNECTED);
-    const long long helpBefore = helpDraws();
-    const std::size_t queriesBefore = handlerQueries();
+    if (c.startStatus <= host::STATUS_CONNECTED)
+        ASSERT_TRUE(showsHelp(display));
+    else
+        ASSERT_EQ(utf8(display.visible(0).text), "Lobby (1)");
+    plugin.onClientPokeEvent(1, 2, "Marker", "uid", "before the status", 0);
+    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "before the status"; }));
+    // Only a drawing of the list after the event shows her.
+    ASSERT_TRUE(clientstandin::addClient(1, 5, "Dora", LOBBY));
 
+    clientstandin::setConnectionStatus(1, c.eventStatus);
     plugin.onConnectStatusChangeEvent(1, c.eventStatus, 0);
-    // Events are applied in order, so once this poke is shown the event under
-    // test has had its whole effect. A message, since the queue may merge a
-    // status into a later one, but never across a message.
-    plugin.onClientPokeEvent(1, 2, "Marker", "uid", "after the status", 0);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "after the status"; }));
 
-    EXPECT_EQ(helpDraws(), helpBefore + (c.help ? 1 : 0));
-    // The status event asks which tab is shown, and the list asks again.
-    EXPECT_EQ(handlerQueries(), queriesBefore + 1 + (c.help ? 0 : 1));
+    if (c.help) {
+        EXPECT_TRUE(waitForHelp());
+    } else {
+        EXPECT_TRUE(display.waitUntil([&] { return showsTheListWithDora(); }));
+        // The list claims its header line alone.
+        EXPECT_EQ(utf8(display.visible(7).text), "before the status");
+    }
 }
 
 std::vector<StatusEventCase> statusEventCases() {
@@ -244,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(FromHelpAndChannelList, StatusEventTest, ::testing::Val
 
 TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) {
     ASSERT_EQ(start(), 0);
+    plugin.onClientPokeEvent(1, 2, "Early", "early-uid", "poked before shutdown", 0);
+    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "poked before shutdown"; }));
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
 
-    // Applied, the status would ask the client for the handler, the talk event
-    // for a name, and the texts would reach the display.
     plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
     plugin.onTalkStatusChangeEvent(1, 1, 0, 2);
     EXPECT_EQ(plugin.onTextMessageEvent(1, 1, 1, 2, "Late", "late-uid", "sent after shutdown", 0), 0);
@@ -258,15 +275,19 @@ TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) 
 
     const std::int64_t restartNs = clientstandin::nowNs();
     ASSERT_EQ(start(), 0);
-    const std::size_t clientCallsAfterInit = clientstandin::calls().size();
-    const long long helpAfterInit = helpDraws();
+    EXPECT_TRUE(showsHelp(display));
+    // The log outlives a restart: its newest entry is the last message
+    // before shutdown.
+    for (int button : {lcd::BUTTON_MENU, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN, lcd::BUTTON_OK})
+        ASSERT_TRUE(pressButton(button));
+    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Message Log"; }));
+    EXPECT_EQ(utf8(display.visible(LOG_FIRST_LINE + 1).text), "poked before shutdown");
 
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-    // Anything kept from before the second init would be applied before this.
-    ASSERT_TRUE(display.waitUntil([&] { return helpDraws() > helpAfterInit; }));
+    plugin.onClientPokeEvent(1, 2, "New", "new-uid", "poked after the restart", 0);
+    // On the log page a new message takes the entry's place.
+    EXPECT_TRUE(display.waitUntil(
+        [&] { return utf8(display.visible(LOG_FIRST_LINE + 1).text) == "poked after the restart"; }));
 
-    // The status event asked which tab is shown, and nothing else was asked.
-    EXPECT_EQ(clientstandin::calls().size(), clientCallsAfterInit + 1);
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
                             [&](const clientstandin::Call& call) {
@@ -297,10 +318,145 @@ TEST_F(LifecycleTest, EventExportsAcceptNullTexts) {
     plugin.onClientMoveTimeoutEvent(1, 2, 0, 0, 0, nullptr);
     plugin.onClientMoveMovedEvent(1, 2, 0, 0, 0, 1, nullptr, nullptr, nullptr);
 
-    // Applied after whatever they queued: the plugin thread lived through them.
-    const long long helpBefore = helpDraws();
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-    EXPECT_TRUE(display.waitUntil([&] { return helpDraws() > helpBefore; }));
+    // The plugin thread lived through them.
+    plugin.onClientPokeEvent(1, 2, "Marker", "uid", "still serving", 0);
+    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "still serving"; }));
 }
+
+// --- The client's calls made while start-up runs ---
+
+// A client delivers events as its state moves on, also from inside a call
+// that start-up makes. Catches start-up that drops such events, as it would
+// if it took events only once its own calls were over.
+class DuringStartUpTest : public PluginTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DuringStartUpTest, EventsDeliveredFromInsideItsCallsAreApplied) {
+    ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
+    ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
+    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
+    ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+    clientstandin::duringNextCall(GetParam(), [this] {
+        plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, 5);
+        plugin.onClientPokeEvent(1, 5, "Ana", "ana-uid", "poked during start-up", 0);
+    });
+    ASSERT_EQ(start(), 0);
+
+    EXPECT_TRUE(display.waitUntil([&] {
+        return utf8(display.visibleTitle().text) == "Ana" &&
+               utf8(display.visible(7).text) == "poked during start-up";
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUpCalls, DuringStartUpTest,
+                         ::testing::Values(host::getCurrentServerConnectionHandlerID,
+                                           host::getConnectionStatus),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(clientstandin::memberName(info.param));
+                         });
+
+// --- Shutdown from inside a client call ---
+
+struct InsideCallCase {
+    const char* name;
+    int member;
+    // Made by start-up; else by the plugin thread, after what `trigger` does.
+    bool duringStartUp;
+    std::function<void(const clientstandin::PluginModule&, const standin::Display&)> trigger;
+};
+
+void PrintTo(const InsideCallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShutdownInsideCallTest : public PluginTest, public ::testing::WithParamInterface<InsideCallCase> {
+  protected:
+    // Starts on Lobby's list, Ana beside the own client.
+    void SetUp() override {
+        PluginTest::SetUp();
+        ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
+        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
+        ASSERT_TRUE(clientstandin::addChannel(1, 11, "Lounge"));
+        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
+        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+    }
+};
+
+// Catches a shutdown that waits for the thread it is called on, or that
+// leaves that thread or start-up free to call the display or the client once
+// it has returned. A start-up cut short reports failure.
+TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
+    const InsideCallCase& c = GetParam();
+    std::promise<void> returned;
+    std::atomic<std::int64_t> returnedNs{0};
+    const auto shutDown = [&] {
+        testsupport::StdoutCapture quiet;
+        plugin.shutdown();
+        returnedNs = clientstandin::nowNs();
+        returned.set_value();
+    };
+    if (c.duringStartUp) {
+        clientstandin::duringNextCall(c.member, shutDown);
+        int result = -1;
+        testsupport::runOnClientThread([&] { result = start(); }, 10s);
+        EXPECT_EQ(result, 1);
+    } else {
+        ASSERT_EQ(start(), 0);
+        ASSERT_EQ(utf8(display.visible(0).text), "Lobby (2)");
+        clientstandin::duringNextCall(c.member, shutDown);
+        c.trigger(plugin, display);
+    }
+    ASSERT_EQ(returned.get_future().wait_for(10s), std::future_status::ready) << "shutdown hung";
+    ASSERT_TRUE(display.waitUntil([&] { return display.count(CallKind::Shutdown) == 1; }));
+    // Waits for a thread left to end on its own.
+    stop();
+
+    const DisplayCalls calls = display.calls();
+    DisplayCalls after;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(after),
+                 [&](const standin::Call& call) { return call.timeNs > returnedNs; });
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const standin::Call& call) {
+        return call.kind == CallKind::Shutdown;
+    })) << testsupport::callTrace(after);
+    EXPECT_EQ(display.count(CallKind::Shutdown), 1);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, CallKind::Shutdown);
+    for (const clientstandin::Call& call : clientstandin::calls())
+        EXPECT_LT(call.enteredNs, returnedNs) << clientstandin::memberName(call.member) << " after shutdown";
+}
+
+void talk(const clientstandin::PluginModule& plugin, const standin::Display&) {
+    plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ShutdownInsideCallTest,
+    ::testing::Values(
+        InsideCallCase{"StartUpHandlerQuery", host::getCurrentServerConnectionHandlerID, true, nullptr},
+        InsideCallCase{"StartUpStatusQuery", host::getConnectionStatus, true, nullptr},
+        InsideCallCase{"FrameHandlerQuery", host::getCurrentServerConnectionHandlerID, false, talk},
+        // On Help, whose drawing asks for no names the list would hold.
+        InsideCallCase{"TalkerName", host::getClientDisplayName, false,
+                       [](const clientstandin::PluginModule& plugin, const standin::Display& display) {
+                           display.press(lcd::BUTTON_LEFT);
+                           ASSERT_TRUE(display.waitUntil(
+                               [&] { return utf8(display.visibleTitle().text) == "Help"; }));
+                           talk(plugin, display);
+                       }},
+        InsideCallCase{"ChannelOfClient", host::getChannelOfClient, false,
+                       [](const clientstandin::PluginModule& plugin, const standin::Display&) {
+                           plugin.onClientMoveEvent(1, 5, 0, 10, 0, "");
+                       }},
+        InsideCallCase{"MuteToggle", host::getClientSelfVariableAsInt, false,
+                       [](const clientstandin::PluginModule&, const standin::Display& display) {
+                           display.press(lcd::BUTTON_DOWN);
+                       }},
+        InsideCallCase{"MoveRequest", host::requestClientMove, false,
+                       [](const clientstandin::PluginModule&, const standin::Display& display) {
+                           display.press(lcd::BUTTON_RIGHT);
+                           ASSERT_TRUE(display.waitUntil(
+                               [&] { return utf8(display.visibleTitle().text) == "Move (Page 1/1)"; }));
+                           display.press(lcd::BUTTON_OK);
+                       }}),
+    [](const ::testing::TestParamInfo<InsideCallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

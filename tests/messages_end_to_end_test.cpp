@@ -134,8 +134,8 @@ TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
                   0);
         EXPECT_EQ(plugin.onClientPokeEvent(1, 3, "Ignored", "ignored-uid", "ignored poke", ffIgnored), 0);
     }
-    // Events are applied in order: once this is shown, the ones before it
-    // have had their whole effect.
+    // Each export has changed the model by the time it returns: once this
+    // is shown, the ones before it have had their whole effect.
     sendText("Marker", "marker text", 3);
     ASSERT_TRUE(waitForBottom({u"Marker - Server", u"marker text"}));
 
@@ -149,9 +149,9 @@ TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
     expectPage(9, page(u"Known - Channel", {u"known text"}));
 }
 
-// Shown on the Channel Client List below a two-line message: the poke's
-// single overlay line is seen when the list is redrawn, which blanks lines 0
-// to 5 and leaves the poke's two lines alone.
+// Shown on the Channel Client List after a two-line message: the poke takes
+// its header and one blank line, and the list's rows, not the longer
+// message, fill the lines above it, before and after the list is redrawn.
 TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
     ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
     ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
@@ -168,7 +168,7 @@ TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
     ASSERT_TRUE(waitForBottom({u"Tom - Channel", wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
 
     sendPoke("Poker", "");
-    ASSERT_TRUE(waitForBottom({u"Tom - Channel", u"Poker - POKED", u""}));
+    ASSERT_TRUE(waitForBottom({u"Lobby (2)", u"   Anna", u"", u"", u"", u"", u"Poker - POKED", u""}));
 
     ASSERT_TRUE(clientstandin::addClient(1, 3, "Ben", LOBBY));
     plugin.onClientMoveEvent(1, 3, 0, LOBBY, 0, "");

@@ -27,14 +27,14 @@ constexpr int STOPPED = 0;
 class TalkersEndToEndTest : public testsupport::PluginTest {
   protected:
     // Starts on Help with connection 1 (Ana) and connection 2 (Bo, the same
-    // client ID) on their servers.
+    // client ID) on their servers. Start-up forgets the talkers that earlier
+    // tests left in the module.
     void SetUp() override {
         PluginTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_EQ(start(), 0);
         ASSERT_TRUE(waitForHelp());
-        forgetEarlierTalkers();
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
         ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(1, OWN, "Me", LOBBY));
@@ -43,17 +43,6 @@ class TalkersEndToEndTest : public testsupport::PluginTest {
         ASSERT_TRUE(clientstandin::addChannel(2, HALL, "Hall"));
         ASSERT_TRUE(clientstandin::addClient(2, OWN, "Me", HALL));
         ASSERT_TRUE(clientstandin::addClient(2, BO, "Bo", HALL));
-    }
-
-    // The module's talker list outlives a test, and earlier suites leave
-    // talkers on connection 1. A disconnect of both connections drops them;
-    // connection 2 is not the tab shown, so only connection 1's draws Help,
-    // and it is applied last.
-    void forgetEarlierTalkers() {
-        const long long before = helpDraws();
-        plugin.onConnectStatusChangeEvent(2, host::STATUS_DISCONNECTED, 0);
-        plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-        ASSERT_TRUE(display.waitUntil([&] { return helpDraws() >= before + 1; }));
     }
 
     ::testing::AssertionResult waitForTitle(const std::string& text, const Colour& colour) const {

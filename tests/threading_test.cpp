@@ -3,7 +3,9 @@
 // busy or in its pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,9 +14,14 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "messages/message_log.h"
+#include "plugin/plugin_thread.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
+#include "support/unit_fixture.h"
+#include "ui/events.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -27,29 +34,32 @@ using testsupport::utf8;
 using namespace std::chrono_literals;
 
 TEST_F(ThreadingTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
-    constexpr anyID LAST = 3000;
+    // No more than the talkers kept, so none is forgotten for want of room.
+    constexpr anyID TALKERS = 1000;
+    constexpr anyID FIRST = 100;
     ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
     ASSERT_TRUE(clientstandin::addChannel(1, 1, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(1, LAST, "Zed", 1));
+    ASSERT_TRUE(clientstandin::addClients(1, 1, TALKERS, FIRST));
+    ASSERT_TRUE(clientstandin::setOwnClientId(1, FIRST));
     ASSERT_EQ(start(), 0);
     clientstandin::setLockingMode(true);
     clientstandin::setCallDelay(50us);
-    const std::size_t namesBefore = clientstandin::callCount(host::getClientDisplayName);
 
-    // Each event starts a client of its own, so none supersedes another, and
-    // each one's title asks the client for a name: the plugin thread keeps
-    // wanting the client's lock while the deliveries hold it.
+    // Everyone starts, then all but the first stop, newest first: each frame
+    // asks the client for names while the deliveries hold its lock, and
+    // only when every event has been applied is the first the one left.
     runOnClientThread(
         [&] {
-            for (anyID client = 1; client <= LAST; ++client)
+            for (anyID i = 0; i < TALKERS; ++i)
                 clientstandin::deliver(
-                    [&] { plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, client); });
+                    [&] { plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, FIRST + i); });
+            for (anyID i = TALKERS - 1; i > 0; --i)
+                clientstandin::deliver([&] { plugin.onTalkStatusChangeEvent(1, 0, 0, FIRST + i); });
         },
         120s);
 
-    ASSERT_TRUE(clientstandin::waitForCalls(host::getClientDisplayName, namesBefore + LAST, 120s));
-    EXPECT_EQ(clientstandin::callCount(host::getClientDisplayName), namesBefore + LAST);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Zed"; }));
+    EXPECT_TRUE(display.waitUntil(
+        [&] { return utf8(display.visibleTitle().text) == "Client " + std::to_string(FIRST); }, 60s));
 }
 
 TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
@@ -57,14 +67,15 @@ TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
     clientstandin::setCallDelay(300ms);
     const std::size_t queriesBefore = handlerQueries();
 
-    // Two slow queries back to back (a status and a tab switch, which the
-    // queue does not merge): once the first is answered, the plugin thread is
-    // on its way into the second.
+    // A status and a tab switch: settling them asks the slow client for the
+    // current tab, then for its status. Once the plugin thread has made its
+    // first call, it spends nearly all its time inside one.
     plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
     plugin.currentServerConnectionChanged(1);
     ASSERT_TRUE(
         clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queriesBefore + 1, 10s));
 
+    const std::int64_t exportsBeganNs = clientstandin::nowNs();
     std::vector<std::pair<std::string, std::int64_t>> returned;
     auto note = [&returned](const char* name) { returned.emplace_back(name, clientstandin::nowNs()); };
     plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
@@ -82,12 +93,16 @@ TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {
     plugin.onClientMoveMovedEvent(1, 2, 0, 0, 0, 1, "Mover", "mover-uid", "");
     note("onClientMoveMovedEvent");
 
+    // The new events call for another frame, and so for more calls.
     ASSERT_TRUE(
         clientstandin::waitForCalls(host::getCurrentServerConnectionHandlerID, queriesBefore + 2, 10s));
-    const clientstandin::Call second =
-        clientstandin::calls(host::getCurrentServerConnectionHandlerID).at(queriesBefore + 1);
+    std::int64_t firstAnswerNs = INT64_MAX;
+    for (const clientstandin::Call& call : clientstandin::calls()) {
+        if (call.returnedNs > exportsBeganNs)
+            firstAnswerNs = std::min(firstAnswerNs, call.returnedNs);
+    }
     for (const auto& [name, returnedNs] : returned)
-        EXPECT_LT(returnedNs, second.returnedNs) << name << " waited for the plugin thread's client call";
+        EXPECT_LT(returnedNs, firstAnswerNs) << name << " waited for the plugin thread's client call";
 }
 
 TEST_F(ThreadingTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
@@ -99,8 +114,8 @@ TEST_F(ThreadingTest, ShutdownEndsTheBusyPluginThreadBeforeItReturns) {
     ASSERT_EQ(start(), 0);
     clientstandin::setCallDelay(1ms);
     const std::size_t namesBefore = clientstandin::callCount(host::getClientDisplayName);
-    // Forty clients start talking, none superseding another; each title asks
-    // the client for a name.
+    // Forty clients the client does not know start talking; each frame asks
+    // it in vain for the names of the newest.
     for (anyID client = 100; client < 140; ++client)
         plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, client);
     // With the first event answered the thread is busy with the rest.
@@ -142,6 +157,82 @@ TEST_F(ThreadingTest, ShutdownCutsThePauseWithoutAnotherButtonPass) {
 
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
     EXPECT_EQ(queries(), before);
+}
+
+// --- The plugin thread's sleep, on a record of its own ---
+
+class ThreadingSleepTest : public testsupport::UnitTest {
+  protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        p.model.accepting = true;
+        ASSERT_TRUE(startPluginThread(p));
+    }
+
+    void TearDown() override {
+        stopPluginThread(p);
+        UnitTest::TearDown();
+    }
+
+    // Looks without sleeping: the thread's own sleep is what is waited for.
+    ::testing::AssertionResult asleepWithin(std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!pluginThreadAsleep(p)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure()
+                       << "the plugin thread stayed awake for " << limit.count() << " ms";
+            std::this_thread::yield();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Until the thread sleeps right after a button pass, so that nearly a
+    // whole pause lies ahead; a busy machine may take a few passes.
+    ::testing::AssertionResult asleepAfterAPass() const {
+        for (int pass = 0; pass < 10; ++pass) {
+            const long long down = display.queries(lcd::BUTTON_DOWN);
+            if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > down; }))
+                return ::testing::AssertionFailure() << "no button pass";
+            if (asleepWithin(PASS_PAUSE / 10))
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the plugin thread never slept after a pass";
+    }
+
+    long long displayWrites() const {
+        return display.count(CallKind::SetTitle) + display.count(CallKind::SetText) +
+               display.count(CallKind::Update);
+    }
+};
+
+// Catches a shutdown that leaves the sleeping thread to sleep out its pause,
+// which would keep the client waiting for most of PASS_PAUSE.
+TEST_F(ThreadingSleepTest, ShutdownOfTheSleepingThreadReturnsAtOnce) {
+    ASSERT_TRUE(asleepAfterAPass());
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stopPluginThread(p));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 100ms);
+}
+
+// Catches a thread that, once it has rendered, stays awake for good (or
+// until the pass is due) instead of going to sleep: while nothing changes,
+// it makes no call of the client or the display but the button pass's.
+TEST_F(ThreadingSleepTest, AfterAFrameTheThreadSleepsAndCallsNothingWhileNothingChanges) {
+    ASSERT_TRUE(asleepAfterAPass());
+    messageArrived(p, "Ana", "hello", POKE_SUFFIX);
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(LAST_LINE) == "hello"; }));
+    EXPECT_TRUE(asleepWithin(100ms));
+
+    const std::size_t asked = clientstandin::calls().size();
+    const long long writes = displayWrites();
+    const long long down = display.queries(lcd::BUTTON_DOWN);
+    ASSERT_TRUE(display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > down; }));
+    EXPECT_TRUE(asleepWithin(100ms));
+    EXPECT_EQ(clientstandin::calls().size(), asked);
+    EXPECT_EQ(displayWrites(), writes);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void startAccepting(Plugin& p) {
     m.talkers.clear();
     m.message.reset();
     m.tabSwitchPending = false;
+    m.statusBeforeSwitch = {};
+    m.statusSinceSwitch = {};
     m.pendingChoices = false;
     m.ui.moveError = false;
 }
@@ -79,9 +81,15 @@ int initPlugin(Plugin& p) {
     }
     startAccepting(p);
 
+    // A shutdown from inside one of these calls ends start-up there: the
+    // client hears nothing more from it.
+    const uint64 current = host::currentHandler(p.host);
     int status = 0;
-    const bool known =
-        host::connectionStatus(p.host, host::currentHandler(p.host), &status) == host::ERROR_OK;
+    const bool known = p.starting && host::connectionStatus(p.host, current, &status) == host::ERROR_OK;
+    if (!p.starting) {
+        stopAccepting(p);
+        return 1;
+    }
     if (!known)
         showOwnMessage(p, "Error", "Could not get current connection status");
     // Not a screen drawing over a message: the error stays below the screen.

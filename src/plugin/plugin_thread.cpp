@@ -161,20 +161,19 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
     for (;;) {
         if (!p.running)
             return false;
-        // The deadline first, so a steady stream of changes cannot hold the
-        // buttons back.
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return true;
+        // A change is rendered even in a pause whose time is up; then the
+        // deadline, so a steady stream of changes cannot hold the buttons
+        // back: the button pass after it brings what is still pending.
         if (p.changed.load()) {
             refreshSafely(p);
             lastFrame = Clock::now();
-            // Events may come faster than frames: the pause still ends, and
-            // the button pass after it brings what is still pending.
             if (lastFrame >= deadline)
                 return true;
             continue;
         }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return true;
         if (now - lastFrame < LINGER) {
             platform::sleepBriefly(p.sleeper, std::min<Clock::duration>(LINGER_POLL, deadline - now));
             continue;

@@ -1,11 +1,13 @@
 #include "ui/events.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 #include "ui/plugin_state.h"
+#include "ui/render.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
         std::lock_guard<ModelLock> hold(p.modelLock);
         if (!p.model.accepting)
             return;
-        showInModel(p.model, std::move(shown), std::move(entry), replaced, dropped);
+        showInModel(p.model, std::move(shown), std::move(entry), ++p.model.clock, replaced, dropped);
         changedByEvent(p.model);
     }
     tellThread(p);
@@ -88,9 +90,20 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
             return;
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
-        record.statusPending = true;
-        record.pendingStatus = newStatus;
-        record.statusSequence = m.clock;
+        // The tab shown is the one of the newest switch, or the one the
+        // client last answered.
+        if (m.currentTab == 0) {
+            record.statusWhileNoTabKnown = {true, newStatus, m.clock, handler};
+        } else if (handler == m.currentTab) {
+            // Help claims every line, the list its header line.
+            const PendingStatus& replaced = m.statusSinceSwitch;
+            if (replaced.pending && replaced.sequence > m.messageSequence)
+                m.claimedSinceMessage = std::max(
+                    m.claimedSinceMessage,
+                    screenForStatus(replaced.status, StatusSource::Event) == screen::Help ? lcd::LINE_COUNT
+                                                                                          : 1);
+            m.statusSinceSwitch = {true, newStatus, m.clock, handler};
+        }
         ++record.epoch;
         record.ownClientId = 0;
         record.channelCount = 0;
@@ -109,6 +122,9 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
         Model& m = p.model;
         if (!m.accepting)
             return;
+        if (m.statusSinceSwitch.pending)
+            m.statusBeforeSwitch = m.statusSinceSwitch;
+        m.statusSinceSwitch = {};
         m.currentTab = handler;
         m.tabSwitchPending = true;
         m.tabSwitchSequence = ++m.clock;
@@ -142,6 +158,7 @@ void clientMoved(PluginState& p, uint64 handler) noexcept {
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
         record.movePending = true;
+        record.moveSequence = m.clock;
         m.pendingChoices = true;
         changedByEvent(m);
     }
@@ -177,11 +194,12 @@ void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char
             const anyID own = record ? record->ownClientId : 0;
             if (own != 0 && own == fromId)
                 return;
+            const std::uint64_t sequence = ++m.clock;
             if (own == 0 && m.waitingCount < m.waiting.size()) {
-                m.waiting[m.waitingCount++] = {handler, fromId, std::move(shown), std::move(entry)};
+                m.waiting[m.waitingCount++] = {handler, fromId, sequence, std::move(shown), std::move(entry)};
                 m.pendingChoices = true;
             } else {
-                showInModel(m, std::move(shown), std::move(entry), replaced, dropped);
+                showInModel(m, std::move(shown), std::move(entry), sequence, replaced, dropped);
             }
             changedByEvent(m);
         }

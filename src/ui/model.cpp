@@ -37,7 +37,8 @@ const ConnectionRecord* findConnection(const Model& m, uint64 handler) {
     return nullptr;
 }
 
-void showInModel(Model& m, MessageRef shown, LogEntryRef entry, MessageRef& replaced, LogEntryRef& dropped) {
+void showInModel(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, MessageRef& replaced,
+                 LogEntryRef& dropped) {
     if (entry) {
         dropped = std::move(m.log.front());
         for (std::size_t i = 0; i + 1 < m.log.size(); ++i)
@@ -45,6 +46,8 @@ void showInModel(Model& m, MessageRef shown, LogEntryRef entry, MessageRef& repl
         m.log.back() = std::move(entry);
     }
     replaced = std::exchange(m.message, std::move(shown));
+    m.messageSequence = sequence;
+    m.claimedSinceMessage = 0;
     m.dirty = true;
 }
 
@@ -73,12 +76,12 @@ void checkModel(const Model& m) {
         broken("more talkers than are kept");
     if (m.talkers.capacity() < TALKERS_KEPT)
         broken("the talkers' room is not taken in advance");
-    bool anyPending = m.tabSwitchPending;
+    bool anyPending = m.tabSwitchPending || m.statusBeforeSwitch.pending || m.statusSinceSwitch.pending;
     for (std::size_t i = 0; i < m.connections.size(); ++i) {
         const ConnectionRecord& record = m.connections[i];
         if (record.handler == 0)
             continue;
-        anyPending = anyPending || record.statusPending || record.movePending;
+        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending;
         if (record.lastActive > m.clock)
             broken("a connection active in the future");
         for (std::size_t j = i + 1; j < m.connections.size(); ++j) {

@@ -29,6 +29,14 @@ struct ShownMessage {
 using MessageRef = std::shared_ptr<const ShownMessage>;
 using LogEntryRef = std::shared_ptr<const LogEntry>;
 
+// A status event not yet settled, with the model's clock when it came.
+struct PendingStatus {
+    bool pending = false;
+    int status = 0;
+    std::uint64_t sequence = 0;
+    uint64 handler = 0;
+};
+
 // What is known of one server connection (one tab of the client).
 struct ConnectionRecord {
     // 0: the slot is free.
@@ -36,13 +44,13 @@ struct ConnectionRecord {
     // The model's clock at the connection's last event or drawing; the least
     // recently active connection is forgotten first.
     std::uint64_t lastActive = 0;
-    // A status event not yet settled: whether it picks the screen depends on
-    // the tab the user looks at, which only the client can tell.
-    bool statusPending = false;
-    int pendingStatus = 0;
-    std::uint64_t statusSequence = 0;
-    // A client joined, left or moved since the last frame.
+    // A client joined, left or moved since the last frame; the model's clock
+    // at the last of them.
     bool movePending = false;
+    std::uint64_t moveSequence = 0;
+    // A status that came while no tab was known to be shown (before the
+    // first frame): the client's next answer tells whether it was the tab's.
+    PendingStatus statusWhileNoTabKnown;
     // Counts the status events: what a drawing learnt is written back only
     // when no status (a reconnect) came in between.
     std::uint32_t epoch = 0;
@@ -60,6 +68,8 @@ constexpr std::size_t CONNECTIONS_KEPT = 64;
 struct WaitingMessage {
     uint64 handler = 0;
     anyID fromId = 0;
+    // When it came, on the model's clock.
+    std::uint64_t sequence = 0;
     MessageRef shown;
     LogEntryRef entry;
 };
@@ -87,10 +97,22 @@ struct Model {
     // A tab switch not yet settled.
     bool tabSwitchPending = false;
     std::uint64_t tabSwitchSequence = 0;
+    // The newest status events not yet settled of the tab shown when they
+    // came, before the tab switch not yet settled and since: a status picks
+    // the screen by the tab shown at its time, whatever frames came between.
+    PendingStatus statusBeforeSwitch;
+    PendingStatus statusSinceSwitch;
 
     // A screen is due to be drawn (a button action, a status or tab change, a
     // move on the shown list): its rows may end a shown message.
     bool redrawScreen = false;
+    // The model's clock when the shown message came: a status, tab switch or
+    // move from before it, settled only now, draws its screen under it.
+    std::uint64_t messageSequence = 0;
+    // The most lines from the top that a screen picked after the shown
+    // message claimed, where a newer status picked another screen before any
+    // frame: drawn in between, it would have ended a message it reached.
+    int claimedSinceMessage = 0;
     // Something visible may have changed since the last frame.
     bool dirty = false;
     // Some pending status, move or tab switch waits to be settled.
@@ -112,8 +134,10 @@ ConnectionRecord& connectionRecord(Model& m, uint64 handler);
 const ConnectionRecord* findConnection(const Model& m, uint64 handler);
 
 // Shows the message and logs its entry (when it has one) under the model's
-// lock; what they replace is handed back, to be released after the lock.
-void showInModel(Model& m, MessageRef shown, LogEntryRef entry, MessageRef& replaced, LogEntryRef& dropped);
+// lock, as come at `sequence` on the model's clock; what they replace is
+// handed back, to be released after the lock.
+void showInModel(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, MessageRef& replaced,
+                 LogEntryRef& dropped);
 
 // The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
 // reads as an empty entry.

@@ -63,8 +63,8 @@ void releaseWaitingMessages(PluginState& p) {
             continue;
         }
         if (answer->own == 0 || answer->own != message.fromId) {
-            showInModel(m, std::move(message.shown), std::move(message.entry), replaced[shown],
-                        dropped[shown]);
+            showInModel(m, std::move(message.shown), std::move(message.entry), message.sequence,
+                        replaced[shown], dropped[shown]);
             ++shown;
         }
         released[i] = std::move(message);

@@ -34,50 +34,72 @@ bool showsList(ScreenId screen) {
     return screen == screen::Help || screen == screen::ChannelClientList;
 }
 
-// The tab switch and the current tab's status events since the last frame, in
-// the order they came, as each would have picked the screen: a status picks
-// it outright, a switch only from Help or the list (which a status before it
-// has made the screen). Items newer than `observed` wait for the next frame.
-void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+// The tab switch and the status events of the tab shown since the last
+// frame, in the order they came, as each would have picked the screen: a
+// status picks it outright, a switch only from Help or the list. Each screen
+// picked is drawn in a frame of its own, so that its rows end the message
+// they reach as they would have with frames between the events; true when
+// one waits for the next frame. A switch newer than `observed`, the client's
+// answers being older, waits with everything after it. Each draws the screen
+// when it came, so only one newer than the shown message can end it.
+bool settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+    if (m.tabSwitchPending && m.tabSwitchSequence > observed)
+        return false;
     m.currentTab = current;
-    ConnectionRecord* shown = nullptr;
     for (ConnectionRecord& record : m.connections) {
-        if (record.handler != 0 && record.handler == current)
-            shown = &record;
+        const PendingStatus& unjudged = record.statusWhileNoTabKnown;
+        if (unjudged.pending && record.handler != 0 && record.handler == current && !m.tabSwitchPending &&
+            unjudged.sequence > m.statusSinceSwitch.sequence)
+            m.statusSinceSwitch = unjudged;
+        record.statusWhileNoTabKnown = {};
     }
-    const bool status = shown && shown->statusPending && shown->statusSequence <= observed;
-    const bool tabSwitch = m.tabSwitchPending && m.tabSwitchSequence <= observed;
     const ScreenId before = m.ui.screen;
-    if (tabSwitch && (!status || m.tabSwitchSequence > shown->statusSequence)) {
-        if (status || showsList(m.ui.screen))
+    bool drawn = false;
+    const auto draw = [&](std::uint64_t sequence) {
+        drawn = true;
+        m.redrawScreen = m.redrawScreen || sequence > m.messageSequence;
+    };
+    bool more = false;
+    bool switched = false;
+    if (m.tabSwitchPending && m.statusBeforeSwitch.pending) {
+        m.ui.screen = screenForStatus(m.statusBeforeSwitch.status, StatusSource::Event);
+        draw(m.statusBeforeSwitch.sequence);
+        m.statusBeforeSwitch = {};
+        more = true;
+    } else if (m.tabSwitchPending) {
+        if (showsList(m.ui.screen))
             m.ui.screen = screenForStatus(currentStatus, StatusSource::Event);
-        m.redrawScreen = true;
-    } else if (status) {
-        m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
-        m.redrawScreen = true;
-    }
-    if (tabSwitch)
+        draw(m.tabSwitchSequence);
         m.tabSwitchPending = false;
-
-    bool stillPending = m.tabSwitchPending;
-    for (ConnectionRecord& record : m.connections) {
-        if (record.handler == 0)
-            continue;
-        if (record.statusPending && record.statusSequence <= observed)
-            record.statusPending = false;
-        // A move on a tab in the background says nothing about the list shown.
-        if (record.movePending && &record == shown && m.ui.screen == screen::ChannelClientList)
-            m.redrawScreen = true;
-        record.movePending = false;
-        stillPending = stillPending || record.statusPending;
+        switched = true;
+        more = m.statusSinceSwitch.pending;
+    } else if (m.statusSinceSwitch.pending) {
+        // Unless the client tells of another tab now, or of none.
+        if (m.statusSinceSwitch.handler == current) {
+            m.ui.screen = screenForStatus(m.statusSinceSwitch.status, StatusSource::Event);
+            draw(m.statusSinceSwitch.sequence);
+        }
+        m.statusSinceSwitch = {};
     }
-    m.pendingChoices = stillPending || m.waitingCount > 0;
-    if (m.ui.screen != before) {
+
+    if (!more) {
+        for (ConnectionRecord& record : m.connections) {
+            // A move on a tab in the background says nothing about the list shown.
+            if (record.movePending && record.handler != 0 && record.handler == current &&
+                m.ui.screen == screen::ChannelClientList)
+                draw(record.moveSequence);
+            record.movePending = false;
+        }
+    }
+    m.pendingChoices = more || m.waitingCount > 0;
+    // Another tab is another screen, even where the screen's kind stays.
+    if (m.ui.screen != before || switched) {
         m.ui.moveError = false;
         m.dirty = true;
     }
-    if (m.redrawScreen)
+    if (drawn || m.redrawScreen)
         m.dirty = true;
+    return more;
 }
 
 // Into `s`, fresh but for the room of talkingHere.
@@ -103,6 +125,7 @@ void takeSnapshot(const Model& m, Snapshot& s) {
         s.channelCount = record->channelCount;
     }
     s.redrawScreen = m.redrawScreen;
+    s.claimedBefore = m.claimedSinceMessage;
 }
 
 // Only what the snapshot's drawing could know: a message that came after the
@@ -148,7 +171,10 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     const int top = s.message ? messageTop(s.message->text, onLogPage) : lcd::LINE_COUNT;
     // A screen drawn over a message ends it when its rows reach the message's
     // lines; a frame for anything else (a message, a talker) never does.
-    const auto reaches = [&](int claimedLines) { return s.message && s.redrawScreen && claimedLines > top; };
+    const auto reaches = [&](int claimedLines) {
+        return s.message &&
+               ((s.redrawScreen && claimedLines > top) || (s.claimedBefore > 0 && s.claimedBefore > top));
+    };
 
     ScreenDraw draw;
     draw.title = START_TITLE;
@@ -188,7 +214,11 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     return frame;
 }
 
-void refreshDisplay(PluginState& p, bool force) {
+namespace {
+
+// One frame of refreshDisplay; true when settling left a screen to be drawn
+// in a frame of its own.
+bool refreshOnce(PluginState& p, bool force) {
     // It calls the client, which may deliver events (they take the model's
     // lock) or call an export that takes the display's.
     assert(p.modelLock.notHeld() && p.displayLock.notHeld());
@@ -201,7 +231,7 @@ void refreshDisplay(PluginState& p, bool force) {
         std::lock_guard<ModelLock> hold(p.modelLock);
         p.changed.store(false);
         if (!p.model.pendingChoices && !p.model.dirty && !force)
-            return;
+            return false;
         observed = p.model.clock;
         tabSwitch = p.model.tabSwitchPending;
     }
@@ -214,17 +244,19 @@ void refreshDisplay(PluginState& p, bool force) {
     Snapshot snapshot;
     snapshot.talkingHere.reserve(TALKERS_KEPT);
     std::uint32_t epoch = 0;
+    bool more = false;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
-        settle(p.model, current, observed, currentStatus);
+        more = settle(p.model, current, observed, currentStatus);
         checkModel(p.model);
         if (!p.model.dirty && !force)
-            return;
+            return more;
         takeSnapshot(p.model, snapshot);
         if (const ConnectionRecord* record = findConnection(p.model, current))
             epoch = record->epoch;
         p.model.dirty = false;
         p.model.redrawScreen = false;
+        p.model.claimedSinceMessage = 0;
     }
 
     Learnt learnt;
@@ -239,4 +271,12 @@ void refreshDisplay(PluginState& p, bool force) {
     snapshot = Snapshot{};
     std::lock_guard<DisplayMutex> display(p.displayLock);
     presentFrame(p.lcd, p.presenter, frame);
+    return more;
+}
+
+}  // namespace
+
+void refreshDisplay(PluginState& p, bool force) {
+    while (refreshOnce(p, force))
+        force = false;
 }

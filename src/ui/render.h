@@ -39,6 +39,9 @@ struct Snapshot {
     std::int32_t channelCount = 0;
     // A screen drawing: its rows end a shown message they reach.
     bool redrawScreen = false;
+    // Lines a screen picked and passed over since the message claimed: it
+    // ends the message it reaches too.
+    int claimedBefore = 0;
 };
 
 // What only drawing can learn, written back into the model.

@@ -1,7 +1,5 @@
 #include "support/plugin_fixture.h"
 
-#include <algorithm>
-
 #include "support/expected_screens.h"
 #include "support/system.h"
 
@@ -63,13 +61,6 @@ bool PluginTest::waitForHelp() {
     return display.waitUntil([this] { return showsHelp(display); });
 }
 
-long long PluginTest::helpDraws() const {
-    const std::vector<standin::Call> calls = display.calls();
-    return std::count_if(calls.begin(), calls.end(), [](const standin::Call& call) {
-        return call.kind == standin::CallKind::SetTitle && call.text == u"Help";
-    });
-}
-
 std::size_t PluginTest::handlerQueries() {
     return clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
 }
@@ -81,6 +72,13 @@ std::size_t PluginTest::handlerQueries() {
     const long long ok = display.queries(lcd::BUTTON_OK);
     if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }))
         return ::testing::AssertionFailure() << "no button pass followed the press of " << mask;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PluginTest::waitForRendered() const {
+    const long long passes = display.queries(lcd::BUTTON_OK);
+    if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) >= passes + 2; }))
+        return ::testing::AssertionFailure() << "the plugin thread made no two button passes";
     return ::testing::AssertionSuccess();
 }
 

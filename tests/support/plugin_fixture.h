@@ -36,13 +36,16 @@ class PluginTest : public ::testing::Test {
     bool waitForHelp();
     static bool showsHelp(const standin::Display& display);
 
-    // Help is the only screen that writes the title "Help", once per draw, so
-    // this counts Help draws since the display was reset.
-    long long helpDraws() const;
-    // The Channel Client List is the only screen that asks for the current
-    // handler while it is drawn; start-up asks once more for its status query,
-    // and each status event once to tell whether its tab is shown.
+    // The plugin asks for the current handler each time it settles what
+    // changed (also when that draws nothing), for a move request and a mute
+    // toggle, and start-up once more for its status query.
     static std::size_t handlerQueries();
+
+    // Waits until two button passes have begun since the call. A whole pause
+    // lies between them, in which the plugin thread rendered whatever the
+    // model held at the call: what the display shows then is all that it
+    // will show of the events delivered before.
+    ::testing::AssertionResult waitForRendered() const;
 
     // A press is seen down by one look at its button and up by the next; the
     // actions of that look are over once the next look begins with its OK

@@ -1,6 +1,6 @@
-// The ten-entry log and the Message Log screen on a fresh plugin record: what
+// The ten-entry log and the Message Log page on a fresh plugin record: what
 // the log keeps, how a page of it is drawn, how the page follows the selector,
-// and a message that arrives while the log is shown.
+// and a message that arrives while the page is shown.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,16 +12,14 @@
 #include "messages/message_log.h"
 #include "support/cut_cases.h"
 #include "support/message_text.h"
-#include "support/unit_fixture.h"
-#include "ui/messages.h"
-#include "ui/overlay.h"
+#include "support/screen_fixture.h"
+#include "ui/model.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 #include "ui/ui_state.h"
 
 namespace {
 
-using testsupport::hasColour;
 using testsupport::keptText;
 using testsupport::pieces;
 using testsupport::run;
@@ -29,31 +27,18 @@ using testsupport::run;
 // Lines 2 to 7 of a log page: the header, then the text lines.
 using PageLines = std::array<std::string, 6>;
 
-// Blanking, one text line, the header: the drawing of a short entry.
-constexpr const char* SHORT_ENTRY_TRACE = "L2 L3 L4 L5 L6 L7 U L3 U L2 U";
-// The screen's own lines before the entry.
-constexpr const char* PAGE_TOP_TRACE = "T L0 U L1 U ";
-
-class MessageLogTest : public testsupport::UnitTest {
+class MessageLogTest : public testsupport::ScreenTest {
   protected:
-    void record(const std::string& sender, const std::string& text, const std::string& suffix) {
-        recordMessage(p, sender, keepText(text), suffix);
-    }
-
-    void showLog(std::int32_t selector) {
-        p.ui.screen = screen::MessageLog;
-        p.ui.selector = selector;
-        renderScreen(p);
-    }
+    void showLog(std::int32_t selector) { drawScreen(screen::MessageLog, selector); }
 
     static std::string position(int n) { return "Message: " + std::to_string(n) + " / 10"; }
 
-    void expectPage(const PageLines& lines) {
-        for (int line = 2; line < lcd::LINE_COUNT; ++line) {
-            SCOPED_TRACE("line " + std::to_string(line));
-            EXPECT_EQ(visibleText(line), lines[static_cast<std::size_t>(line - 2)]);
-            EXPECT_TRUE(hasColour(display.visible(line), colour::white));
-        }
+    void expectPage(int position, const PageLines& lines) {
+        EXPECT_TRUE(showsTitle("Message Log", colour::titleRed));
+        EXPECT_TRUE(shows(0, "UP: Older \t DOWN: Newer", colour::hintBlue));
+        EXPECT_TRUE(shows(1, MessageLogTest::position(position), colour::headerTeal));
+        for (int line = LOG_FIRST_LINE; line < lcd::LINE_COUNT; ++line)
+            EXPECT_TRUE(shows(line, lines[static_cast<std::size_t>(line - LOG_FIRST_LINE)], colour::white));
     }
 
     static void expectEntry(const LogEntry& entry, const std::string& sender, const std::string& text,
@@ -78,49 +63,51 @@ TEST_F(MessageLogTest, NewestIsEntryNineAndTheEleventhDropsTheFirst) {
         sent.push_back({"Sender " + std::to_string(i), "text " + std::to_string(i), suffixes[i % 6]});
 
     for (int i = 0; i < 3; ++i)
-        record(sent[i].sender, sent[i].text, sent[i].suffix);
+        arrive(sent[i].sender, sent[i].text, sent[i].suffix.c_str());
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        expectEntry(logEntry(p.log, i), "", "", "");
+        expectEntry(logEntryAt(p.model, i), "", "", "");
     }
     for (int i = 7; i < 10; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        expectEntry(logEntry(p.log, i), sent[i - 7].sender, sent[i - 7].text, sent[i - 7].suffix);
+        expectEntry(logEntryAt(p.model, i), sent[i - 7].sender, sent[i - 7].text, sent[i - 7].suffix);
     }
 
     for (int i = 3; i < 11; ++i)
-        record(sent[i].sender, sent[i].text, sent[i].suffix);
+        arrive(sent[i].sender, sent[i].text, sent[i].suffix.c_str());
     for (int i = 0; i < LOG_ENTRIES; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        expectEntry(logEntry(p.log, i), sent[i + 1].sender, sent[i + 1].text, sent[i + 1].suffix);
+        expectEntry(logEntryAt(p.model, i), sent[i + 1].sender, sent[i + 1].text, sent[i + 1].suffix);
     }
     for (int outside : {-1, LOG_ENTRIES, INT32_MIN})
-        expectEntry(logEntry(p.log, outside), "", "", "");
+        expectEntry(logEntryAt(p.model, outside), "", "", "");
 
     // Each message is shown as it is logged.
-    EXPECT_EQ(visibleText(6), sent[10].sender + sent[10].suffix);
-    EXPECT_EQ(visibleText(7), sent[10].text);
+    EXPECT_TRUE(shows(6, sent[10].sender + sent[10].suffix, colour::white));
+    EXPECT_TRUE(shows(7, sent[10].text, colour::white));
 }
 
-// --- The Message Log screen ---
+// The plugin's own messages (an error, say) are shown but never logged.
+TEST_F(MessageLogTest, OwnMessagesAreShownButNotLogged) {
+    arrive("Ann", "logged", " - Private");
+
+    showOwnMessage(p, "Error", "Could not set mic status");
+    refreshDisplay(p);
+
+    EXPECT_TRUE(shows(6, "Error", colour::white));
+    EXPECT_TRUE(shows(7, "Could not set mic status", colour::white));
+    expectEntry(logEntryAt(p.model, LOG_ENTRIES - 1), "Ann", "logged", " - Private");
+    expectEntry(logEntryAt(p.model, LOG_ENTRIES - 2), "", "", "");
+}
+
+// --- The Message Log page ---
 
 TEST_F(MessageLogTest, PageOfTheEmptyLogShowsOnlyTheTopLines) {
-    fillLines();
-    p.ui.storedTitle = "Move (Page 2/3)";
-    const std::size_t from = mark();
+    drawScreen(screen::Help);
 
     showLog(9);
 
-    EXPECT_EQ(trace(from), std::string(PAGE_TOP_TRACE) + SHORT_ENTRY_TRACE);
-    EXPECT_EQ(visibleTitle(), "Message Log");
-    EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
-    EXPECT_EQ(display.visible(0).text, u"UP: Older \t DOWN: Newer");
-    EXPECT_TRUE(hasColour(display.visible(0), colour::hintBlue));
-    EXPECT_EQ(visibleText(1), "Message: 10 / 10");
-    EXPECT_TRUE(hasColour(display.visible(1), colour::headerTeal));
-    expectPage({"", "", "", "", "", ""});
-    EXPECT_EQ(p.ui.overlayLines, 0);
-    EXPECT_EQ(p.ui.storedTitle, "Move (Page 2/3)");
+    expectPage(10, {"", "", "", "", "", ""});
 }
 
 // Five text lines fit below the header; from 146 bytes the rest stays unseen.
@@ -138,55 +125,47 @@ TEST_F(MessageLogTest, LongEntryFillsLinesThreeToSeven) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes");
-        p.ui = UiState{};
-        record("Long", pieces(c.length), " - Server");
-        fillLines();
-        const std::size_t from = mark();
+        startOver();
+        arrive("Long", pieces(c.length), " - Server");
+        // Help fills every line the page must blank.
+        drawScreen(screen::Help);
 
         showLog(9);
 
-        EXPECT_EQ(trace(from),
-                  std::string(PAGE_TOP_TRACE) + "L2 L3 L4 L5 L6 L7 U L3 U L4 U L5 U L6 U L7 U L2 U");
-        EXPECT_EQ(visibleText(1), "Message: 10 / 10");
-        expectPage(c.lines);
-        EXPECT_EQ(p.ui.overlayLines, 0);
+        expectPage(10, c.lines);
     }
 }
 
 // The page is the newest entry, five lines long; the message that arrives
-// replaces it on the page while the position line is left as it was.
-TEST_F(MessageLogTest, MessageArrivingOnTheLogIsDrawnAtOnceAndShiftsTheLog) {
+// takes its place on the page at once, the position line staying as it was.
+// The next drawing of the page ends the message and shows the log it shifted.
+TEST_F(MessageLogTest, MessageArrivingOnThePageIsDrawnAtOnceAndShiftsTheLog) {
     for (int i = 0; i < 9; ++i)
-        record("Old " + std::to_string(i), "old text", " - Private");
-    record("Long", pieces(140), " - Server");
+        arrive("Old " + std::to_string(i), "old text", " - Private");
+    arrive("Long", pieces(140), " - Server");
     showLog(9);
     const PageLines longPage{"Long - Server", run('a', 29), run('b', 29),
                              run('c', 29),    run('d', 29), run('e', 24)};
-    ASSERT_NO_FATAL_FAILURE(expectPage(longPage));
-    const std::size_t from = mark();
+    ASSERT_NO_FATAL_FAILURE(expectPage(10, longPage));
 
-    record("Nia", "fresh news", " - Channel");
+    arrive("Nia", "fresh news", " - Channel");
 
-    EXPECT_EQ(trace(from), SHORT_ENTRY_TRACE);
-    EXPECT_EQ(visibleTitle(), "Message Log");
-    EXPECT_EQ(visibleText(1), "Message: 10 / 10");
-    expectPage({"Nia - Channel", "fresh news", "", "", "", ""});
-    EXPECT_EQ(p.ui.screen, screen::MessageLog);
-    EXPECT_EQ(p.ui.selector, 9);
-    EXPECT_EQ(p.ui.overlayLines, 0);
+    const PageLines niaPage{"Nia - Channel", "fresh news", "", "", "", ""};
+    expectPage(10, niaPage);
+    EXPECT_EQ(p.model.ui.screen, screen::MessageLog);
+    EXPECT_EQ(p.model.ui.selector, 9);
+    ASSERT_NE(shownMessage(), nullptr);
 
-    renderScreen(p);
-    EXPECT_EQ(visibleText(1), "Message: 10 / 10");
-    expectPage({"Nia - Channel", "fresh news", "", "", "", ""});
+    showLog(9);
+    EXPECT_EQ(shownMessage(), nullptr);
+    expectPage(10, niaPage);
 
     showLog(8);
-    EXPECT_EQ(visibleText(1), "Message: 9 / 10");
-    expectPage(longPage);
+    expectPage(9, longPage);
 
     // The oldest entry was Old 0 before; Old 1 has moved into its place.
     showLog(0);
-    EXPECT_EQ(visibleText(1), "Message: 1 / 10");
-    expectPage({"Old 1 - Private", "old text", "", "", "", ""});
+    expectPage(1, {"Old 1 - Private", "old text", "", "", "", ""});
 }
 
 // Long entries sit between short ones, so a page that leaves the lines of the
@@ -213,20 +192,17 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
         {"Ivo", " - Server", "newest", {"Ivo - Server", "newest", "", "", "", ""}},
     };
     for (const auto& e : entries)
-        record(e.sender, e.text, e.suffix);
+        arrive(e.sender, e.text, e.suffix);
 
     for (int selector = 0; selector < LOG_ENTRIES; ++selector) {
         SCOPED_TRACE("selector " + std::to_string(selector));
         showLog(selector);
-        EXPECT_EQ(visibleText(1), position(selector + 1));
-        expectPage(entries[selector].lines);
-        EXPECT_EQ(p.ui.overlayLines, 0);
+        expectPage(selector + 1, entries[selector].lines);
     }
     for (int selector = LOG_ENTRIES - 1; selector >= 0; --selector) {
         SCOPED_TRACE("back to selector " + std::to_string(selector));
         showLog(selector);
-        EXPECT_EQ(visibleText(1), position(selector + 1));
-        expectPage(entries[selector].lines);
+        expectPage(selector + 1, entries[selector].lines);
     }
 }
 
@@ -234,9 +210,9 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
 TEST_F(MessageLogTest, PageShowsTheFirstLinesOfTheColumnCut) {
     for (const testsupport::CutCase& c : testsupport::cutCases()) {
         SCOPED_TRACE(c.name);
-        p.ui = UiState{};
-        record("Zoë", c.text, " - Private");
-        fillLines();
+        startOver();
+        arrive("Zoë", c.text, " - Private");
+        drawScreen(screen::Help);
 
         showLog(9);
 
@@ -246,8 +222,7 @@ TEST_F(MessageLogTest, PageShowsTheFirstLinesOfTheColumnCut) {
             EXPECT_EQ(display.visible(line).text, i < c.lines.size() ? widenText(c.lines[i]) : u"")
                 << "line " << line;
         }
-        EXPECT_EQ(keptText(logEntry(p.log, 9).text), c.text);
-        EXPECT_EQ(p.ui.overlayLines, 0);
+        EXPECT_EQ(keptText(logEntryAt(p.model, 9).text), c.text);
     }
 }
 
@@ -271,17 +246,17 @@ TEST_F(MessageLogTest, LongEntryKeepsWhatThePageShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        p.ui = UiState{};
-        record("Long", c.text, " - Server");
-        const LogEntry& entry = logEntry(p.log, 9);
+        startOver();
+        arrive("Long", c.text, " - Server");
+        const LogEntry& entry = logEntryAt(p.model, 9);
         EXPECT_EQ(entry.sender, "Long");
         EXPECT_EQ(entry.suffix, " - Server");
         EXPECT_EQ(testsupport::keptLines(entry.text), c.page);
-        fillLines();
+        drawScreen(screen::Help);
 
         showLog(9);
 
-        expectPage({"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
+        expectPage(10, {"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
     }
 }
 

@@ -1,56 +1,58 @@
 // The talker title on a fresh plugin record against the client stand-in: the
-// newest talker's name in white, the stored title in red once nobody talks,
-// names asked on each talker's own connection, and connections that go away
-// with their talkers.
+// newest talker whose name can be read, in white, else the screen's own title
+// in red; names asked on each talker's own connection; connections that go
+// away with their talkers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
-#include "plugin/lifecycle.h"
-#include "support/unit_fixture.h"
+#include "support/expected_screens.h"
+#include "support/screen_fixture.h"
 #include "ui/screens.h"
 #include "ui/talkers.h"
 #include "ui/ui_state.h"
 
 namespace {
 
-using standin::CallKind;
-using testsupport::hasColour;
+using testsupport::HELP_LINES;
 
 // Client ID 5 is Ana on connection 1 and Bo on connection 2: only the
 // connection tells them apart.
 constexpr uint64 ONE = 1;
 constexpr uint64 TWO = 2;
-constexpr anyID OWN = 1;
 constexpr anyID ANA = 5;
 constexpr anyID BO = 5;
 constexpr anyID BEN = 6;
 constexpr anyID CLEO = 7;
-constexpr uint64 LOBBY = 100;
 constexpr uint64 HALL = 200;
+// No client of either connection has this ID or any after it.
+constexpr anyID UNKNOWN = 900;
 
-constexpr int TALKING = 1;
+constexpr int TALKING = host::TALK_STATUS_TALKING;
 constexpr int STOPPED = 0;
 
-class TalkersTest : public testsupport::UnitTest {
+constexpr Colour WHITE = colour::white;
+constexpr Colour RED = colour::titleRed;
+
+class TalkersTest : public testsupport::ScreenTest {
   protected:
+    // Starts on Help, shown on connection 1 (Ana, Ben, Cleo), with connection 2
+    // (Bo) on its server in another tab.
     void SetUp() override {
-        UnitTest::SetUp();
+        ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        buildModel();
-        // Help stores its title, so the fallback is a screen's real one.
-        renderScreen(p);
-        ASSERT_EQ(p.ui.storedTitle, "Help");
+        ASSERT_EQ(HANDLER, ONE);
+        addOthers();
+        refreshDisplay(p, true);
+        ASSERT_TRUE(showsTitle("Help", RED));
     }
 
-    static void buildModel() {
-        ASSERT_TRUE(clientstandin::addConnection(ONE, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(ONE, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(ONE, OWN, "Me", LOBBY));
+    static void addOthers() {
         ASSERT_TRUE(clientstandin::addClient(ONE, ANA, "Ana", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(ONE, BEN, "Ben", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(ONE, CLEO, "Cleo", LOBBY));
@@ -58,32 +60,23 @@ class TalkersTest : public testsupport::UnitTest {
         ASSERT_TRUE(clientstandin::addChannel(TWO, HALL, "Hall"));
         ASSERT_TRUE(clientstandin::addClient(TWO, OWN, "Me", HALL));
         ASSERT_TRUE(clientstandin::addClient(TWO, BO, "Bo", HALL));
-        clientstandin::setCurrentHandler(ONE);
     }
 
-    // The display calls the event made, as a trace.
-    std::string talk(uint64 handler, anyID client, int status) {
-        const std::size_t from = mark();
-        talkStatusChanged(p, handler, status, client);
-        return trace(from);
+    // A talker changes the title alone.
+    void expectHelpRows() const {
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            EXPECT_TRUE(shows(line, HELP_LINES[static_cast<std::size_t>(line)], WHITE));
     }
 
-    ::testing::AssertionResult showsTitle(const std::string& text, const Colour& colour) const {
-        const standin::Line title = display.visibleTitle();
-        if (standin::toUtf8(title.text) != text)
-            return ::testing::AssertionFailure()
-                   << "title is \"" << standin::toUtf8(title.text) << "\", expected \"" << text << "\"";
-        return hasColour(title, colour);
+    void disconnect(uint64 handler) {
+        ASSERT_TRUE(clientstandin::setConnectionStatus(handler, host::STATUS_DISCONNECTED));
+        connectStatusChanged(p, handler, host::STATUS_DISCONNECTED);
+        refreshDisplay(p);
     }
 
-    std::vector<std::string> titlesWrittenSince(std::size_t from) const {
-        std::vector<std::string> titles;
-        const std::vector<standin::Call> calls = display.calls();
-        for (std::size_t i = from; i < calls.size(); ++i) {
-            if (calls[i].kind == CallKind::SetTitle)
-                titles.push_back(standin::toUtf8(calls[i].text));
-        }
-        return titles;
+    bool talkersOf(uint64 handler) const {
+        return std::any_of(p.model.talkers.begin(), p.model.talkers.end(),
+                           [&](const Talker& t) { return t.handler == handler; });
     }
 };
 
@@ -104,20 +97,16 @@ struct SequenceCase {
 
 class TalkSequenceTest : public TalkersTest, public ::testing::WithParamInterface<SequenceCase> {};
 
-// Every event writes the title once and ends with one update, whether a name
-// or the stored title is shown.
-TEST_P(TalkSequenceTest, ShowsTheNewestTalkerOrTheStoredTitle) {
+TEST_P(TalkSequenceTest, ShowsTheNewestTalkerOrTheScreensTitle) {
     int n = 0;
     for (const TalkStep& step : GetParam().steps) {
         SCOPED_TRACE("step " + std::to_string(++n) + ": connection " + std::to_string(step.handler) +
                      ", client " + std::to_string(step.client) + ", status " + std::to_string(step.status));
-        EXPECT_EQ(talk(step.handler, step.client, step.status), "T U");
+        talk(step.handler, step.client, step.status);
         EXPECT_TRUE(showsTitle(step.title, step.colour));
+        expectHelpRows();
     }
 }
-
-constexpr Colour WHITE = colour::white;
-constexpr Colour RED = colour::titleRed;
 
 INSTANTIATE_TEST_SUITE_P(
     Talkers, TalkSequenceTest,
@@ -166,45 +155,79 @@ INSTANTIATE_TEST_SUITE_P(
                                     {ONE, ANA, STOPPED, "Help", RED}}}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
-// A name the client cannot give shows the stored title, as if nobody talked,
-// rather than a name from before: that could be someone who has stopped. The
-// talker is still known for later.
-TEST_F(TalkersTest, UnreadableNameShowsTheStoredTitle) {
-    ASSERT_EQ(talk(ONE, ANA, TALKING), "T U");
+// A name the client cannot give is passed over for the next newest talker, and
+// asked again at the next frame: the talker is still known. Never a name from
+// an earlier frame, which could be that of someone who has stopped.
+TEST_F(TalkersTest, UnreadableNameShowsTheNewestReadableTalker) {
+    talk(ONE, ANA, TALKING);
+    ASSERT_TRUE(showsTitle("Ana", WHITE));
 
     clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
-    EXPECT_EQ(talk(ONE, BEN, TALKING), "T U");
-    EXPECT_TRUE(showsTitle("Help", RED));
+    talk(ONE, BEN, TALKING);
+    EXPECT_TRUE(showsTitle("Ana", WHITE));
 
-    // Unknown to the client, not injected: the same path. Ana has not stopped,
-    // but the newest talker is the one the title is about.
-    EXPECT_EQ(talk(ONE, 99, TALKING), "T U");
-    EXPECT_TRUE(showsTitle("Help", RED));
-    EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
-    EXPECT_TRUE(showsTitle("Help", RED));
-
-    EXPECT_EQ(talk(ONE, 99, STOPPED), "T U");
+    // Unknown to the client, not injected: the same path.
+    talk(ONE, UNKNOWN, TALKING);
     EXPECT_TRUE(showsTitle("Ben", WHITE));
-    EXPECT_EQ(talk(ONE, BEN, STOPPED), "T U");
+    talk(ONE, ANA, STOPPED);
+    EXPECT_TRUE(showsTitle("Ben", WHITE));
+    talk(ONE, BEN, STOPPED);
+    EXPECT_TRUE(showsTitle("Help", RED));
+    talk(ONE, UNKNOWN, STOPPED);
     EXPECT_TRUE(showsTitle("Help", RED));
 }
 
-TEST_F(TalkersTest, UnreadableNameOfTheFirstTalkerKeepsTheScreenTitle) {
+TEST_F(TalkersTest, NoReadableNameShowsTheScreensTitle) {
     clientstandin::failMember(host::getClientDisplayName);
 
-    EXPECT_EQ(talk(ONE, ANA, TALKING), "T U");
+    talk(ONE, ANA, TALKING);
     EXPECT_TRUE(showsTitle("Help", RED));
-    EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
+    talk(TWO, BO, TALKING);
     EXPECT_TRUE(showsTitle("Help", RED));
+    talk(ONE, ANA, STOPPED);
+    EXPECT_TRUE(showsTitle("Help", RED));
+    EXPECT_TRUE(talkersOf(TWO));
+}
+
+// A frame asks for at most eight names, the newest talkers', however many
+// talk: behind eight unreadable ones even a readable talker is not shown.
+TEST_F(TalkersTest, TitleTriesAtMostTheEightNewestTalkers) {
+    const struct {
+        int unreadable;
+        const char* title;
+        Colour colour;
+        std::size_t asked;
+    } cases[] = {
+        {0, "Ana", WHITE, 1},
+        {7, "Ana", WHITE, 8},
+        {8, "Help", RED, 8},
+        {20, "Help", RED, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unreadable) + " unreadable talkers after Ana");
+        startOver();
+        talkStatusChanged(p, ONE, TALKING, ANA);
+        for (int i = 0; i < c.unreadable; ++i)
+            talkStatusChanged(p, ONE, TALKING, static_cast<anyID>(UNKNOWN + i));
+        clientstandin::clearCalls();
+
+        drawScreen(screen::Help);
+
+        EXPECT_TRUE(showsTitle(c.title, c.colour));
+        EXPECT_EQ(clientstandin::calls(host::getClientDisplayName).size(), c.asked);
+    }
 }
 
 // Only the newest talkers are kept; the oldest is forgotten, not the newest.
 TEST_F(TalkersTest, TheListKeepsTheNewestTalkers) {
     for (std::size_t i = 0; i <= TALKERS_KEPT; ++i)
-        talk(ONE, static_cast<anyID>(1000 + i), TALKING);
-    ASSERT_EQ(p.talkers.size(), TALKERS_KEPT);
-    EXPECT_EQ(p.talkers.front().clientId, 1001);
-    EXPECT_EQ(p.talkers.back().clientId, static_cast<anyID>(1000 + TALKERS_KEPT));
+        talkStatusChanged(p, ONE, TALKING, static_cast<anyID>(1000 + i));
+    talk(ONE, ANA, TALKING);
+
+    ASSERT_EQ(p.model.talkers.size(), TALKERS_KEPT);
+    EXPECT_EQ(p.model.talkers.front().clientId, 1002);
+    EXPECT_EQ(p.model.talkers.back().clientId, ANA);
+    EXPECT_TRUE(showsTitle("Ana", WHITE));
 }
 
 TEST_F(TalkersTest, NamesKeepEveryCharacter) {
@@ -224,9 +247,9 @@ TEST_F(TalkersTest, NamesKeepEveryCharacter) {
 
     for (const auto& name : names) {
         SCOPED_TRACE(name.utf8);
-        EXPECT_EQ(talk(ONE, name.client, TALKING), "T U");
+        talk(ONE, name.client, TALKING);
         EXPECT_EQ(display.visibleTitle().text, name.shown);
-        EXPECT_TRUE(hasColour(display.visibleTitle(), WHITE));
+        EXPECT_TRUE(testsupport::hasColour(display.visibleTitle(), WHITE));
     }
     // Back through the list, newest first.
     for (int i = 3; i > 0; --i) {
@@ -235,100 +258,104 @@ TEST_F(TalkersTest, NamesKeepEveryCharacter) {
     }
 }
 
-// The log's title is not stored: the fallback is the screen before it.
-TEST_F(TalkersTest, FallbackOnTheMessageLogIsTheEarlierScreensTitle) {
-    for (ScreenId earlier : {screen::Help, screen::Menu}) {
-        const std::string stored = earlier == screen::Help ? "Help" : "Menu";
-        SCOPED_TRACE(stored);
-        p.ui.screen = earlier;
-        renderScreen(p);
-        p.ui.screen = screen::MessageLog;
-        p.ui.selector = 9;
-        renderScreen(p);
-        ASSERT_TRUE(showsTitle("Message Log", RED));
+// Every screen's own title, the log page's included, gives way to a talker,
+// and a drawing of the screen does not hide the talker again.
+TEST_F(TalkersTest, TitleFollowsTheModelOnEveryScreen) {
+    const struct {
+        ScreenId screen;
+        std::int32_t selector;
+        const char* title;
+    } cases[] = {
+        {screen::Help, 0, "Help"},
+        {screen::ChannelClientList, 0, "--"},
+        {screen::Menu, 0, "Menu"},
+        {screen::MoveChannels, 0, "Move (Page 1/1)"},
+        {screen::MessageLog, LOG_ENTRIES - 1, "Message Log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        startOver();
+        drawScreen(c.screen, c.selector);
+        EXPECT_TRUE(showsTitle(c.title, RED));
+        const std::u16string firstRow = display.visible(0).text;
 
-        EXPECT_EQ(talk(ONE, ANA, TALKING), "T U");
+        talk(ONE, ANA, TALKING);
         EXPECT_TRUE(showsTitle("Ana", WHITE));
-        EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
-        EXPECT_TRUE(showsTitle(stored, RED));
-        EXPECT_EQ(p.ui.screen, screen::MessageLog);
+        EXPECT_EQ(display.visible(0).text, firstRow);
+
+        drawScreen(c.screen, c.selector);
+        EXPECT_TRUE(showsTitle("Ana", WHITE));
+
+        talk(ONE, ANA, STOPPED);
+        EXPECT_TRUE(showsTitle(c.title, RED));
+        EXPECT_EQ(p.model.ui.screen, c.screen);
     }
 }
 
 // --- Connections that go away ---
 
-TEST_F(TalkersTest, DisconnectShowsTheTalkerOfAnotherConnection) {
-    talk(TWO, BO, TALKING);
-    talk(ONE, BEN, TALKING);
-    talk(ONE, ANA, TALKING);
-    ASSERT_TRUE(showsTitle("Ana", WHITE));
+// Nobody talks on a connection that is gone, shown or not; the talkers of the
+// others stay in the title, over the screen the disconnect brings.
+TEST_F(TalkersTest, DisconnectTakesItsTalkersAlong) {
+    const struct {
+        const char* name;
+        uint64 gone;
+        std::vector<Talker> talking;
+        const char* title;
+        Colour colour;
+    } cases[] = {
+        {"talkers on both", ONE, {{TWO, BO}, {ONE, BEN}, {ONE, ANA}}, "Bo", WHITE},
+        {"talkers only there", ONE, {{ONE, BEN}, {ONE, ANA}}, "Help", RED},
+        {"talkers only elsewhere", ONE, {{TWO, BO}}, "Bo", WHITE},
+        {"nobody talks", ONE, {}, "Help", RED},
+        // A tab in the background leaves the screen as it is.
+        {"the other tab", TWO, {{ONE, ANA}, {TWO, BO}}, "Ana", WHITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        clientstandin::reset();
+        useServer();
+        addOthers();
+        startOver();
+        for (const Talker& t : c.talking)
+            talk(t.handler, t.clientId, TALKING);
 
-    ASSERT_TRUE(clientstandin::setConnectionStatus(ONE, host::STATUS_DISCONNECTED));
-    const std::size_t from = mark();
-    connectStatusChanged(p, ONE, host::STATUS_DISCONNECTED);
+        disconnect(c.gone);
 
-    EXPECT_EQ(titlesWrittenSince(from), (std::vector<std::string>{"Help", "Bo"}));
-    EXPECT_EQ(display.calls().back().kind, CallKind::Update);
-    EXPECT_TRUE(showsTitle("Bo", WHITE));
-
-    // Had Ana or Ben stayed, the stop would show one of them.
-    EXPECT_EQ(talk(TWO, BO, STOPPED), "T U");
-    EXPECT_TRUE(showsTitle("Help", RED));
-}
-
-TEST_F(TalkersTest, DisconnectOfTheLastTalkersConnectionShowsTheStoredTitle) {
-    talk(ONE, BEN, TALKING);
-    talk(ONE, ANA, TALKING);
-
-    ASSERT_TRUE(clientstandin::setConnectionStatus(ONE, host::STATUS_DISCONNECTED));
-    const std::size_t from = mark();
-    connectStatusChanged(p, ONE, host::STATUS_DISCONNECTED);
-
-    EXPECT_EQ(titlesWrittenSince(from), (std::vector<std::string>{"Help", "Help"}));
-    EXPECT_EQ(display.calls().back().kind, CallKind::Update);
-    EXPECT_TRUE(showsTitle("Help", RED));
-
-    // Nobody is left from before: the last stop falls back at once.
-    talk(TWO, BO, TALKING);
-    EXPECT_EQ(talk(TWO, BO, STOPPED), "T U");
-    EXPECT_TRUE(showsTitle("Help", RED));
-}
-
-// Only the screen's own drawing, whoever talks elsewhere.
-TEST_F(TalkersTest, DisconnectWithoutTalkersThereDrawsOnlyTheScreen) {
-    for (bool otherTalks : {false, true}) {
-        SCOPED_TRACE(otherTalks ? "Bo talks on connection 2" : "nobody talks");
-        if (otherTalks)
-            talk(TWO, BO, TALKING);
-        const std::size_t from = mark();
-
-        connectStatusChanged(p, ONE, host::STATUS_DISCONNECTED);
-
-        EXPECT_EQ(trace(from), "T L0 L1 L2 L3 L4 L5 L6 L7 U");
+        EXPECT_TRUE(showsTitle(c.title, c.colour));
+        expectHelpRows();
+        EXPECT_FALSE(talkersOf(c.gone));
+        // Had a talker of the gone connection stayed, the last stop would show it.
+        for (const Talker& t : c.talking) {
+            if (t.handler != c.gone)
+                talk(t.handler, t.clientId, STOPPED);
+        }
         EXPECT_TRUE(showsTitle("Help", RED));
     }
-    EXPECT_EQ(talk(TWO, BO, STOPPED), "T U");
 }
 
 class StillConnectedTest : public TalkersTest, public ::testing::WithParamInterface<int> {};
 
-// Still on the server: the talkers stay, though the screen's title covers them.
+// Still on the server: the talkers stay, and the title keeps showing them over
+// the screen the status picks.
 TEST_P(StillConnectedTest, KeepsTheTalkersOfThatConnection) {
     const int status = GetParam();
-    const std::string screenTitle = status >= host::STATUS_CONNECTED ? "--" : "Help";
+    const bool listed = status >= host::STATUS_CONNECTED;
     talk(ONE, ANA, TALKING);
     talk(TWO, BO, TALKING);
     ASSERT_TRUE(clientstandin::setConnectionStatus(ONE, status));
-    const std::size_t from = mark();
 
     connectStatusChanged(p, ONE, status);
+    refreshDisplay(p);
 
-    EXPECT_EQ(titlesWrittenSince(from), std::vector<std::string>{screenTitle});
-    EXPECT_TRUE(showsTitle(screenTitle, RED));
-    EXPECT_EQ(talk(TWO, BO, STOPPED), "T U");
+    EXPECT_EQ(p.model.ui.screen, listed ? screen::ChannelClientList : screen::Help);
+    EXPECT_EQ(visibleText(0), listed ? "Lobby (4)" : HELP_LINES[0]);
+    EXPECT_TRUE(showsTitle("Bo", WHITE));
+    talk(TWO, BO, STOPPED);
     EXPECT_TRUE(showsTitle("Ana", WHITE));
-    EXPECT_EQ(talk(ONE, ANA, STOPPED), "T U");
-    EXPECT_TRUE(showsTitle(screenTitle, RED));
+    talk(ONE, ANA, STOPPED);
+    EXPECT_TRUE(showsTitle(listed ? "--" : "Help", RED));
 }
 
 INSTANTIATE_TEST_SUITE_P(Talkers, StillConnectedTest,

@@ -1,0 +1,96 @@
+// The presenter: a frame reaches the display as the lines that differ from the
+// last one pushed and exactly one update; a display that may have lost what it
+// showed gets everything.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/unit_fixture.h"
+#include "ui/frame.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using testsupport::hasColour;
+
+Frame numbered(const std::string& prefix) {
+    Frame frame;
+    frame.title = {prefix + " title", colour::titleRed};
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame.lines[line] = {prefix + " " + std::to_string(line), colour::listBlue};
+    return frame;
+}
+
+class FrameTest : public testsupport::UnitTest {
+  protected:
+    void expectVisible(const Frame& frame) {
+        EXPECT_EQ(visibleTitle(), frame.title.text);
+        EXPECT_TRUE(hasColour(display.visibleTitle(), frame.title.colour));
+        for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+            SCOPED_TRACE("line " + std::to_string(line));
+            EXPECT_EQ(visibleText(line), frame.lines[line].text);
+            EXPECT_TRUE(hasColour(display.visible(line), frame.lines[line].colour));
+        }
+    }
+};
+
+TEST_F(FrameTest, WritesOnlyWhatDiffersThenOneUpdate) {
+    const Frame before = numbered("a");
+    const struct {
+        const char* name;
+        bool valid;
+        void (*change)(Frame&);
+        const char* trace;
+    } cases[] = {
+        {"nothing differs", true, [](Frame&) {}, ""},
+        {"the title's text", true, [](Frame& f) { f.title.text = "b"; }, "T U"},
+        {"the title's colour", true, [](Frame& f) { f.title.colour = colour::white; }, "T U"},
+        {"a line's colour", true, [](Frame& f) { f.lines[3].colour = colour::white; }, "L3 U"},
+        {"two lines' texts", true,
+         [](Frame& f) {
+             f.lines[0].text = "";
+             f.lines[7].text = "b 7";
+         },
+         "L0 L7 U"},
+        {"all of it", true, [](Frame& f) { f = numbered("b"); }, "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+        // At start, or with the display seen again: whatever it shows now.
+        {"not valid, nothing differs", false, [](Frame&) {}, "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+        {"not valid, one line differs", false, [](Frame& f) { f.lines[5].text = "b"; },
+         "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.reset();
+        Presenter presenter;
+        ASSERT_TRUE(presentFrame(p.lcd, presenter, before));
+        presenter.valid = c.valid;
+        const std::uint64_t pushed = presenter.framesPushed;
+        Frame after = before;
+        c.change(after);
+        const std::size_t from = mark();
+
+        const bool wrote = presentFrame(p.lcd, presenter, after);
+
+        EXPECT_EQ(trace(from), c.trace);
+        EXPECT_EQ(wrote, std::string(c.trace) != "");
+        EXPECT_EQ(presenter.framesPushed, pushed + (wrote ? 1 : 0));
+        EXPECT_TRUE(presenter.valid);
+        EXPECT_TRUE(presenter.shown == after);
+        expectVisible(after);
+    }
+}
+
+// The first frame goes out whole, even one of blank lines.
+TEST_F(FrameTest, FirstFrameIsWrittenWhole) {
+    fillLines();
+    Presenter presenter;
+    const std::size_t from = mark();
+
+    EXPECT_TRUE(presentFrame(p.lcd, presenter, Frame{}));
+
+    EXPECT_EQ(trace(from), "T L0 L1 L2 L3 L4 L5 L6 L7 U");
+    EXPECT_EQ(presenter.framesPushed, 1u);
+    expectVisible(Frame{});
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The message overlay: where a message's header and lines land on each
+// screen, what of the screen stays above it, how its text is cut into lines,
+// and what of a long text is shown.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "messages/message_lines.h"
+#include "support/cut_cases.h"
+#include "support/expected_screens.h"
+#include "support/message_text.h"
+#include "support/screen_fixture.h"
+#include "ui/screens.h"
+#include "ui/text.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using testsupport::EARLIER_COLOUR;
+using testsupport::pieces;
+using testsupport::run;
+
+using Lines = std::array<std::string, 8>;
+
+const std::string SENDER = "Someone with a long nickname";
+const std::string SUFFIX = " - Private";
+// Longer than a text line: the header is written whole.
+const std::string HEADER = SENDER + SUFFIX;
+
+std::string earlier(int line) {
+    return "old " + std::to_string(line);
+}
+
+// "old <n>" on every line n, in a colour no screen writes, so a line the
+// overlay leaves alone can be told from one it writes.
+Frame earlierFrame() {
+    Frame frame;
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame.lines[line] = {earlier(line), EARLIER_COLOUR};
+    return frame;
+}
+
+// A line expected to hold its earlier text must have kept its earlier colour;
+// every other line holds the expected text in white.
+void expectFrame(const Frame& frame, const Lines& expected) {
+    for (int line = 0; line < lcd::LINE_COUNT; ++line) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        const std::string& text = expected[static_cast<std::size_t>(line)];
+        EXPECT_EQ(frame.lines[line].text, text);
+        EXPECT_EQ(frame.lines[line].colour, text == earlier(line) ? EARLIER_COLOUR : colour::white);
+    }
+}
+
+class OverlayTest : public testsupport::ScreenTest {};
+
+TEST(Overlay, MessageSitsAtTheBottomOfEveryScreenButTheLog) {
+    const struct {
+        std::size_t length;
+        int top;
+        Lines lines;
+    } cases[] = {
+        {0, 6, {"old 0", "old 1", "old 2", "old 3", "old 4", "old 5", HEADER, ""}},
+        {29, 6, {"old 0", "old 1", "old 2", "old 3", "old 4", "old 5", HEADER, run('a', 29)}},
+        {30, 5, {"old 0", "old 1", "old 2", "old 3", "old 4", HEADER, run('a', 29), "b"}},
+        {100, 3, {"old 0", "old 1", "old 2", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 13)}},
+        {203,
+         0,
+         {HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), run('f', 29),
+          run('g', 29)}},
+        // From eight lines on the header and the first lines fall above line 0.
+        {204,
+         -1,
+         {run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), run('f', 29), run('g', 29),
+          "h"}},
+        {300,
+         -1,
+         {run('d', 29), run('e', 29), run('f', 29), run('g', 29), run('h', 29), run('i', 29), run('j', 29),
+          run('k', 10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes");
+        const KeptText text = keepText(std::string_view(pieces(c.length)));
+        Frame frame = earlierFrame();
+
+        renderMessage(SENDER, text, SUFFIX, false, frame);
+
+        EXPECT_EQ(messageTop(text, false), c.top);
+        expectFrame(frame, c.lines);
+    }
+}
+
+// On the log the message belongs to the page: header on line 2, text from
+// line 3, every line below it blank, lines 0 and 1 the page's own.
+TEST(Overlay, OnTheLogTheMessageFollowsThePagesTopLines) {
+    const struct {
+        std::size_t length;
+        Lines lines;
+    } cases[] = {
+        {0, {"old 0", "old 1", HEADER, "", "", "", "", ""}},
+        {29, {"old 0", "old 1", HEADER, run('a', 29), "", "", "", ""}},
+        {30, {"old 0", "old 1", HEADER, run('a', 29), "b", "", "", ""}},
+        {100, {"old 0", "old 1", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 13), ""}},
+        {203,
+         {"old 0", "old 1", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes");
+        const KeptText text = keepText(std::string_view(pieces(c.length)));
+        Frame frame = earlierFrame();
+
+        renderMessage(SENDER, text, SUFFIX, true, frame);
+
+        EXPECT_EQ(messageTop(text, true), LOG_FIRST_LINE);
+        expectFrame(frame, c.lines);
+    }
+}
+
+// What lies above a message is the screen's: a shorter message that takes
+// the place of a taller one leaves none of the taller one's lines behind.
+TEST_F(OverlayTest, LinesAboveAMessageAreTheScreensOwn) {
+    ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 6, 5));
+    const Lines list = {
+        "Lobby (7)", "   Client 5", "   Client 6", "   Client 7", "   Client 8", "   Client 9", "", ""};
+    const Lines menu = {" > Channel Client List",
+                        "   Move Channels",
+                        "   View Messages",
+                        "   Mute microphone",
+                        "   Mute Speakers",
+                        "   Help",
+                        "",
+                        ""};
+    const struct {
+        const char* name;
+        ScreenId shown;
+        const Lines& rows;
+    } cases[] = {
+        {"Help", screen::Help, testsupport::HELP_LINES},
+        {"the list", screen::ChannelClientList, list},
+        {"the Menu", screen::Menu, menu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        drawScreen(c.shown);
+
+        arrive("Bob", pieces(87), " - Channel");
+        for (int line = 0; line < 4; ++line)
+            EXPECT_EQ(visibleText(line), c.rows[static_cast<std::size_t>(line)]) << "line " << line;
+        EXPECT_TRUE(shows(4, "Bob - Channel", colour::white));
+
+        arrive("Eve", "hi", " - Poke");
+        for (int line = 0; line < OVERLAY_HEADER_LINE; ++line)
+            EXPECT_EQ(visibleText(line), c.rows[static_cast<std::size_t>(line)]) << "line " << line;
+        EXPECT_TRUE(shows(6, "Eve - Poke", colour::white));
+        EXPECT_TRUE(shows(7, "hi", colour::white));
+    }
+}
+
+// Lines of at most 29 columns: as many lines as the cut gives, at the bottom,
+// with the list's header and blank rows above them.
+TEST_F(OverlayTest, TextIsCutIntoLinesOfAtMost29Columns) {
+    for (const testsupport::CutCase& c : testsupport::cutCases()) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        drawScreen(screen::ChannelClientList);
+
+        arrive("Ann", c.text, " - Channel");
+
+        const int k = static_cast<int>(c.lines.size());
+        const int header = LAST_LINE - k;
+        EXPECT_TRUE(shows(0, "Lobby (1)", colour::headerTeal));
+        for (int line = 1; line < header; ++line)
+            EXPECT_TRUE(shows(line, "", colour::white));
+        EXPECT_TRUE(shows(header, "Ann - Channel", colour::white));
+        for (int i = 0; i < k; ++i) {
+            EXPECT_EQ(display.visible(header + 1 + i).text, widenText(c.lines[static_cast<std::size_t>(i)]))
+                << "text line " << i;
+        }
+    }
+}
+
+// A text that ends one byte short of a full line: its last line holds just
+// the bytes that are left, whatever lies in memory after the text.
+TEST_F(OverlayTest, TextEndingOneByteShortOfAFullLineShowsItsLastLineWhole) {
+    const struct {
+        std::size_t length;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {28, {run('a', 28)}},
+        {57, {run('a', 29), run('b', 28)}},
+        {86, {run('a', 29), run('b', 29), run('c', 28)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes");
+        startOver();
+        drawScreen(screen::Help);
+        // More letters after the text's end, as a client's buffer may hold.
+        std::string buffer = pieces(c.length + 29);
+        buffer[c.length] = '\0';
+
+        messageArrived(p, "Ann", buffer.c_str(), " - Channel");
+        refreshDisplay(p);
+
+        ASSERT_NE(shownMessage(), nullptr);
+        EXPECT_EQ(testsupport::keptLines(shownMessage()->text), c.lines);
+        const int header = LAST_LINE - static_cast<int>(c.lines.size());
+        EXPECT_TRUE(
+            shows(header - 1, testsupport::HELP_LINES[static_cast<std::size_t>(header - 1)], colour::white));
+        EXPECT_TRUE(shows(header, "Ann - Channel", colour::white));
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_TRUE(shows(header + 1 + static_cast<int>(i), c.lines[i], colour::white));
+    }
+}
+
+// Of a long text the overlay shows the last eight lines, the header above the
+// display, in one frame whatever the text's size; the model knows how many
+// lines the whole text has. On the log page the same text shows its first.
+TEST_F(OverlayTest, LongTextShowsItsLastLines) {
+    const std::string cjk = "你好世界今天天气很好我们去公园散步吧";
+    constexpr std::size_t MIB = 1 << 20;
+    // 27 letters and a CJK character fill 29 columns.
+    std::string mixed;
+    for (std::size_t i = 0; i < 40'000; ++i)
+        mixed += std::string(27, static_cast<char>('a' + i % 26)) + testsupport::cycle(cjk, 3, i, 1);
+    const std::string huge = pieces(10'000'000);
+    const struct {
+        const char* name;
+        std::string text;
+        ScreenId shown;
+        std::size_t lines;
+        Lines bottom;
+    } cases[] = {
+        // 36157 whole lines and one of 23 bytes; pieces(MIB) byte 29i is letter i.
+        {"ascii, 1 MiB",
+         pieces(MIB),
+         screen::ChannelClientList,
+         36158,
+         {run('k', 29), run('l', 29), run('m', 29), run('n', 29), run('o', 29), run('p', 29), run('q', 29),
+          run('r', 23)}},
+        // 349525 characters, fourteen a line: 24966 whole lines and one of one.
+        {"cjk, 1 MiB",
+         testsupport::cycle(cjk, 3, 0, MIB / 3),
+         screen::ChannelClientList,
+         24967,
+         {testsupport::cycle(cjk, 3, 24959 * 14, 14), testsupport::cycle(cjk, 3, 24960 * 14, 14),
+          testsupport::cycle(cjk, 3, 24961 * 14, 14), testsupport::cycle(cjk, 3, 24962 * 14, 14),
+          testsupport::cycle(cjk, 3, 24963 * 14, 14), testsupport::cycle(cjk, 3, 24964 * 14, 14),
+          testsupport::cycle(cjk, 3, 24965 * 14, 14), testsupport::cycle(cjk, 3, 24966 * 14, 1)}},
+        {"mixed, 40000 lines",
+         mixed,
+         screen::Help,
+         40'000,
+         {mixed.substr(39'992 * 30, 30), mixed.substr(39'993 * 30, 30), mixed.substr(39'994 * 30, 30),
+          mixed.substr(39'995 * 30, 30), mixed.substr(39'996 * 30, 30), mixed.substr(39'997 * 30, 30),
+          mixed.substr(39'998 * 30, 30), mixed.substr(39'999 * 30, 30)}},
+        // 344827 whole lines and one of 17 bytes.
+        {"ascii, 10 MB",
+         huge,
+         screen::Menu,
+         344'828,
+         {huge.substr(huge.size() - 17 - 7 * 29, 29), huge.substr(huge.size() - 17 - 6 * 29, 29),
+          huge.substr(huge.size() - 17 - 5 * 29, 29), huge.substr(huge.size() - 17 - 4 * 29, 29),
+          huge.substr(huge.size() - 17 - 3 * 29, 29), huge.substr(huge.size() - 17 - 2 * 29, 29),
+          huge.substr(huge.size() - 17 - 29, 29), huge.substr(huge.size() - 17)}},
+        {"ascii, 10 MB on the log page",
+         huge,
+         screen::MessageLog,
+         344'828,
+         {"UP: Older \t DOWN: Newer", "Message: 10 / 10", "Big", huge.substr(0, 29), huge.substr(29, 29),
+          huge.substr(2 * 29, 29), huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        drawScreen(c.shown, c.shown == screen::MessageLog ? LOG_ENTRIES - 1 : 0);
+        const std::uint64_t pushed = p.presenter.framesPushed;
+
+        arrive("Big", c.text, "");
+
+        EXPECT_EQ(p.presenter.framesPushed, pushed + 1);
+        ASSERT_NE(shownMessage(), nullptr);
+        EXPECT_EQ(shownMessage()->text.lines, c.lines);
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            EXPECT_EQ(visibleText(line), c.bottom[static_cast<std::size_t>(line)]) << "line " << line;
+    }
+}
+
+}  // namespace
