@@ -228,9 +228,9 @@ TEST_F(FailedAllocationTest, EventsAndFramesSurviveEveryFailedAllocation) {
     connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
     renderChanges();
     EXPECT_EQ(visibleTitle(), "--");
-    EXPECT_EQ(visibleText(0), "A lobby with a long name for the heap (3)");
-    EXPECT_EQ(visibleText(1), "   Somebody with a long display name");
-    EXPECT_EQ(visibleText(2), "   Somebody else with a long display name");
+    EXPECT_EQ(visibleText(0), "A lobby with a long name\u2026 (3)");
+    EXPECT_EQ(visibleText(1), "   Somebody with a long disp\u2026");
+    EXPECT_EQ(visibleText(2), "   Somebody else with a long\u2026");
 }
 
 // A message is shown and logged whole or not at all.
@@ -445,8 +445,7 @@ TEST_F(BoundaryTest, AnExceptionFromTheDisplayAtShutdownStaysInShutdown) {
 // frame it came in; the thread carries on serving events and buttons.
 TEST_F(BoundaryTest, AnExceptionFromTheDisplayOnThePluginThreadEndsNothing) {
     ASSERT_EQ(start(), 0);
-    ASSERT_TRUE(
-        display.waitUntil([&] { return visibleText(0) == "A lobby with a long name for the heap (3)"; }));
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(0) == "A lobby with a long name\u2026 (3)"; }));
     const standin::CallKind kinds[] = {
         standin::CallKind::IsConnected, standin::CallKind::IsButtonPressed, standin::CallKind::SetTitle,
         standin::CallKind::SetText,     standin::CallKind::Update,
@@ -465,7 +464,7 @@ TEST_F(BoundaryTest, AnExceptionFromTheDisplayOnThePluginThreadEndsNothing) {
         plugin.onTalkStatusChangeEvent(HANDLER, 0, 0, talker);
         EXPECT_TRUE(servesEvents("after " + std::to_string(round)));
         EXPECT_EQ(utf8(display.visibleTitle().text), "--");
-        EXPECT_EQ(visibleText(0), "A lobby with a long name for the heap (3)");
+        EXPECT_EQ(visibleText(0), "A lobby with a long name\u2026 (3)");
         ++round;
     }
     ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));

@@ -520,10 +520,12 @@ struct Step {
     std::function<void(Plugin&)> run;
 };
 
-// One button pass in which exactly `button` is down.
+// A pass in which exactly `button` is down, then the pass that sees it up
+// again, so that the next press is a press.
 std::function<void(Plugin&)> passWith(const standin::Display& display, int button) {
     return [&display, button](Plugin& p) {
         display.press(button);
+        runButtonPass(p);
         runButtonPass(p);
     };
 }
@@ -724,8 +726,8 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
         for (std::size_t i = 0; i < full.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
             if (c.missing == CallKind::IsButtonPressed && full.steps[i].kind == Step::ButtonPass) {
-                // The pass still looks at the connection, and finds nothing to do.
-                EXPECT_EQ(life.steps[i].trace, "C");
+                // Each pass still looks at the connection, and finds nothing to do.
+                EXPECT_EQ(life.steps[i].trace, "C C");
                 EXPECT_TRUE(life.steps[i].members.empty());
                 continue;
             }

@@ -67,9 +67,9 @@ TEST_F(MessageFloodUnitTest, LongTextsKeepOnlyWhatTheDisplayCanShow) {
             << "entry " << entry;
         EXPECT_EQ(logEntryAt(p.model, entry).sender, senderName(100 - LOG_ENTRIES + entry));
     }
-    // The text's last line: the pieces before it are whole lines.
-    const std::size_t lastStart = (text.size() - 1) / MESSAGE_LINE_COLUMNS * MESSAGE_LINE_COLUMNS;
-    EXPECT_EQ(visibleText(LAST_LINE), text.substr(lastStart));
+    // The text's fifth line above the ellipsis: the pieces are whole lines.
+    EXPECT_EQ(visibleText(LAST_LINE - 1), text.substr(4 * MESSAGE_LINE_COLUMNS, MESSAGE_LINE_COLUMNS));
+    EXPECT_EQ(visibleText(LAST_LINE), "\u2026");
 }
 
 using testsupport::PluginTest;
@@ -103,18 +103,17 @@ TEST_F(MessageFloodTest, FloodWhileASlowClientIsAskedEndsWithTheNewestShownAndTh
     clientstandin::setCallLogging(false);
     clientstandin::setCallDelay(CALL_DELAY);
 
-    // Menu held draws the Menu on every pass, which keeps a one-line message
-    // on lines 6 and 7; the two Downs move to "View Messages" meanwhile.
-    const long long downBefore = display.queries(lcd::BUTTON_DOWN);
+    // Menu held draws the Menu once, which keeps a one-line message on lines
+    // 6 and 7; the two Downs move to "View Messages" meanwhile.
     display.setHeld(lcd::BUTTON_MENU, true);
-    display.press(lcd::BUTTON_DOWN, 2);
+    display.press(lcd::BUTTON_DOWN);
+    display.press(lcd::BUTTON_DOWN);
     int sent = 0;
     std::chrono::steady_clock::duration longest{};
     testsupport::runOnClientThread(
         [&] {
             for (;; ++sent) {
-                if (sent >= LEAST_MESSAGES && sent % 256 == 0 &&
-                    display.queries(lcd::BUTTON_DOWN) >= downBefore + 2)
+                if (sent >= LEAST_MESSAGES && sent % 256 == 0 && display.comingQueries(lcd::BUTTON_DOWN) == 0)
                     break;
                 const std::string sender = senderName(sent);
                 const std::string text = messageText(sent);

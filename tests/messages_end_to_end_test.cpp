@@ -230,9 +230,10 @@ TEST_F(MessagesTest, Utf8IsCutIntoLinesOfColumnsAndReachesTheDisplayAsItsCharact
     expectPage(8, page(u"Zoë - Private", whole));
 }
 
-// A text of any length shows its last eight lines below the screen and its
-// first five on its log page; a long sender's name is cut to 128 bytes.
-TEST_F(MessagesTest, LongTextShowsItsLastLinesAndItsLogPageItsFirst) {
+// A text of any length shows its first five lines and the ellipsis below
+// its header, and its first five on its log page; a long sender's name gives
+// way so that the tag stays.
+TEST_F(MessagesTest, LongTextShowsItsFirstLinesAndItsTag) {
     ASSERT_NO_FATAL_FAILURE(startOnHelp());
     // Line i of the text is 27 times letter i and one CJK character: 29 columns.
     const std::u16string cjk = u"你好世界今天天气很好我们去公园散步吧";
@@ -245,16 +246,13 @@ TEST_F(MessagesTest, LongTextShowsItsLastLinesAndItsLogPageItsFirst) {
         text16 += line(i);
     const std::string text = utf8(text16);
     const std::string sender = std::string(127, 's') + "é";
+    const std::u16string header = std::u16string(19, u's') + u"\u2026 - Server";
 
     sendText(sender.c_str(), text.c_str(), 3);
-    std::vector<std::u16string> last;
-    for (std::size_t i = lines - 8; i < lines; ++i)
-        last.push_back(line(i));
-    EXPECT_TRUE(waitForBottom(last));
+    EXPECT_TRUE(waitForBottom({header, line(0), line(1), line(2), line(3), line(4), u"\u2026"}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectPage(
-        10, page(wide(std::string(127, 's') + " - Server"), {line(0), line(1), line(2), line(3), line(4)}));
+    expectPage(10, page(header, {line(0), line(1), line(2), line(3), line(4)}));
 }
 
 // The eighth message is three lines long, so paging away from it in either

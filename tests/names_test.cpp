@@ -227,22 +227,31 @@ TEST_F(OwnMessagesTest, TheOwnIdAskedForOnceServesTheMessagesAfter) {
     EXPECT_TRUE(clientstandin::calls(host::getClientID).empty());
 }
 
-// More messages than can wait are shown unchecked rather than lost; those
-// that wait are told apart when the frame comes.
-TEST_F(OwnMessagesTest, MessagesBeyondTheWaitingRoomAreShownUnchecked) {
-    for (std::size_t i = 0; i < MESSAGES_WAITING; ++i)
-        chatMessageArrived(p, HANDLER, OWN, "Me", ("mine " + std::to_string(i)).c_str(), " - Channel");
-    chatMessageArrived(p, HANDLER, OWN, "Me", "unchecked", " - Channel");
-    EXPECT_EQ(shownText(), "unchecked");
+// Messages wait in the order they came, another's behind a waiting one too;
+// beyond the waiting room the oldest is shown unchecked rather than lost.
+TEST_F(OwnMessagesTest, MessagesWaitInOrderAndBeyondTheRoomTheOldestIsShownUnchecked) {
+    const std::string own = "mine";
+    chatMessageArrived(p, HANDLER, OTHER, "Ann", "first", " - Channel");
+    for (std::size_t i = 1; i < MESSAGES_WAITING; ++i)
+        chatMessageArrived(p, HANDLER, OWN, "Me", (own + " " + std::to_string(i)).c_str(), " - Channel");
+    EXPECT_EQ(p.model.message, nullptr);
+    chatMessageArrived(p, HANDLER, OWN, "Me", "one too many", " - Channel");
+    EXPECT_EQ(shownText(), "first");
 
     refreshDisplay(p);
 
-    EXPECT_EQ(shownText(), "unchecked");
+    EXPECT_EQ(shownText(), "first");
     EXPECT_EQ(p.model.waitingCount, 0u);
     int logged = 0;
     for (const LogEntryRef& entry : p.model.log)
         logged += entry != nullptr;
     EXPECT_EQ(logged, 1);
+
+    // Known now: the next own message is dropped at once, another's shown
+    // at once.
+    chatMessageArrived(p, HANDLER, OWN, "Me", "mine again", " - Channel");
+    chatMessageArrived(p, HANDLER, OTHER, "Ann", "second", " - Channel");
+    EXPECT_EQ(shownText(), "second");
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ using Lines = std::array<std::string, 8>;
 
 const std::string SENDER = "Someone with a long nickname";
 const std::string SUFFIX = " - Private";
-// Longer than a text line: the header is written whole.
-const std::string HEADER = SENDER + SUFFIX;
+// Longer than a row: the sender's name gives way so the suffix stays.
+const std::string HEADER = "Someone with a lon\u2026" + SUFFIX;
 
 std::string earlier(int line) {
     return "old " + std::to_string(line);
@@ -67,19 +67,19 @@ TEST(Overlay, MessageSitsAtTheBottomOfEveryScreenButTheLog) {
         {29, 6, {"old 0", "old 1", "old 2", "old 3", "old 4", "old 5", HEADER, run('a', 29)}},
         {30, 5, {"old 0", "old 1", "old 2", "old 3", "old 4", HEADER, run('a', 29), "b"}},
         {100, 3, {"old 0", "old 1", "old 2", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 13)}},
-        {203,
-         0,
-         {HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), run('f', 29),
-          run('g', 29)}},
-        // From eight lines on the header and the first lines fall above line 0.
-        {204,
-         -1,
-         {run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), run('f', 29), run('g', 29),
-          "h"}},
+        {174,
+         1,
+         {"old 0", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29),
+          run('f', 29)}},
+        // From seven lines on the overlay keeps its seven lines: the header
+        // stays on line 1, the text shows its first five lines and the
+        // ellipsis.
+        {175,
+         1,
+         {"old 0", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), "\u2026"}},
         {300,
-         -1,
-         {run('d', 29), run('e', 29), run('f', 29), run('g', 29), run('h', 29), run('i', 29), run('j', 29),
-          run('k', 10)}},
+         1,
+         {"old 0", HEADER, run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), "\u2026"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes");
@@ -216,10 +216,10 @@ TEST_F(OverlayTest, TextEndingOneByteShortOfAFullLineShowsItsLastLineWhole) {
     }
 }
 
-// Of a long text the overlay shows the last eight lines, the header above the
-// display, in one frame whatever the text's size; the model knows how many
-// lines the whole text has. On the log page the same text shows its first.
-TEST_F(OverlayTest, LongTextShowsItsLastLines) {
+// A text of any length shows its first five lines below its header and the
+// ellipsis on the line after them, however many lines it has; the log page
+// shows its first five lines. Line 0 stays the screen's.
+TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
     const std::string cjk = "你好世界今天天气很好我们去公园散步吧";
     constexpr std::size_t MIB = 1 << 20;
     // 27 letters and a CJK character fill 29 columns.
@@ -227,51 +227,48 @@ TEST_F(OverlayTest, LongTextShowsItsLastLines) {
     for (std::size_t i = 0; i < 40'000; ++i)
         mixed += std::string(27, static_cast<char>('a' + i % 26)) + testsupport::cycle(cjk, 3, i, 1);
     const std::string huge = pieces(10'000'000);
+    const std::string ellipsis = "\u2026";
     const struct {
         const char* name;
         std::string text;
         ScreenId shown;
         std::size_t lines;
-        Lines bottom;
+        // Lines 1 to 7.
+        std::array<std::string, 7> below;
     } cases[] = {
         // 36157 whole lines and one of 23 bytes; pieces(MIB) byte 29i is letter i.
         {"ascii, 1 MiB",
          pieces(MIB),
          screen::ChannelClientList,
          36158,
-         {run('k', 29), run('l', 29), run('m', 29), run('n', 29), run('o', 29), run('p', 29), run('q', 29),
-          run('r', 23)}},
+         {"Big", run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), ellipsis}},
         // 349525 characters, fourteen a line: 24966 whole lines and one of one.
         {"cjk, 1 MiB",
          testsupport::cycle(cjk, 3, 0, MIB / 3),
          screen::ChannelClientList,
          24967,
-         {testsupport::cycle(cjk, 3, 24959 * 14, 14), testsupport::cycle(cjk, 3, 24960 * 14, 14),
-          testsupport::cycle(cjk, 3, 24961 * 14, 14), testsupport::cycle(cjk, 3, 24962 * 14, 14),
-          testsupport::cycle(cjk, 3, 24963 * 14, 14), testsupport::cycle(cjk, 3, 24964 * 14, 14),
-          testsupport::cycle(cjk, 3, 24965 * 14, 14), testsupport::cycle(cjk, 3, 24966 * 14, 1)}},
+         {"Big", testsupport::cycle(cjk, 3, 0, 14), testsupport::cycle(cjk, 3, 14, 14),
+          testsupport::cycle(cjk, 3, 2 * 14, 14), testsupport::cycle(cjk, 3, 3 * 14, 14),
+          testsupport::cycle(cjk, 3, 4 * 14, 14), ellipsis}},
         {"mixed, 40000 lines",
          mixed,
          screen::Help,
          40'000,
-         {mixed.substr(39'992 * 30, 30), mixed.substr(39'993 * 30, 30), mixed.substr(39'994 * 30, 30),
-          mixed.substr(39'995 * 30, 30), mixed.substr(39'996 * 30, 30), mixed.substr(39'997 * 30, 30),
-          mixed.substr(39'998 * 30, 30), mixed.substr(39'999 * 30, 30)}},
+         {"Big", mixed.substr(0, 30), mixed.substr(30, 30), mixed.substr(2 * 30, 30),
+          mixed.substr(3 * 30, 30), mixed.substr(4 * 30, 30), ellipsis}},
         // 344827 whole lines and one of 17 bytes.
         {"ascii, 10 MB",
          huge,
          screen::Menu,
          344'828,
-         {huge.substr(huge.size() - 17 - 7 * 29, 29), huge.substr(huge.size() - 17 - 6 * 29, 29),
-          huge.substr(huge.size() - 17 - 5 * 29, 29), huge.substr(huge.size() - 17 - 4 * 29, 29),
-          huge.substr(huge.size() - 17 - 3 * 29, 29), huge.substr(huge.size() - 17 - 2 * 29, 29),
-          huge.substr(huge.size() - 17 - 29, 29), huge.substr(huge.size() - 17)}},
+         {"Big", huge.substr(0, 29), huge.substr(29, 29), huge.substr(2 * 29, 29), huge.substr(3 * 29, 29),
+          huge.substr(4 * 29, 29), ellipsis}},
         {"ascii, 10 MB on the log page",
          huge,
          screen::MessageLog,
          344'828,
-         {"UP: Older \t DOWN: Newer", "Message: 10 / 10", "Big", huge.substr(0, 29), huge.substr(29, 29),
-          huge.substr(2 * 29, 29), huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
+         {"Message: 10 / 10", "Big", huge.substr(0, 29), huge.substr(29, 29), huge.substr(2 * 29, 29),
+          huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,8 +281,8 @@ TEST_F(OverlayTest, LongTextShowsItsLastLines) {
         EXPECT_EQ(p.presenter.framesPushed, pushed + 1);
         ASSERT_NE(shownMessage(), nullptr);
         EXPECT_EQ(shownMessage()->text.lines, c.lines);
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            EXPECT_EQ(visibleText(line), c.bottom[static_cast<std::size_t>(line)]) << "line " << line;
+        for (int line = 1; line < lcd::LINE_COUNT; ++line)
+            EXPECT_EQ(visibleText(line), c.below[static_cast<std::size_t>(line - 1)]) << "line " << line;
     }
 }
 

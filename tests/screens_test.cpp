@@ -3,6 +3,8 @@
 // a frame is a function of its snapshot and the client's answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -163,9 +165,11 @@ TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
 }
 
 // A screen drawn over a message ends it when its rows reach the message's
-// lines (Help and the log page 8, the Menu 6, Move Channels its rows, the
-// list its header alone); the list drawn next then has the display to itself.
-// A screen whose rows stay above leaves the message whole below the list.
+// lines (Help and the log page 8, the Menu 6, Move Channels its rows); the
+// list drawn next then has the display to itself. A screen whose rows stay
+// above leaves the message below the list; the list's header alone never
+// reaches a message, which takes seven lines at most (a longer text shows
+// its first five and the ellipsis).
 TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
     const struct {
         const char* name;
@@ -182,8 +186,8 @@ TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
         {"six channels over two lines", screen::MoveChannels, 5, 2, true},
         {"a full page over one line", screen::MoveChannels, 10, 1, true},
         {"the list above six lines", screen::ChannelClientList, 0, 6, false},
-        {"the list's header over seven lines", screen::ChannelClientList, 0, 7, true},
-        {"the list's header over nine lines", screen::ChannelClientList, 0, 9, true},
+        {"the list's header above seven lines", screen::ChannelClientList, 0, 7, false},
+        {"the list's header above nine lines", screen::ChannelClientList, 0, 9, false},
         // There the message belongs to the page, from line 2 down.
         {"the log page over one line", screen::MessageLog, 0, 1, true},
     };
@@ -205,13 +209,16 @@ TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
         EXPECT_EQ(shownMessage() == nullptr, c.ends);
         drawScreen(screen::ChannelClientList);
 
-        const int header = LAST_LINE - c.messageLines;
+        const bool cut = c.messageLines > OVERLAY_TEXT_LINES;
+        const int header = LAST_LINE - std::min(c.messageLines, OVERLAY_TEXT_LINES);
         EXPECT_TRUE(shows(0, "Lobby (1)", colour::headerTeal));
         for (int line = 1; line < lcd::LINE_COUNT; ++line) {
             if (c.ends || line < header)
                 EXPECT_TRUE(shows(line, "", colour::white));
             else if (line == header)
                 EXPECT_TRUE(shows(line, "Zed - Private", colour::white));
+            else if (line == LAST_LINE && cut)
+                EXPECT_TRUE(shows(line, "\u2026", colour::white));
             else if (line == LAST_LINE)
                 EXPECT_TRUE(shows(line, "e", colour::white));
             else

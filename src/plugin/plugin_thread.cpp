@@ -144,6 +144,9 @@ bool stopPluginThread(Plugin& p) {
 }
 
 void pollButtons(Plugin& p) {
+    // What an earlier session's looks saw says nothing of the buttons now; a
+    // button already down at the first look counts as pressed then.
+    p.presses = PressTable{};
     while (p.running) {
         try {
             if (!pauseRendering(p, PASS_PAUSE))

@@ -22,16 +22,45 @@ void tellThread(PluginState& p) noexcept {
     wakeIfSleeping(p);
 }
 
+// Under the model's lock: the message is shown now unless it must wait for
+// the own ID or messages wait before it (they are shown in the order they
+// came). Beyond the waiting room the oldest waiting is shown unchecked, which
+// keeps the order: it is newer than all that is shown. What the showing
+// replaces is handed back, to be released after the lock.
+void arrive(Model& m, WaitingMessage message, bool mustWait, MessageRef& replaced, LogEntryRef& dropped,
+            WaitingMessage& unchecked) {
+    message.sequence = ++m.clock;
+    if (!mustWait && m.waitingCount == 0) {
+        showInModel(m, std::move(message.shown), std::move(message.entry), message.sequence, replaced,
+                    dropped);
+        return;
+    }
+    if (m.waitingCount == m.waiting.size()) {
+        unchecked = std::move(m.waiting[0]);
+        std::move(m.waiting.begin() + 1, m.waiting.end(), m.waiting.begin());
+        --m.waitingCount;
+        showInModel(m, std::move(unchecked.shown), std::move(unchecked.entry), unchecked.sequence, replaced,
+                    dropped);
+    }
+    message.checked = !mustWait;
+    m.waiting[m.waitingCount++] = std::move(message);
+    m.pendingChoices = true;
+}
+
 void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
     assert(p.modelLock.notHeld());
     // Released after the lock, so no export frees memory while holding it.
     MessageRef replaced;
     LogEntryRef dropped;
+    WaitingMessage unchecked;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         if (!p.model.accepting)
             return;
-        showInModel(p.model, std::move(shown), std::move(entry), ++p.model.clock, replaced, dropped);
+        WaitingMessage message;
+        message.shown = std::move(shown);
+        message.entry = std::move(entry);
+        arrive(p.model, std::move(message), false, replaced, dropped, unchecked);
         changedByEvent(p.model);
     }
     tellThread(p);
@@ -176,15 +205,19 @@ void messageArrived(PluginState& p, const char* sender, const char* text, const 
 }
 
 // The user's own message is dropped where the own ID is known; elsewhere it
-// waits for the plugin thread to ask (ui/own_messages.cpp).
+// waits for the plugin thread to ask (ui/own_messages.cpp), and while one
+// waits every later message waits behind it, so that messages are shown and
+// logged in the order they came.
 void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char* sender, const char* text,
                         const char* suffix) noexcept {
     try {
         MessageRef shown;
         LogEntryRef entry;
         makeMessage(sender, text, suffix, shown, entry);
+        // Released after the lock.
         MessageRef replaced;
         LogEntryRef dropped;
+        WaitingMessage unchecked;
         {
             std::lock_guard<ModelLock> hold(p.modelLock);
             Model& m = p.model;
@@ -194,13 +227,12 @@ void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char
             const anyID own = record ? record->ownClientId : 0;
             if (own != 0 && own == fromId)
                 return;
-            const std::uint64_t sequence = ++m.clock;
-            if (own == 0 && m.waitingCount < m.waiting.size()) {
-                m.waiting[m.waitingCount++] = {handler, fromId, sequence, std::move(shown), std::move(entry)};
-                m.pendingChoices = true;
-            } else {
-                showInModel(m, std::move(shown), std::move(entry), sequence, replaced, dropped);
-            }
+            WaitingMessage message;
+            message.handler = handler;
+            message.fromId = fromId;
+            message.shown = std::move(shown);
+            message.entry = std::move(entry);
+            arrive(m, std::move(message), own == 0, replaced, dropped, unchecked);
             changedByEvent(m);
         }
         tellThread(p);

@@ -64,18 +64,21 @@ constexpr std::size_t CONNECTIONS_KEPT = 64;
 // A chat message from a connection whose own client ID is not yet known: the
 // client reports what the user sends as any other message, and only the
 // plugin thread may ask the client who the user is. It waits here until the
-// thread's next frame has asked (ui/own_messages.cpp).
+// thread's next frame has asked (ui/own_messages.cpp); the messages after it
+// wait behind it, to be shown in order.
 struct WaitingMessage {
     uint64 handler = 0;
     anyID fromId = 0;
     // When it came, on the model's clock.
     std::uint64_t sequence = 0;
+    // Known on arrival to be another's: it waits only for its turn.
+    bool checked = false;
     MessageRef shown;
     LogEntryRef entry;
 };
 // A message waits from its connection's first event until the next frame,
 // a few milliseconds: more than this many come only from a client that
-// floods, and those are shown unchecked rather than lost.
+// floods, and then the oldest is shown unchecked rather than lost.
 constexpr std::size_t MESSAGES_WAITING = 8;
 
 struct Model {

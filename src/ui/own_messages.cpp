@@ -26,7 +26,11 @@ void releaseWaitingMessages(PluginState& p) {
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         const Model& m = p.model;
+        if (m.waitingCount == 0)
+            return;
         for (std::size_t i = 0; i < m.waitingCount; ++i) {
+            if (m.waiting[i].checked)
+                continue;
             bool known = false;
             for (std::size_t j = 0; j < count; ++j)
                 known = known || asked[j].handler == m.waiting[i].handler;
@@ -36,8 +40,6 @@ void releaseWaitingMessages(PluginState& p) {
             asked[count++] = {m.waiting[i].handler, 0, record ? record->epoch : 0};
         }
     }
-    if (count == 0)
-        return;
     for (std::size_t j = 0; j < count; ++j) {
         if (host::clientID(p.host, asked[j].handler, &asked[j].own) != host::ERROR_OK)
             asked[j].own = 0;
@@ -48,27 +50,30 @@ void releaseWaitingMessages(PluginState& p) {
     LogEntryRef dropped[MESSAGES_WAITING];
     std::lock_guard<ModelLock> hold(p.modelLock);
     Model& m = p.model;
-    std::size_t kept = 0;
+    // In order, up to the first of a connection not asked about (it came
+    // after the connections were taken): it and those behind it wait for
+    // the next frame.
+    std::size_t done = 0;
     std::size_t shown = 0;
-    for (std::size_t i = 0; i < m.waitingCount; ++i) {
-        WaitingMessage& message = m.waiting[i];
+    for (; done < m.waitingCount; ++done) {
+        WaitingMessage& message = m.waiting[done];
         const Asked* answer = nullptr;
         for (std::size_t j = 0; j < count; ++j) {
             if (asked[j].handler == message.handler)
                 answer = &asked[j];
         }
-        // Came in after the connections were taken: the next frame asks.
-        if (!answer) {
-            m.waiting[kept++] = std::move(message);
-            continue;
-        }
-        if (answer->own == 0 || answer->own != message.fromId) {
+        if (!message.checked && !answer)
+            break;
+        if (message.checked || answer->own == 0 || answer->own != message.fromId) {
             showInModel(m, std::move(message.shown), std::move(message.entry), message.sequence,
                         replaced[shown], dropped[shown]);
             ++shown;
         }
-        released[i] = std::move(message);
+        released[done] = std::move(message);
     }
+    std::move(m.waiting.begin() + static_cast<std::ptrdiff_t>(done),
+              m.waiting.begin() + static_cast<std::ptrdiff_t>(m.waitingCount), m.waiting.begin());
+    const std::size_t kept = m.waitingCount - done;
     m.waitingCount = kept;
     for (std::size_t j = 0; j < count; ++j) {
         if (asked[j].own == 0)
