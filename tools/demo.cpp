@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,9 @@ const char* const STEP_HELP =
     "  status:N     the client reports connection status N (0-4)\n"
     "  press:NAME   press a display button: ok left right cancel menu up down\n"
     "               (a move the plugin asks for is made and reported back)\n"
+    "  hold:NAME:MS hold a display button down for MS milliseconds\n"
+    "  mutemic      you mute (or unmute) your microphone in the client\n"
+    "  mutespeakers you mute (or unmute) your speakers in the client\n"
     "  tab:N        switch to server tab N (1 or 2)\n"
     "  join:NAME    a new client NAME joins your channel\n"
     "  leave:NAME   client NAME leaves the server\n"
@@ -33,8 +37,9 @@ const char* const STEP_HELP =
     "               client NAME sends MESSAGE to you alone\n"
     "  poke:NAME:MESSAGE\n"
     "               client NAME pokes you with MESSAGE\n"
-    "               (all but status, press and tab need a connection, status\n"
-    "               1-4, and NAME on the server; MESSAGE may hold colons)\n";
+    "               (all but status, press, hold and tab need a connection, status\n"
+    "               1-4, and NAME on the server; MESSAGE may hold colons, its\n"
+    "               BBCode shows as the client shows it, and \\n starts a new line)\n";
 
 namespace {
 
@@ -60,12 +65,14 @@ struct SeedServer {
 };
 
 // The first tab: Lobby comes first and holds the user, as on a server one has
-// just joined; eleven channels make two pages of Move Channels. The second
-// tab is smaller, with the user further down, and names in other scripts.
+// just joined; eleven channels make two pages of Move Channels, and Mia's
+// name ends in an emoji sequence (woman, zero-width joiner, rocket). The
+// second tab is smaller, with the user further down, and names in other
+// scripts.
 const SeedServer SERVERS[] = {
     {"Lounge",
      {
-         {"Lobby", {"You", "Zoë", "Marek", "Aiko"}},
+         {"Lobby", {"You", "Zoë", "Marek", "Aiko", "Mia \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80"}},
          {"Gaming", {"Jonas", "Priya", "Kenji", "Lea", "Ömer", "Dario", "Sven"}},
          {"Music", {"Sam"}},
          {"Study Room", {}},
@@ -277,13 +284,23 @@ Result talk(Demo& demo, Server& server, const std::string& name, int status) {
                               [&] { demo.plugin->onTalkStatusChangeEvent(server.handler, status, 0, *id); }));
 }
 
-// The step's value is NAME:MESSAGE; the message runs to the end, colons and all.
+// The step's value is NAME:MESSAGE; the message runs to the end, colons and
+// all, and a typed \n in it is a line break, which a command line cannot hold
+// as easily.
 bool splitMessage(const std::string& value, std::string& name, std::string& message) {
     const std::size_t colon = value.find(':');
     if (colon == 0 || colon == std::string::npos)
         return false;
     name = value.substr(0, colon);
-    message = value.substr(colon + 1);
+    message.clear();
+    for (std::size_t i = colon + 1; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+            message += '\n';
+            ++i;
+        } else {
+            message += value[i];
+        }
+    }
     return true;
 }
 
@@ -311,15 +328,28 @@ Result poke(Demo& demo, Server& server, const std::string& name, const std::stri
     }));
 }
 
-// The pass that sees a press has finished once the next pass reads its first
-// button.
-bool press(const standin::Display& display, int mask) {
-    display.press(mask);
-    const long long before = display.queries(mask);
-    if (!display.waitUntil([&] { return display.queries(mask) > before; }, ANSWER_TIMEOUT))
+// A press is seen down by one look and up by the next; the look after that
+// begins once the press's actions are over.
+bool press(const standin::Display& display, int mask, int looks = 1) {
+    display.press(mask, looks);
+    const auto timeout = ANSWER_TIMEOUT + looks * std::chrono::milliseconds(30);
+    if (!display.waitUntil([&] { return display.comingQueries(mask) == 0; }, timeout))
         return false;
     const long long ok = display.queries(lcd::BUTTON_OK);
     return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }, ANSWER_TIMEOUT);
+}
+
+// The client's own mute switches: flipped in the client, which tells the
+// plugin.
+Result muteFromClient(Demo& demo, Server& server, std::size_t flag) {
+    const int muted = clientstandin::selfVariable(server.handler, flag).value_or(0);
+    bool known = false;
+    const bool served = sendEvent(*demo.display, [&] {
+        known = clientstandin::muteFromClient(*demo.plugin, server.handler, flag, muted == 0 ? 1 : 0);
+    });
+    if (!known)
+        return refused("the client has no such switch");
+    return answered(served);
 }
 
 const std::map<std::string, int> BUTTONS = {
@@ -331,9 +361,9 @@ const std::map<std::string, int> BUTTONS = {
 // The stand-in makes a move at once when asked, on the tab the plugin names;
 // the client then reports it with a move event, which the plugin follows as
 // any other.
-Result pressAndReportMove(Demo& demo, Server& server, int mask) {
+Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
     const std::optional<uint64> from = clientstandin::channelOfClient(server.handler, OWN_ID);
-    if (!press(*demo.display, mask))
+    if (!press(*demo.display, mask, looks))
         return Result{Outcome::NoAnswer, ""};
     const std::optional<uint64> to = clientstandin::channelOfClient(server.handler, OWN_ID);
     if (!to || to == from)
@@ -391,6 +421,10 @@ std::vector<std::string> channelMates(Demo& demo) {
 }
 
 Result runStep(Demo& demo, const std::string& step) {
+    if (step == "mutemic")
+        return muteFromClient(demo, currentServer(demo), host::CLIENT_INPUT_MUTED);
+    if (step == "mutespeakers")
+        return muteFromClient(demo, currentServer(demo), host::CLIENT_OUTPUT_MUTED);
     const std::size_t colon = step.find(':');
     if (colon == std::string::npos || colon + 1 == step.size())
         return Result{Outcome::Unknown, ""};
@@ -404,6 +438,16 @@ Result runStep(Demo& demo, const std::string& step) {
         if (button == BUTTONS.end())
             return Result{Outcome::Unknown, ""};
         return pressAndReportMove(demo, server, button->second);
+    }
+    if (kind == "hold") {
+        const std::size_t second = value.find(':');
+        auto button = BUTTONS.find(value.substr(0, second));
+        const int ms = second == std::string::npos ? 0 : std::atoi(value.c_str() + second + 1);
+        if (button == BUTTONS.end() || ms <= 0)
+            return Result{Outcome::Unknown, ""};
+        // As the plugin looks at the buttons: every 30 ms.
+        const int looks = std::max(1, (ms + 29) / 30);
+        return pressAndReportMove(demo, server, button->second, looks);
     }
     if (kind == "tab")
         return switchTab(demo, value);
