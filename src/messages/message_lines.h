@@ -3,9 +3,10 @@
 // hidden, its line breaks starting new lines, a tab as a space and other
 // control characters not at all. What is shown is cut into lines of at most
 // MESSAGE_LINE_COLUMNS columns, never inside what a reader sees as one
-// character (messages/graphemes.h); only the first and the last lines of it
-// are ever drawn, so only those are kept, and what is held for a message does
-// not grow with its length or its markup.
+// character (messages/graphemes.h); only its first lines are ever drawn, so
+// only those are kept (and its last two, which the cut needs), and what is
+// held for a message does not grow with its length or its
+// markup.
 #pragma once
 
 #include <array>
@@ -16,10 +17,14 @@
 #include <string_view>
 
 constexpr std::size_t MESSAGE_LINE_COLUMNS = 29;
-// The Message Log page shows a text's first five lines, the overlay at most
-// its last eight (ui/overlay.cpp checks both against the line layout).
+// The Message Log page shows a text's first five lines, the overlay its
+// first six when it has no more, else its first five and the ellipsis
+// (ui/overlay.cpp checks both against the line layout). The cut keeps the
+// last two lines besides: a cluster that outgrows the last line moves from
+// the line before it.
 constexpr std::size_t KEPT_FIRST_LINES = 5;
-constexpr std::size_t KEPT_LAST_LINES = 8;
+constexpr std::size_t KEPT_LAST_LINES = 2;
+static_assert(KEPT_LAST_LINES >= 2, "a cluster moves from the line before the last");
 // A display line holds at most this many bytes, so that what a message keeps
 // stays within 2 KiB whatever its characters: a line of joined emoji ends
 // early when the next one would not fit. Of a cluster longer than
