@@ -451,8 +451,9 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
     ASSERT_TRUE(clientstandin::addClients(1, LOUNGE, POOL_SIZE, POOL));
     clientstandin::setLockingMode(true);
     clientstandin::setCallDelay(20us);
-    // Up on the list redraws it on every pass, so the plugin thread keeps
-    // calling into the client between the deliveries.
+    // Up held on the list is looked at on every pass, and the moves redraw
+    // the list shown, so the plugin thread keeps calling into the client
+    // between the deliveries.
     display.setHeld(lcd::BUTTON_UP, true);
     const long long upBefore = display.queries(lcd::BUTTON_UP);
     long long heldPasses = 0;
@@ -461,8 +462,8 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
     runOnClientThread(
         [&] {
             const auto deadline = std::chrono::steady_clock::now() + 30s;
-            // Until three held passes have drawn during the burst, so that the
-            // drawing and the deliveries overlap.
+            // Until three passes have seen the button held during the burst,
+            // so that the drawing and the deliveries overlap.
             for (int i = 0; display.queries(lcd::BUTTON_UP) < upBefore + 3; ++i) {
                 if (std::chrono::steady_clock::now() > deadline)
                     break;
@@ -498,7 +499,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
         },
         60s);
 
-    EXPECT_GE(heldPasses, 3) << "the burst ended before the held button drew three times";
+    EXPECT_GE(heldPasses, 3) << "the burst ended before three passes saw the held button";
     ASSERT_TRUE(released) << "no button pass followed the release";
     EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (5)", {"Anna", "Ben", "Client 104", "Client 105"})));
 }

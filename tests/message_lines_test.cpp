@@ -328,13 +328,14 @@ std::string cjkLine(std::size_t i) {
     return cycle(CJK, 3, i, 14);
 }
 
-// The queue keeps the first five and the last eight lines, whole lines, and
-// nothing else; a text of up to thirteen lines whole. A log entry keeps the
+// The queue keeps the first five and the last two lines, whole lines, and
+// nothing else; a text of up to seven lines whole. A log entry keeps the
 // first five.
-TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastEightLines) {
+TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastTwoLines) {
     constexpr std::size_t MIB = 1 << 20;
     const LongText cases[] = {
-        {"ascii, 13 lines", asciiLine, 13, ""},
+        {"ascii, 7 lines", asciiLine, 7, ""},
+        {"ascii, 8 lines", asciiLine, 7, "h"},
         {"ascii, 14 lines", asciiLine, 13, "n"},
         // pieces(MIB): 36157 whole lines and 23 bytes.
         {"ascii, 1 MiB", asciiLine, MIB / 29, std::string(MIB % 29, static_cast<char>('a' + MIB / 29 % 26))},
@@ -376,7 +377,7 @@ TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastEightLines) {
     }
 }
 
-// The longest kept text: thirteen lines of 29 narrow four-byte characters.
+// The longest kept text: seven lines of 29 narrow four-byte characters.
 TEST(MessageLines, KeptBytesAreBoundedWhateverTheCharacters) {
     const std::string bold = "\xF0\x9D\x90\x80";  // U+1D400, narrow
     const std::string text = cycle(bold, 4, 0, 29 * 100);
