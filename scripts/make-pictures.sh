@@ -60,7 +60,7 @@ picture move-channels --status 4 press:right press:down press:down
 picture menu --status 4 press:menu
 picture message-log --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
     press:menu press:down press:down press:ok
-picture talker --status 4 talk:Aiko "talk:Mia 👩‍🚀"
+picture talker --status 4 talk:Aiko "talk:Ava 👩‍🚀"
 picture chat-markup --status 4 "text:Marek:Raid at [b]nine[/b], plan: [URL]https://raid.example/plan[/URL]"
 picture multi-line-message --status 4 'private:Zoë:Count me in!\nBringing snacks\nand a spare headset'
 picture microphone-muted --status 4 mutemic

@@ -65,14 +65,14 @@ struct SeedServer {
 };
 
 // The first tab: Lobby comes first and holds the user, as on a server one has
-// just joined; eleven channels make two pages of Move Channels, and Mia's
+// just joined; eleven channels make two pages of Move Channels, and Ava's
 // name ends in an emoji sequence (woman, zero-width joiner, rocket). The
 // second tab is smaller, with the user further down, and names in other
 // scripts.
 const SeedServer SERVERS[] = {
     {"Lounge",
      {
-         {"Lobby", {"You", "Zoë", "Marek", "Aiko", "Mia \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80"}},
+         {"Lobby", {"You", "Zoë", "Marek", "Aiko", "Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80"}},
          {"Gaming", {"Jonas", "Priya", "Kenji", "Lea", "Ömer", "Dario", "Sven"}},
          {"Music", {"Sam"}},
          {"Study Room", {}},

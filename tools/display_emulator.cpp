@@ -23,7 +23,7 @@ const char USAGE_HEAD[] =
     "  stand-in display, and prints the display after start-up and after each step.\n"
     "  The client has two server tabs. Tab 1, Lounge, is at connection status N\n"
     "  (default 0: disconnected; 4 with --live): eleven channels (two pages of Move\n"
-    "  Channels), you (\"You\") in Lobby with Zoë, Marek, Aiko and Mia 👩‍🚀. Tab 2, Night Owls,\n"
+    "  Channels), you (\"You\") in Lobby with Zoë, Marek, Aiko and Ava 👩‍🚀. Tab 2, Night Owls,\n"
     "  is connected: four channels, you in Guild Hall with Хельга, 美咲 and Oskar.\n"
     "  Tab 1 is the current one.\n"
     "  With neither steps nor --status nor --live it runs a short tour instead: a\n"
@@ -44,9 +44,9 @@ const char USAGE_EXAMPLE[] =
 // title, a message and the Message Log without knowing the steps.
 constexpr int TOUR_STATUS = host::STATUS_ESTABLISHED;
 const std::vector<std::string> TOUR = {
-    "talk:Mia \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
+    "talk:Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
     "text:Marek:Raid at [b]nine[/b], plan: [URL]https://raid.example/plan[/URL]",
-    "quiet:Mia \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
+    "quiet:Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
     "press:ok",
     "private:Zoë:Count me in!\\nBringing snacks\\nand a spare headset",
     "press:menu",

@@ -28,6 +28,8 @@ const char* const KEYS_USAGE =
     "    c  a channel message    p  a private message    k  a poke\n"
     "    j  someone joins your channel    l  the last one in it leaves\n"
     "    d  disconnect, and again to reconnect\n"
+    "    u  mute your microphone in the client, and again to unmute it\n"
+    "    o  mute your speakers in the client, and again to unmute them\n"
     "    Tab  the next server tab    1, 2  server tab 1 or 2\n"
     "    q  quit (the plugin shuts down)\n";
 
@@ -42,7 +44,8 @@ constexpr int POLL_MS = 100;
 const char* const KEY_LINES[] = {
     "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu",
     "server   t talk  s stop talking  c channel message  p private  k poke",
-    "         j join  l leave  d disconnect/reconnect  Tab, 1, 2 tabs  q quit",
+    "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
+    "         Tab, 1, 2 tabs  q quit",
 };
 
 const char* const CHANNEL_TEXTS[] = {
@@ -328,6 +331,10 @@ void handleKey(Live& live, int kind, wint_t key) {
         case '1':
         case '2':
             return perform(live, std::string("tab:") + static_cast<char>(key));
+        case 'u':
+            return perform(live, "mutemic");
+        case 'o':
+            return perform(live, "mutespeakers");
         case 'q':
             live.quit = true;
             return;

@@ -60,15 +60,17 @@ expect() {
     fi
 }
 
-expect "starts connected on Lobby's list" "" "Lobby (4)" "Zoë" "talking: nobody" "microphone on"
+expect "starts connected on Lobby's list" "" "Lobby (5)" "Zoë" "talking: nobody" "microphone on"
 expect "m opens the Menu" m "│ Menu" " > Channel Client List"
 expect "Down moves the selector" Down " > Move Channels"
 expect "Enter chooses Move Channels" Enter "Move (Page 1/2)" " > Gaming"
-expect "Esc goes back to the list" Escape "Lobby (4)"
+expect "Esc goes back to the list" Escape "Lobby (5)"
 expect "t makes someone talk" t "│ Zoë " "talking: Zoë"
 expect "s stops the newest talker" s "│ -- " "talking: nobody"
 expect "c brings a channel message" c " - Channel"
-expect "j makes someone join" j "Lobby (5)" "Mia"
+expect "j makes someone join" j "Lobby (6)" "Mia"
+expect "u mutes the microphone in the client" u "Lobby (6) [mic off]" "microphone muted"
+expect "o mutes the speakers in the client" o "Lobby (6) [spk off]" "speakers muted"
 expect "Tab switches to the second server" Tab "tab 2 of 2: Night Owls"
 expect "d disconnects it" d "(disconnected)" "Korvane LCD Display for TS3"
 expect "q quits through the plugin's shutdown" q "PLUGIN: shutdown"
