@@ -2,7 +2,13 @@
 // the plugin thread may ask the client for the user's own client ID, so a
 // message from a connection whose own ID the model does not know yet waits
 // (Model::waiting) for the next frame, which asks and then drops it or shows
-// and logs it.
+// and logs it. The own ID is known once any frame has drawn that tab's list
+// or asked for a waiting message, so only the first messages of a connection
+// wait, for a few milliseconds; every message that comes meanwhile, pokes
+// and the plugin's own errors too, waits behind them, so that the overlay
+// and the log keep the order messages came in. This is simpler than asking
+// at every status event, which would still leave a message that comes
+// before the thread has asked to be judged.
 #pragma once
 
 struct PluginState;
