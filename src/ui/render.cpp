@@ -178,6 +178,12 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     return frame;
 }
 
+Snapshot snapshotOf(PluginState& p) {
+    assert(p.modelLock.notHeld());
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    return takeSnapshot(p.model);
+}
+
 void refreshDisplay(PluginState& p, bool force) {
     assert(p.modelLock.notHeld());
     // What waits to be settled is looked at before the client is asked, so
