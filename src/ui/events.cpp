@@ -34,6 +34,7 @@ void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
             p.model.log.back() = std::move(entry);
         }
         replaced = std::exchange(p.model.message, std::move(shown));
+        p.model.messageSequence = ++p.model.clock;
         p.model.dirty = true;
         changedByEvent(p.model);
     }
@@ -113,6 +114,7 @@ void clientMoved(PluginState& p, uint64 handler) noexcept {
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
         record.movePending = true;
+        record.moveSequence = m.clock;
         m.pendingChoices = true;
         changedByEvent(m);
     }

@@ -41,8 +41,10 @@ struct ConnectionRecord {
     bool statusPending = false;
     int pendingStatus = 0;
     std::uint64_t statusSequence = 0;
-    // A client joined, left or moved since the last frame.
+    // A client joined, left or moved since the last frame; the model's clock
+    // at the last of them.
     bool movePending = false;
+    std::uint64_t moveSequence = 0;
     // Counts the status events: what a drawing learnt is written back only
     // when no status (a reconnect) came in between.
     std::uint32_t epoch = 0;
@@ -76,6 +78,9 @@ struct Model {
     // A screen is due to be drawn (a button action, a status or tab change, a
     // move on the shown list): its rows may end a shown message.
     bool redrawScreen = false;
+    // The model's clock when the shown message came: a status, tab switch or
+    // move from before it, settled only now, draws its screen under it.
+    std::uint64_t messageSequence = 0;
     // Something visible may have changed since the last frame.
     bool dirty = false;
     // Some pending status, move or tab switch waits to be settled.

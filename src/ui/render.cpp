@@ -35,6 +35,8 @@ bool showsList(ScreenId screen) {
 // the order they came, as each would have picked the screen: a status picks
 // it outright, a switch only from Help or the list (which a status before it
 // has made the screen). Items newer than `observed` wait for the next frame.
+// Each draws the screen when it came, so only one newer than the shown
+// message can end it.
 void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
     m.currentTab = current;
     ConnectionRecord* shown = nullptr;
@@ -45,13 +47,18 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
     const bool status = shown && shown->statusPending && shown->statusSequence <= observed;
     const bool tabSwitch = m.tabSwitchPending && m.tabSwitchSequence <= observed;
     const ScreenId before = m.ui.screen;
+    bool drawn = false;
+    const auto draw = [&](std::uint64_t sequence) {
+        drawn = true;
+        m.redrawScreen = m.redrawScreen || sequence > m.messageSequence;
+    };
     if (tabSwitch && (!status || m.tabSwitchSequence > shown->statusSequence)) {
         if (status || showsList(m.ui.screen))
             m.ui.screen = screenForStatus(currentStatus, StatusSource::Event);
-        m.redrawScreen = true;
+        draw(m.tabSwitchSequence);
     } else if (status) {
         m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
-        m.redrawScreen = true;
+        draw(shown->statusSequence);
     }
     if (tabSwitch)
         m.tabSwitchPending = false;
@@ -64,7 +71,7 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
             record.statusPending = false;
         // A move on a tab in the background says nothing about the list shown.
         if (record.movePending && &record == shown && m.ui.screen == screen::ChannelClientList)
-            m.redrawScreen = true;
+            draw(record.moveSequence);
         record.movePending = false;
         stillPending = stillPending || record.statusPending;
     }
@@ -73,7 +80,7 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         m.ui.moveError = false;
         m.dirty = true;
     }
-    if (m.redrawScreen)
+    if (drawn || m.redrawScreen)
         m.dirty = true;
 }
 
