@@ -356,7 +356,69 @@ std::string describeKept(const KeptText& kept) {
     return text;
 }
 
+const char* const OP_NAMES[] = {
+    "AddConnection",
+    "SetStatus",
+    "SetCurrent",
+    "AddChannel",
+    "AddChannels",
+    "AddClient",
+    "AddClients",
+    "MoveClient",
+    "RemoveClient",
+    "RemoveChannel",
+    "RemoveConnection",
+    "RenameChannel",
+    "RenameClient",
+    "SetOwnId",
+    "SetSelfVariable",
+    "UnterminatedNames",
+    "FailMember",
+    "FailCall",
+    "ChangeAfterCall",
+    "CallDelay",
+    "StatusEvent",
+    "TabEvent",
+    "TalkEvent",
+    "TalkEvents",
+    "MoveEvent",
+    "MessageEvent",
+    "Press",
+    "Pass",
+    "Act",
+    "PauseResult",
+    "DisplayConnected",
+    "Refresh",
+    "CheckRender",
+};
+static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == static_cast<std::size_t>(Op::Count));
+
+std::string shortText(const std::string& text) {
+    std::string shown = text.substr(0, 24);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '.';
+    }
+    return "\"" + shown + (text.size() > 24 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"");
+}
+
 }  // namespace
+
+std::string describe(const Step& step) {
+    std::string text = OP_NAMES[static_cast<std::size_t>(step.op)];
+    text += " h=" + std::to_string(step.handler) + " ch=" + std::to_string(step.channel) +
+            " cl=" + std::to_string(step.client) + " st=" + std::to_string(step.status) +
+            " n=" + std::to_string(step.count) + " m=" + std::to_string(step.member) +
+            " t=" + std::to_string(step.times) + " v=" + std::to_string(step.value) +
+            " on=" + std::to_string(step.on);
+    if (!step.name.empty())
+        text += " name=" + shortText(step.name);
+    if (!step.text.empty())
+        text += " text=" + shortText(step.text);
+    if (step.change)
+        text += " then: " + describe(*step.change);
+    return text;
+}
 
 bool exhausted(const Input& in) {
     return in.at >= in.size;
@@ -412,8 +474,12 @@ void startRun(Run& run) {
         refreshDisplay(*run.p);
         return run.pauseResult;
     };
-    std::lock_guard<ModelLock> hold(p.modelLock);
-    p.model.accepting = true;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        p.model.accepting = true;
+    }
+    // Start-up pushes the first frame whole, before any event.
+    refreshDisplay(p, true);
 }
 
 void perform(Run& run, const Step& step) {
@@ -468,9 +534,12 @@ void perform(Run& run, const Step& step) {
             break;
         }
         case Op::Press:
-            display().press(step.value, static_cast<int>(step.count));
-            if (run.passAfterPress)
+            if (run.passAfterPress) {
+                display().press(step.value, 1);
                 runButtonPass(p);
+            } else {
+                display().press(step.value, static_cast<int>(step.count));
+            }
             break;
         case Op::Pass:
             runButtonPass(p);

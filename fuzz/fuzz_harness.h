@@ -99,6 +99,9 @@ struct Step {
 
 bool isEvent(Op op);
 
+// One line, for reading a finding.
+std::string describe(const Step& step);
+
 // How the input picks the connections its steps name.
 enum class Handlers {
     // Mostly a few, now and then far more than the model keeps, or any value.
@@ -123,8 +126,8 @@ struct Run {
     std::unique_ptr<PluginState> p;
     // What the next mute pauses answer: false as if shutdown cut them short.
     bool pauseResult = true;
-    // Every press is followed by a button pass at once, so none waits for a
-    // later one.
+    // Every press is seen by one query and followed by a button pass at once,
+    // so none waits for a later pass.
     bool passAfterPress = false;
     std::vector<SentMessage> sent;
     // Members given failures that run out, and changes after their next
@@ -138,8 +141,8 @@ struct Run {
 bool loadStandins();
 
 // An empty client model without failures, a blank display, and a fresh record
-// bound to both, taking events as if running. Its mute pause renders what
-// changed, then answers `pauseResult`.
+// bound to both that has pushed its first frame and takes events, as after
+// start-up. Its mute pause renders what changed, then answers `pauseResult`.
 void startRun(Run& run);
 
 void perform(Run& run, const Step& step);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fuzz::VisibleFrame whole = runSplit(program, split, Between::Nothing);
     const fuzz::VisibleFrame parted = runSplit(program, split, between);
-    if (whole != parted)
+    if (whole != parted) {
+        for (std::size_t i = 0; i < program.size(); ++i)
+            std::fprintf(stderr, "%3zu %s\n", i, fuzz::describe(program[i]).c_str());
         fuzz::fail("run whole:\n" + describe(whole) + "with a frame before step " + std::to_string(split) +
                    ":\n" + describe(parted));
+    }
     return 0;
 }
