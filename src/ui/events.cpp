@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/plugin_state.h"
+#include "ui/render.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
         }
         replaced = std::exchange(p.model.message, std::move(shown));
         p.model.messageSequence = ++p.model.clock;
+        p.model.firstTabSwitchSequence = 0;
         p.model.dirty = true;
         changedByEvent(p.model);
     }
@@ -63,9 +65,13 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
             return;
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
+        if (!record.statusPending)
+            record.firstStatusSequence = m.clock;
         record.statusPending = true;
         record.pendingStatus = newStatus;
         record.statusSequence = m.clock;
+        if (screenForStatus(newStatus, StatusSource::Event) == screen::Help)
+            record.helpSequence = m.clock;
         ++record.epoch;
         record.ownClientId = 0;
         record.channelCount = 0;
@@ -86,6 +92,8 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
         m.currentTab = handler;
         m.tabSwitchPending = true;
         m.tabSwitchSequence = ++m.clock;
+        if (m.firstTabSwitchSequence == 0)
+            m.firstTabSwitchSequence = m.tabSwitchSequence;
         m.pendingChoices = true;
         changedByEvent(m);
     }

@@ -41,6 +41,11 @@ struct ConnectionRecord {
     bool statusPending = false;
     int pendingStatus = 0;
     std::uint64_t statusSequence = 0;
+    // The model's clock at the first status event not yet settled, and at
+    // the last one that picks Help: a later status replaces its choice, but
+    // not the Help it drew over a message.
+    std::uint64_t firstStatusSequence = 0;
+    std::uint64_t helpSequence = 0;
     // A client joined, left or moved since the last frame; the model's clock
     // at the last of them.
     bool movePending = false;
@@ -74,6 +79,9 @@ struct Model {
     // A tab switch not yet settled.
     bool tabSwitchPending = false;
     std::uint64_t tabSwitchSequence = 0;
+    // The first tab switch since the shown message came that is not yet
+    // settled (0: none): the screen it drew may have ended the message.
+    std::uint64_t firstTabSwitchSequence = 0;
 
     // A screen is due to be drawn (a button action, a status or tab change, a
     // move on the shown list): its rows may end a shown message.

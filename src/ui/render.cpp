@@ -36,8 +36,11 @@ bool showsList(ScreenId screen) {
 // it outright, a switch only from Help or the list (which a status before it
 // has made the screen). Items newer than `observed` wait for the next frame.
 // Each draws the screen when it came, so only one newer than the shown
-// message can end it.
-void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
+// message can end it, and one that a later item replaced may have done so
+// too: the screen drawn before the frame's own is returned when it can end
+// more than the frame's screen (Help always can, the list never more than
+// Help or the list the frame draws after it).
+ScreenId settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus) {
     m.currentTab = current;
     ConnectionRecord* shown = nullptr;
     for (ConnectionRecord& record : m.connections) {
@@ -47,6 +50,24 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
     const bool status = shown && shown->statusPending && shown->statusSequence <= observed;
     const bool tabSwitch = m.tabSwitchPending && m.tabSwitchSequence <= observed;
     const ScreenId before = m.ui.screen;
+    // What a tab switch drew: a status before it in this frame, or the list,
+    // makes it the new tab's screen; any other screen stays.
+    const auto switchScreen = [&](std::uint64_t sequence) {
+        const bool statusBefore = status && shown->firstStatusSequence < sequence;
+        return statusBefore || showsList(before) ? screenForStatus(currentStatus, StatusSource::Event)
+                                                 : before;
+    };
+    ScreenId drawnBefore = 0;
+    if (m.message) {
+        if (status && shown->helpSequence > m.messageSequence &&
+            shown->helpSequence >= shown->firstStatusSequence)
+            drawnBefore = screen::Help;
+        else if (tabSwitch && m.tabSwitchSequence > m.messageSequence &&
+                 switchScreen(m.tabSwitchSequence) == screen::Help)
+            drawnBefore = screen::Help;
+        else if (tabSwitch && m.firstTabSwitchSequence > m.messageSequence)
+            drawnBefore = switchScreen(m.firstTabSwitchSequence);
+    }
     bool drawn = false;
     const auto draw = [&](std::uint64_t sequence) {
         drawn = true;
@@ -60,8 +81,10 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
         draw(shown->statusSequence);
     }
-    if (tabSwitch)
+    if (tabSwitch) {
         m.tabSwitchPending = false;
+        m.firstTabSwitchSequence = 0;
+    }
 
     bool stillPending = m.tabSwitchPending;
     for (ConnectionRecord& record : m.connections) {
@@ -82,6 +105,9 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
     }
     if (drawn || m.redrawScreen)
         m.dirty = true;
+    if (drawnBefore == m.ui.screen || drawnBefore == screen::ChannelClientList)
+        return 0;
+    return drawnBefore;
 }
 
 Snapshot takeSnapshot(const Model& m) {
@@ -135,6 +161,22 @@ void redrawScreen(Model& m) {
 }
 
 Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
+    if (s.message && s.drawnBefore != 0) {
+        Snapshot under = s;
+        under.ui.screen = s.drawnBefore;
+        under.drawnBefore = 0;
+        under.redrawScreen = true;
+        Learnt scratch;
+        renderFrame(under, host, scratch);
+        if (scratch.messageEnded) {
+            Snapshot after = s;
+            after.message.reset();
+            after.drawnBefore = 0;
+            Frame frame = renderFrame(after, host, learnt);
+            learnt.messageEnded = true;
+            return frame;
+        }
+    }
     learnt = Learnt{};
     learnt.selector = s.ui.selector;
     learnt.channelPage = s.ui.channelPage;
@@ -215,11 +257,12 @@ void refreshDisplay(PluginState& p, bool force) {
     std::uint32_t epoch = 0;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
-        settle(p.model, current, observed, currentStatus);
+        const ScreenId drawnBefore = settle(p.model, current, observed, currentStatus);
         checkModel(p.model);
         if (!p.model.dirty && !force)
             return;
         snapshot = takeSnapshot(p.model);
+        snapshot.drawnBefore = drawnBefore;
         if (const ConnectionRecord* record = findConnection(p.model, current))
             epoch = record->epoch;
         p.model.dirty = false;

@@ -35,6 +35,9 @@ struct Snapshot {
     std::int32_t channelCount = 0;
     // A screen drawing: its rows end a shown message they reach.
     bool redrawScreen = false;
+    // A screen drawn over the message since the last frame and replaced
+    // before this one (0: none): its rows may have ended the message.
+    ScreenId drawnBefore = 0;
 };
 
 // What only drawing can learn, written back into the model.
