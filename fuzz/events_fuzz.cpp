@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::vector<fuzz::Step> program = fuzz::takeProgram(in, fuzz::Handlers::Any);
+    fuzz::listOnFailure(program);
     fuzz::Run run;
     fuzz::startRun(run);
     for (const fuzz::Step& step : program)

@@ -393,6 +393,8 @@ const char* const OP_NAMES[] = {
 };
 static_assert(sizeof OP_NAMES / sizeof OP_NAMES[0] == static_cast<std::size_t>(Op::Count));
 
+const std::vector<Step>* listed = nullptr;
+
 std::string shortText(const std::string& text) {
     std::string shown = text.substr(0, 24);
     for (char& c : shown) {
@@ -586,7 +588,15 @@ VisibleFrame visibleFrame() {
     return frame;
 }
 
+void listOnFailure(const std::vector<Step>& program) {
+    listed = &program;
+}
+
 void fail(const std::string& what) {
+    if (listed) {
+        for (std::size_t i = 0; i < listed->size(); ++i)
+            std::fprintf(stderr, "%3zu %s\n", i, describe((*listed)[i]).c_str());
+    }
     std::fprintf(stderr, "\n== check failed: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();

@@ -157,8 +157,10 @@ VisibleFrame visibleFrame();
 
 // --- Checks ---
 
-// Aborts with the message, so libFuzzer keeps the input as a finding.
+// Aborts with the message, so libFuzzer keeps the input as a finding. The
+// program given to listOnFailure (kept by reference) is listed first.
 [[noreturn]] void fail(const std::string& what);
+void listOnFailure(const std::vector<Step>& program);
 
 // Every list and text the client handed out came back through freeMemory,
 // none twice.
