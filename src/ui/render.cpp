@@ -264,6 +264,12 @@ bool refreshOnce(PluginState& p, bool force) {
 
 }  // namespace
 
+Snapshot snapshotOf(PluginState& p) {
+    assert(p.modelLock.notHeld());
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    return takeSnapshot(p.model);
+}
+
 void refreshDisplay(PluginState& p, bool force) {
     while (refreshOnce(p, force))
         force = false;

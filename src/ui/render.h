@@ -55,6 +55,10 @@ struct Learnt {
 // client answers gives the same frame and the same learnt values.
 Frame renderFrame(const Snapshot& snapshot, const TS3Functions& host, Learnt& learnt);
 
+// The snapshot a frame would be rendered from now, for checks that render
+// frames themselves. Without the model's lock.
+Snapshot snapshotOf(PluginState& p);
+
 // Takes what changed onto the display: settles pending screen choices with the
 // client, renders a frame from a snapshot, writes back what drawing learnt,
 // and presents the frame. Renders nothing when nothing visible changed
