@@ -33,6 +33,9 @@ void startAccepting(Plugin& p) {
     m.tabSwitchPending = false;
     m.pendingChoices = false;
     m.ui.moveError = false;
+    m.ui.moveErrorText.reset();
+    m.sentRequests = {};
+    m.pendingKick = PendingKick{};
 }
 
 void stopAccepting(Plugin& p) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/host_functions.h"
@@ -63,4 +64,10 @@ struct UiState {
     // A refused move, shown on the list until the next button action or
     // screen change.
     bool moveError = false;
+    // The server's reason for a move it refused after the client sent it,
+    // shown in the same place as long as the connection it came from is the
+    // tab the user looks at. Written by the server's error event too, which
+    // makes the text before it takes the lock.
+    std::shared_ptr<const std::string> moveErrorText;
+    uint64 moveErrorHandler = 0;
 };
