@@ -228,8 +228,6 @@ Result newChannel(Demo& demo, Server& server, const std::string& name) {
     const uint64 id = server.nextChannelId++;
     clientstandin::addChannel(server.handler, id, name);
     server.channels[name] = id;
-    if (!demo.plugin->onNewChannelCreatedEvent)
-        return Result{};
     return answered(sendEvent(*demo.display, [&] {
         demo.plugin->onNewChannelCreatedEvent(server.handler, id, 0, 0, "Server", "");
     }));
@@ -259,8 +257,6 @@ Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
     }
     clientstandin::removeChannel(server.handler, id);
     server.channels.erase(found);
-    if (!demo.plugin->onDelChannelEvent)
-        return Result{};
     return answered(sendEvent(*demo.display,
                               [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
 }
