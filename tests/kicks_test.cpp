@@ -14,6 +14,7 @@
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
+#include "support/community_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "ui/events.h"
@@ -26,68 +27,12 @@ using clientstandin::PluginModule;
 using testsupport::utf8;
 using Lines = std::array<std::string, lcd::LINE_COUNT>;
 
-constexpr uint64 SERVER = 1;
-constexpr anyID ME = 1;
-constexpr anyID ANNA = 2;
-constexpr anyID MOD = 3;
-constexpr anyID BEN = 4;
-
-class CommunityTest : public testsupport::PluginTest {
-  protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The user, client 1, is in Lobby.
-        ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
-        ASSERT_TRUE(clientstandin::addClient(SERVER, ANNA, "Anna", community::LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(SERVER, MOD, "Mod", community::LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(SERVER, BEN, "Ben", community::MUSIC));
-    }
-
-    void startOnList() {
-        ASSERT_EQ(start(), 0);
-        ASSERT_TRUE(waitForHelp());
-        clientstandin::setConnectionStatus(SERVER, host::STATUS_ESTABLISHED);
-        plugin.onConnectStatusChangeEvent(SERVER, host::STATUS_ESTABLISHED, 0);
-        ASSERT_TRUE(waitForLines("--", {"Lobby (3)", "   Anna", "   Mod"}));
-    }
-
-    Lines shown() const {
-        Lines lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines[line] = utf8(display.visible(line).text);
-        return lines;
-    }
-
-    ::testing::AssertionResult waitForLines(const std::string& title, const Lines& lines) const {
-        if (display.waitUntil([&] { return utf8(display.visibleTitle().text) == title && shown() == lines; }))
-            return ::testing::AssertionSuccess();
-        ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "title \"" << utf8(display.visibleTitle().text) << "\"";
-        for (const std::string& line : shown())
-            failure << "\n\"" << line << "\"";
-        return failure;
-    }
-
-    ::testing::AssertionResult waitForTitle(const std::string& title) const {
-        if (display.waitUntil([&] { return utf8(display.visibleTitle().text) == title; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "title is \"" << utf8(display.visibleTitle().text) << "\"";
-    }
-
-    // Menu, View Messages: the newest entry's header and first line.
-    void expectNewestLogEntry(const std::string& header, const std::string& text) {
-        ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
-        ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-        ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-        ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
-        EXPECT_TRUE(display.waitUntil([&] {
-            return utf8(display.visible(2).text) == header && utf8(display.visible(3).text) == text;
-        })) << utf8(display.visible(2).text)
-            << " / " << utf8(display.visible(3).text);
-    }
-};
+using testsupport::ANNA;
+using testsupport::BEN;
+using testsupport::CommunityTest;
+using testsupport::ME;
+using testsupport::MOD;
+using testsupport::SERVER;
 
 TEST_F(CommunityTest, KickedFromTheChannelTheListShowsWhereTheClientPutTheUserWithTheReason) {
     startOnList();
