@@ -6,7 +6,7 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -265,8 +265,9 @@ TEST_F(ChannelTreeScreenTest, TenThousandChannelsBuildWithTwoCallsEach) {
     EXPECT_EQ(visibleText(0), " > Channel 1");
     EXPECT_EQ(visibleText(1), "   Channel 2");
     EXPECT_EQ(visibleText(7), "   Channel 8");
-    std::printf("10000 channels: tree built and first page drawn in %.1f ms, %zu place calls\n",
-                std::chrono::duration<double, std::milli>(took).count(), placeCalls());
+    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(took).count() / 1000.0;
+    std::cout << "10000 channels: tree built and first page drawn in " << ms << " ms, " << placeCalls()
+              << " place calls\n";
 }
 
 }  // namespace

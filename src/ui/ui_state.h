@@ -52,8 +52,9 @@ constexpr Colour hintBlue{73, 150, 255};
 }  // namespace colour
 
 // What the buttons and the screens keep between two frames. The plugin thread
-// alone writes it (button actions, and what a drawing learns), always under
-// the model's lock, so a snapshot reads it whole.
+// writes it (button actions, and what a drawing learns), and the server's
+// error event the refused move's reason, always under the model's lock, so a
+// snapshot reads it whole.
 struct UiState {
     ScreenId screen = screen::Help;
     std::int32_t selector = 0;
