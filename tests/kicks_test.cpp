@@ -4,6 +4,7 @@
 // and channels created, deleted, moved or edited.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
 #include "support/community_fixture.h"
+#include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "ui/events.h"
@@ -41,7 +43,8 @@ TEST_F(CommunityTest, KickedFromTheChannelTheListShowsWhereTheClientPutTheUserWi
     expectNewestLogEntry("Mod - KICKED", "Too loud");
 }
 
-TEST_F(CommunityTest, KickedOrBannedFromTheServerTheReasonIsLogged) {
+// The connection ends with the kick, and Help follows below the reason.
+TEST_F(CommunityTest, KickedOrBannedFromTheServerTheReasonStaysOverHelp) {
     struct LeaveCase {
         const char* name;
         std::function<bool(const PluginModule&)> leave;
@@ -62,7 +65,13 @@ TEST_F(CommunityTest, KickedOrBannedFromTheServerTheReasonIsLogged) {
         SCOPED_TRACE(c.name);
         startOnList();
         ASSERT_TRUE(c.leave(plugin));
-        // The connection ends with the kick, and Help follows.
+        Lines helpBelow;
+        std::copy(testsupport::HELP_LINES.begin(), testsupport::HELP_LINES.end() - 2, helpBelow.begin());
+        helpBelow[6] = c.header;
+        helpBelow[7] = c.reason;
+        EXPECT_TRUE(waitForLines("Help", helpBelow));
+        // The next button draws Help whole.
+        ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
         ASSERT_TRUE(waitForHelp());
         expectNewestLogEntry(c.header, c.reason);
         stop();

@@ -28,11 +28,12 @@ struct Posting {
     LogEntryRef entry;
 };
 
-Posting makePosting(const char* sender, const char* text, const char* suffix) {
+Posting makePosting(const char* sender, const char* text, const char* suffix, uint64 endsConnection = 0) {
     auto shown = std::make_shared<ShownMessage>();
     shown->sender = keepSender(sender);
     shown->text = keepText(text);
     shown->suffix = suffix;
+    shown->endsConnection = endsConnection;
     auto entry = std::make_shared<LogEntry>();
     entry->sender = shown->sender;
     entry->text = keepFirstLines(shown->text);
@@ -170,7 +171,8 @@ void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChan
     assert(p.modelLock.notHeld());
     Posting posting;
     try {
-        posting = makePosting(kickerName, reason, suffix);
+        // Leaving the server, the user's connection ends too.
+        posting = makePosting(kickerName, reason, suffix, newChannel == 0 ? handler : 0);
     } catch (...) {
         posting = Posting{};
     }

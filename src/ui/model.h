@@ -26,6 +26,10 @@ struct ShownMessage {
     std::string sender;
     KeptText text;
     std::string suffix;
+    // The connection whose end the message tells of (a kick or ban from the
+    // server), 0 for any other: the screen that end picks is drawn below it
+    // rather than over it, so the reason is not gone as soon as it came.
+    uint64 endsConnection = 0;
 };
 using MessageRef = std::shared_ptr<const ShownMessage>;
 using LogEntryRef = std::shared_ptr<const LogEntry>;

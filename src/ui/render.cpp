@@ -51,7 +51,9 @@ void settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         m.redrawScreen = true;
     } else if (status) {
         m.ui.screen = screenForStatus(shown->pendingStatus, StatusSource::Event);
-        m.redrawScreen = true;
+        const bool tellsOfTheEnd = m.message && m.message->endsConnection == current &&
+                                   shown->pendingStatus == host::STATUS_DISCONNECTED;
+        m.redrawScreen = m.redrawScreen || !tellsOfTheEnd;
     }
     if (tabSwitch)
         m.tabSwitchPending = false;
