@@ -208,6 +208,13 @@ TEST_F(ChannelTreeScreenTest, TheTreeIsBuiltAgainOnlyAfterAChannelEventOrAnother
     show(screen::MoveChannels, 1);
     EXPECT_EQ(placeCalls(), 6 * CHANNELS + 2);
     EXPECT_EQ(visibleText(5), "   Late");
+
+    // A reconnect may find the tree rebuilt while the client was away.
+    connectStatusChanged(p, SERVER, host::STATUS_ESTABLISHED);
+    refreshDisplay(p);
+    ASSERT_EQ(visibleTitle(), "--");
+    show(screen::MoveChannels, 1);
+    EXPECT_EQ(placeCalls(), 8 * CHANNELS + 4);
 }
 
 // A channel event that comes while a drawing builds the tree leaves the tree

@@ -92,8 +92,9 @@ bool wakeIfSleeping(PluginState& p) noexcept {
 }
 
 // A reconnect brings a new own client ID, so what was learnt of the
-// connection goes. Nobody talks on a connection that is gone, whichever tab
-// it is on, and no stop will come for its talkers.
+// connection goes, the channel tree with it. Nobody talks on a connection
+// that is gone, whichever tab it is on, and no stop will come for its
+// talkers.
 void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcept {
     // The plugin never calls the client with it held, so an event the client
     // delivers from inside such a call finds it free.
@@ -111,6 +112,8 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
         ++record.epoch;
         record.ownClientId = 0;
         record.channelCount = 0;
+        // The server may have rebuilt its tree while the client was away.
+        record.treeStale = true;
         m.pendingChoices = true;
         if (newStatus == host::STATUS_DISCONNECTED && forgetTalkers(m.talkers, handler))
             m.dirty = true;
