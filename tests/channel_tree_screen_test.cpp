@@ -248,6 +248,28 @@ TEST_F(ChannelTreeScreenTest, ChannelEventsRedrawMoveChannelsButNotABackgroundTa
     EXPECT_EQ(p.presenter.framesPushed, framesBefore);
 }
 
+// What the client answers may make no tree at all; the pages still list every
+// channel once, as the tree's rule places them.
+TEST_F(ChannelTreeScreenTest, ABrokenTreeStillListsEveryChannelOnce) {
+    for (uint64 id = 1; id <= 6; ++id)
+        ASSERT_TRUE(clientstandin::addChannel(SERVER, id, "C" + std::to_string(id)));
+    // 2 and 3 each other's parent, 4 its own: loops, so all three go to the
+    // root after its ordered channels.
+    ASSERT_TRUE(clientstandin::setChannelParent(SERVER, 2, 3));
+    ASSERT_TRUE(clientstandin::setChannelParent(SERVER, 3, 2));
+    ASSERT_TRUE(clientstandin::setChannelParent(SERVER, 4, 4));
+    ASSERT_TRUE(clientstandin::setChannelOrder(SERVER, 5, 1));
+    ASSERT_TRUE(clientstandin::setChannelOrder(SERVER, 6, 1));
+    ASSERT_TRUE(clientstandin::setChannelListOrder(SERVER, {6, 5, 4, 3, 2, 1}));
+    // The current tab, the list, 6's parent, then 6's order fails: its place
+    // is lost, so 5 keeps the place below 1 that both claim.
+    clientstandin::failCall(4);
+
+    show(screen::MoveChannels, 0, 7);
+    EXPECT_EQ(lines(), (Lines{"   C1", "   C5", "   C6", "   C4", "   C3", " > C2", "", ""}));
+    EXPECT_EQ(visibleTitle(), "Move (Page 1/1)");
+}
+
 // Reported rather than bounded: the figure depends on the machine; the calls
 // do not.
 TEST_F(ChannelTreeScreenTest, TenThousandChannelsBuildWithTwoCallsEach) {
