@@ -535,7 +535,7 @@ void perform(Run& run, const Step& step) {
                                   static_cast<anyID>(step.client + i));
             break;
         case Op::MoveEvent:
-            clientMoved(p, step.handler);
+            clientMoved(p, step.handler, 0, 1);
             checkRecorded(run, step.handler);
             break;
         case Op::MessageEvent: {

@@ -607,7 +607,7 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourUntilTheNextButton) {
         EXPECT_TRUE(hasColour(display.visible(MOVE_ERROR_LINE), colour::white));
         EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
 
-        clientMoved(p, HANDLER);
+        clientMoved(p, HANDLER, 0, 1);
         refreshDisplay(p);
         EXPECT_EQ(visibleText(MOVE_ERROR_LINE), MOVE_ERROR) << "a move event ended the error";
 

@@ -266,7 +266,7 @@ TEST_F(ChannelClientListTest, ClientMoveOffTheListChangesNothing) {
         clientstandin::clearCalls();
         const std::size_t from = mark();
 
-        clientMoved(p, HANDLER);
+        clientMoved(p, HANDLER, 0, 1);
         refreshDisplay(p);
 
         EXPECT_EQ(trace(from), "");
@@ -286,12 +286,12 @@ TEST_F(ChannelClientListTest, ClientMoveOnTheListFollowsPeopleJoiningAndLeaving)
     ASSERT_EQ(visibleText(0), "Lobby (2)");
 
     ASSERT_TRUE(clientstandin::moveClient(HANDLER, 12, LOBBY));
-    clientMoved(p, HANDLER);
+    clientMoved(p, HANDLER, 0, 1);
     refreshDisplay(p);
     expectList("Lobby (3)", {"Ann", "Bob"});
 
     ASSERT_TRUE(clientstandin::moveClient(HANDLER, 11, HALL));
-    clientMoved(p, HANDLER);
+    clientMoved(p, HANDLER, 0, 1);
     refreshDisplay(p);
     expectList("Lobby (2)", {"Bob"});
 }
@@ -314,7 +314,7 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     clientstandin::clearCalls();
     std::size_t from = mark();
 
-    clientMoved(p, OTHER);
+    clientMoved(p, OTHER, 0, 1);
     refreshDisplay(p);
 
     EXPECT_EQ(trace(from), "");
@@ -326,7 +326,7 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     clientstandin::setCurrentHandler(OTHER);
     clientstandin::clearCalls();
     from = mark();
-    clientMoved(p, OTHER);
+    clientMoved(p, OTHER, 0, 1);
     refreshDisplay(p);
 
     EXPECT_NE(trace(from), "");

@@ -2,6 +2,7 @@
 
 #include "host/host_calls.h"
 #include "ui/screens.h"
+#include "ui/spacer.h"
 #include "ui/text.h"
 
 anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
@@ -45,6 +46,13 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK)
         return;
     std::string header = channelName.get() ? channelName.get() : "";
+    // Only a root-level channel is a spacer; the parent is asked for only
+    // when the name looks like one. A channel whose parent cannot be told
+    // shows its name as it stands.
+    uint64 parent = 1;
+    if (isSpacer(header, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
+        parent == 0)
+        header = channelDisplayName(header, 0);
     header += " (" + numberText(count) + ")";
     draw.frame.lines[0] = {std::move(header), colour::headerTeal};
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 #include "ui/plugin_state.h"
 #include "ui/render.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -22,28 +24,63 @@ void tellThread(PluginState& p) noexcept {
     wakeIfSleeping(p);
 }
 
+// A message made before the lock, with its log entry (or none).
+struct Posting {
+    MessageRef shown;
+    LogEntryRef entry;
+};
+
+Posting makePosting(const char* sender, const char* text, const char* suffix, uint64 endsConnection = 0) {
+    auto shown = std::make_shared<ShownMessage>();
+    shown->sender = keepSender(sender);
+    shown->text = keepText(text);
+    shown->suffix = suffix;
+    shown->endsConnection = endsConnection;
+    auto entry = std::make_shared<LogEntry>();
+    entry->sender = shown->sender;
+    entry->text = keepFirstLines(shown->text);
+    entry->suffix = suffix;
+    return {std::move(shown), std::move(entry)};
+}
+
 void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
     assert(p.modelLock.notHeld());
     // Released after the lock, so no export frees memory while holding it.
-    MessageRef replaced;
-    LogEntryRef dropped;
+    Released released;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         if (!p.model.accepting)
             return;
-        if (entry) {
-            dropped = std::move(p.model.log.front());
-            for (std::size_t i = 0; i + 1 < p.model.log.size(); ++i)
-                p.model.log[i] = std::move(p.model.log[i + 1]);
-            p.model.log.back() = std::move(entry);
-        }
-        replaced = std::exchange(p.model.message, std::move(shown));
-        p.model.messageSequence = ++p.model.clock;
-        p.model.claimedSinceMessage = 0;
-        p.model.dirty = true;
+        postMessage(p.model, std::move(shown), std::move(entry), released);
         changedByEvent(p.model);
     }
     tellThread(p);
+}
+
+// Under the model's lock: the connection's talker of that ID is gone.
+void forgetLeaver(Model& m, uint64 handler, anyID clientId, uint64 newChannel) {
+    if (newChannel != 0)
+        return;
+    const std::size_t before = m.talkers.size();
+    talkStatusChanged(m.talkers, handler, 0, clientId);
+    if (m.talkers.size() != before)
+        m.dirty = true;
+}
+
+void noteMove(Model& m, uint64 handler) {
+    ConnectionRecord& record = connectionRecord(m, handler);
+    record.lastActive = ++m.clock;
+    record.movePending = true;
+    record.moveSequence = m.clock;
+    m.pendingChoices = true;
+}
+
+// Bytes before the terminator, at most `bound` (then it may have none).
+std::size_t boundedLength(const char* text, std::size_t bound) {
+    std::size_t length = 0;
+    while (text && length < bound && text[length] != '\0')
+        ++length;
+    return length;
 }
 
 }  // namespace
@@ -58,8 +95,9 @@ bool wakeIfSleeping(PluginState& p) noexcept {
 }
 
 // A reconnect brings a new own client ID, so what was learnt of the
-// connection goes. Nobody talks on a connection that is gone, whichever tab
-// it is on, and no stop will come for its talkers.
+// connection goes, the channel tree with it. Nobody talks on a connection
+// that is gone, whichever tab it is on, and no stop will come for its
+// talkers.
 void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcept {
     // The plugin never calls the client with it held, so an event the client
     // delivers from inside such a call finds it free.
@@ -88,6 +126,8 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
         ++record.epoch;
         record.ownClientId = 0;
         record.channelCount = 0;
+        // The server may have rebuilt its tree while the client was away.
+        record.treeStale = true;
         m.pendingChoices = true;
         if (newStatus == host::STATUS_DISCONNECTED && forgetTalkers(m.talkers, handler))
             m.dirty = true;
@@ -129,7 +169,56 @@ void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientI
     tellThread(p);
 }
 
-void clientMoved(PluginState& p, uint64 handler) noexcept {
+void clientMoved(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel) noexcept {
+    assert(p.modelLock.notHeld());
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        Model& m = p.model;
+        if (!m.accepting)
+            return;
+        noteMove(m, handler);
+        forgetLeaver(m, handler, clientId, newChannel);
+        changedByEvent(m);
+    }
+    tellThread(p);
+}
+
+// Whether the kicked client is the user takes the user's own ID, which only
+// a drawing learns: until one has, the message waits for the next frame to
+// ask. Without the memory for the message the kick is still a move.
+void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel, const char* kickerName,
+                  const char* reason, const char* suffix) noexcept {
+    assert(p.modelLock.notHeld());
+    Posting posting;
+    try {
+        // Leaving the server, the user's connection ends too.
+        posting = makePosting(kickerName, reason, suffix, newChannel == 0 ? handler : 0);
+    } catch (...) {
+        posting = Posting{};
+    }
+    Released released;
+    PendingKick replaced;
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        Model& m = p.model;
+        if (!m.accepting)
+            return;
+        noteMove(m, handler);
+        forgetLeaver(m, handler, clientId, newChannel);
+        const ConnectionRecord& record = connectionRecord(m, handler);
+        if (posting.shown && record.ownClientId == clientId) {
+            postMessage(m, std::move(posting.shown), std::move(posting.entry), released);
+        } else if (posting.shown && record.ownClientId == 0) {
+            replaced =
+                std::exchange(m.pendingKick, PendingKick{handler, clientId, record.epoch,
+                                                         std::move(posting.shown), std::move(posting.entry)});
+        }
+        changedByEvent(m);
+    }
+    tellThread(p);
+}
+
+void channelsChanged(PluginState& p, uint64 handler) noexcept {
     assert(p.modelLock.notHeld());
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
@@ -138,9 +227,79 @@ void clientMoved(PluginState& p, uint64 handler) noexcept {
             return;
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
-        record.movePending = true;
-        record.moveSequence = m.clock;
+        record.treeStale = true;
+        ++record.channelEvents;
+        record.channelsPending = true;
         m.pendingChoices = true;
+        changedByEvent(m);
+    }
+    tellThread(p);
+}
+
+// The list's rows of that tab and the title may show the name; drawing them
+// again costs less than telling which one does.
+void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept {
+    assert(p.modelLock.notHeld());
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        Model& m = p.model;
+        if (!m.accepting)
+            return;
+        bool talks = false;
+        for (const Talker& talker : m.talkers)
+            talks = talks || talker == Talker{handler, clientId};
+        if (talks || handler == m.currentTab)
+            m.dirty = true;
+        changedByEvent(m);
+    }
+    tellThread(p);
+}
+
+// The client registers the ID once after loading, before start-up, so it is
+// kept whether events are accepted or not.
+void registerPluginId(PluginState& p, const char* id) noexcept {
+    std::array<char, host::PLUGIN_ID_BUFFER> copy{};
+    const std::size_t length = boundedLength(id, copy.size() - 1);
+    if (length > 0)
+        std::memcpy(copy.data(), id, length);
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    p.model.pluginId = copy;
+}
+
+void serverAnswered(PluginState& p, uint64 handler, const char* errorMessage, unsigned int error,
+                    const char* returnCode) noexcept {
+    assert(p.modelLock.notHeld());
+    const std::size_t codeLength = boundedLength(returnCode, host::RETURN_CODE_BUFFER);
+    // Requests of others, and those sent without a code, are none of ours.
+    if (codeLength == 0 || codeLength == host::RETURN_CODE_BUFFER)
+        return;
+    std::shared_ptr<const std::string> reason;
+    if (error != host::ERROR_OK) {
+        try {
+            reason = std::make_shared<const std::string>(rowText(errorMessage, MESSAGE_LINE_COLUMNS));
+        } catch (...) {
+            return;
+        }
+    }
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        Model& m = p.model;
+        if (!m.accepting)
+            return;
+        SentRequest* sent = nullptr;
+        for (SentRequest& request : m.sentRequests) {
+            if (request.handler == handler &&
+                std::strncmp(request.code.data(), returnCode, codeLength + 1) == 0)
+                sent = &request;
+        }
+        if (!sent)
+            return;
+        *sent = SentRequest{};
+        if (reason) {
+            m.ui.moveErrorHandler = handler;
+            reason = std::exchange(m.ui.moveErrorText, std::move(reason));
+            m.dirty = true;
+        }
         changedByEvent(m);
     }
     tellThread(p);
@@ -148,15 +307,8 @@ void clientMoved(PluginState& p, uint64 handler) noexcept {
 
 void messageArrived(PluginState& p, const char* sender, const char* text, const char* suffix) noexcept {
     try {
-        auto shown = std::make_shared<ShownMessage>();
-        shown->sender = keepSender(sender);
-        shown->text = keepText(text);
-        shown->suffix = suffix;
-        auto entry = std::make_shared<LogEntry>();
-        entry->sender = shown->sender;
-        entry->text = keepFirstLines(shown->text);
-        entry->suffix = suffix;
-        showMessage(p, std::move(shown), std::move(entry));
+        Posting posting = makePosting(sender, text, suffix);
+        showMessage(p, std::move(posting.shown), std::move(posting.entry));
     } catch (...) {
     }
 }

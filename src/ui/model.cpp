@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 ConnectionRecord& connectionRecord(Model& m, uint64 handler) {
     ConnectionRecord* free = nullptr;
@@ -35,6 +36,19 @@ const ConnectionRecord* findConnection(const Model& m, uint64 handler) {
     return nullptr;
 }
 
+void postMessage(Model& m, MessageRef shown, LogEntryRef entry, Released& released) {
+    if (entry) {
+        released.entry = std::move(m.log.front());
+        for (std::size_t i = 0; i + 1 < m.log.size(); ++i)
+            m.log[i] = std::move(m.log[i + 1]);
+        m.log.back() = std::move(entry);
+    }
+    released.message = std::exchange(m.message, std::move(shown));
+    m.messageSequence = ++m.clock;
+    m.claimedSinceMessage = 0;
+    m.dirty = true;
+}
+
 const LogEntry& logEntryAt(const Model& m, int index) {
     static const LogEntry empty;
     if (index < 0 || index >= LOG_ENTRIES || !m.log[static_cast<std::size_t>(index)])
@@ -65,7 +79,10 @@ void checkModel(const Model& m) {
         const ConnectionRecord& record = m.connections[i];
         if (record.handler == 0)
             continue;
-        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending;
+        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending ||
+                     record.channelsPending;
+        if (record.tree && record.tree->rows.size() > record.tree->builtFrom.size())
+            broken("a channel tree with more rows than channels");
         if (record.lastActive > m.clock)
             broken("a connection active in the future");
         for (std::size_t j = i + 1; j < m.connections.size(); ++j) {
@@ -73,6 +90,7 @@ void checkModel(const Model& m) {
                 broken("two records of one connection");
         }
     }
+    anyPending = anyPending || m.pendingKick.shown;
     if (anyPending && !m.pendingChoices)
         broken("a pending choice that nothing will settle");
     if (m.ui.selector < 0)

@@ -33,6 +33,10 @@ struct Snapshot {
     uint64 handler = 0;
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
+    // The tab's channel tree as last built (null: none yet), and whether a
+    // channel event came since.
+    ChannelTreeRef tree;
+    bool treeStale = false;
     // A screen drawing: its rows end a shown message they reach.
     bool redrawScreen = false;
     // Lines a screen picked and passed over since the message claimed: it
@@ -47,6 +51,8 @@ struct Learnt {
     uint64 selectedChannelId = 0;
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
+    // A channel tree the drawing had to build (null: it built none).
+    ChannelTreeRef tree;
     // The shown message is over: a screen drew over it.
     bool messageEnded = false;
 };

@@ -13,11 +13,6 @@ void resolve(void* module, const char* name, Fn& target, std::string& error) {
         error += std::string(error.empty() ? "missing export: " : ", ") + name;
 }
 
-template <typename Fn>
-void resolveOptional(void* module, const char* name, Fn& target) {
-    target = reinterpret_cast<Fn>(standin::moduleSymbol(module, name));
-}
-
 PluginModule load() {
     PluginModule m;
     void* module = standin::loadModule(pluginModulePath());
@@ -43,8 +38,17 @@ PluginModule load() {
     resolve(module, "ts3plugin_onClientMoveMovedEvent", m.onClientMoveMovedEvent, m.error);
     resolve(module, "fnkorvanedll", m.fn, m.error);
     resolve(module, "nkorvanedll", m.n, m.error);
-    resolveOptional(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent);
-    resolveOptional(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent);
+    resolve(module, "ts3plugin_onClientKickFromChannelEvent", m.onClientKickFromChannelEvent, m.error);
+    resolve(module, "ts3plugin_onClientKickFromServerEvent", m.onClientKickFromServerEvent, m.error);
+    resolve(module, "ts3plugin_onClientBanFromServerEvent", m.onClientBanFromServerEvent, m.error);
+    resolve(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent, m.error);
+    resolve(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent, m.error);
+    resolve(module, "ts3plugin_onChannelMoveEvent", m.onChannelMoveEvent, m.error);
+    resolve(module, "ts3plugin_onUpdateChannelEditedEvent", m.onUpdateChannelEditedEvent, m.error);
+    resolve(module, "ts3plugin_onClientDisplayNameChanged", m.onClientDisplayNameChanged, m.error);
+    resolve(module, "ts3plugin_registerPluginID", m.registerPluginID, m.error);
+    resolve(module, "ts3plugin_onServerErrorEvent", m.onServerErrorEvent, m.error);
+    resolve(module, "ts3plugin_onServerPermissionErrorEvent", m.onServerPermissionErrorEvent, m.error);
     return m;
 }
 
