@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/bench_stats.h"
 #include "ui/plugin_state.h"
 #include "ui/render.h"
 
@@ -54,6 +55,7 @@ bool wakeIfSleeping(PluginState& p) noexcept {
         !p.sleeper.value.compare_exchange_strong(sleeping, sleep_state::WOKEN))
         return false;
     platform::wakeSleeper(p.sleeper);
+    bench_stats::countExportWake();
     return true;
 }
 
