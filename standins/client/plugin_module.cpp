@@ -18,11 +18,13 @@ void resolveOptional(void* module, const char* name, Fn& target) {
     target = reinterpret_cast<Fn>(standin::moduleSymbol(module, name));
 }
 
-PluginModule load() {
+}  // namespace
+
+PluginModule loadPluginModule(const std::string& utf8Path) {
     PluginModule m;
-    void* module = standin::loadModule(pluginModulePath());
+    void* module = standin::loadModule(utf8Path);
     if (!module) {
-        m.error = "cannot load " + pluginModulePath() + ": " + standin::lastModuleError();
+        m.error = "cannot load " + utf8Path + ": " + standin::lastModuleError();
         return m;
     }
     resolve(module, "ts3plugin_name", m.name, m.error);
@@ -48,15 +50,13 @@ PluginModule load() {
     return m;
 }
 
-}  // namespace
-
 std::string pluginModulePath() {
     return standin::joinPath(standin::executableDirectory(),
                              std::string("korvanedll") + KORVANE_MODULE_SUFFIX);
 }
 
 const PluginModule& pluginModule() {
-    static const PluginModule module = load();
+    static const PluginModule module = loadPluginModule(pluginModulePath());
     return module;
 }
 
