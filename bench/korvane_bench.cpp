@@ -16,6 +16,7 @@
 // knows what else the machine was doing. The same program builds for Windows;
 // --report and --compare put the two runs side by side (see bench.sh).
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -48,7 +49,6 @@
 #include "plugin/plugin_thread.h"
 #include "support/module.h"
 #include "ui/bench_stats.h"
-#include "ui/buttons.h"
 #include "ui/channel_tree.h"
 #include "ui/events.h"
 #include "ui/plugin_state.h"
@@ -1282,6 +1282,8 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
     }
     if (events <= FLOOD_RATE)
         peakAtOneSecond = heap::peak.load();
+    // Before the stand-ins' logs take memory of their own.
+    const long long peak = heap::stopWatching();
     // The last three events, and what the plugin does after them, are logged.
     clientstandin::clearCalls();
     clientstandin::setCallLogging(true);
@@ -1306,7 +1308,6 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
             return now - lastChange > 1s && showsFloodEnd(display);
         },
         std::chrono::minutes(2));
-    const long long peak = heap::stopWatching();
     const double seconds = std::chrono::duration<double>(lastReturn - start).count();
     clientstandin::setCallDelay(0us);
     long long lastUpdateNs = 0;
@@ -1328,8 +1329,8 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
         "   in turn on the two connections; stand-in client 1 ms per call\n",
         events + 3, seconds, static_cast<double>(events) / seconds, late);
     if (benchsystem::countsModuleHeap()) {
-        printRow("heap", heapKib, "KiB", "<= 64 KiB above idle", heapKib <= 64);
-        printRow("heap at 1 s", firstSecondKib, "KiB", "the whole run's peak", heapKib <= firstSecondKib);
+        printValue("heap at 1 s", firstSecondKib, "KiB above idle (the first second's peak)");
+        printRow("heap", heapKib, "KiB", "<= 64 KiB, <= at 1 s", heapKib <= 64 && heapKib <= firstSecondKib);
     } else {
         printNativeOnly("heap");
     }
@@ -1341,11 +1342,10 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
         std::printf("   shown     the final state was not on the display within 2 minutes      MISSED\n");
     }
     std::printf(
-        "   The heap is the peak above idle from the first export until the display shows\n"
-        "   the final state (the channel list of connection 1 under client 11's name), beside\n"
-        "   the peak of the first second; shown is the frame that brought the final state,\n"
-        "   after the last export returned, and renders those whose client calls came after\n"
-        "   it, the one under way included.\n\n");
+        "   The heap is the peak above idle over the storm, beside the peak of its first\n"
+        "   second; shown is the frame that brought the final state (the channel list of\n"
+        "   connection 1 under client 11's name) after the last export returned, and renders\n"
+        "   those whose client calls came after it, the one under way included.\n\n");
     return true;
 }
 
