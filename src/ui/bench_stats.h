@@ -26,7 +26,14 @@ struct Counters {
     // any other thread.
     std::atomic<std::uint64_t> longestPluginHoldNs{0};
     std::atomic<std::uint64_t> longestOtherHoldNs{0};
+    // The plugin thread's holds, and those longer than LONG_HOLD_NS: a rare
+    // long one is the thread losing its CPU while it holds the lock, many are
+    // the code.
+    std::atomic<std::uint64_t> pluginHolds{0};
+    std::atomic<std::uint64_t> longPluginHolds{0};
 };
+
+constexpr std::uint64_t LONG_HOLD_NS = 5000;
 
 #ifdef KORVANE_BENCH_STATS
 
@@ -57,6 +64,11 @@ inline void holdEnds(HoldStart start) {
     const auto held =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
     const std::uint64_t ns = static_cast<std::uint64_t>(held.count());
+    if (onPluginThread) {
+        counters.pluginHolds.fetch_add(1, std::memory_order_relaxed);
+        if (ns > LONG_HOLD_NS)
+            counters.longPluginHolds.fetch_add(1, std::memory_order_relaxed);
+    }
     std::atomic<std::uint64_t>& longest =
         onPluginThread ? counters.longestPluginHoldNs : counters.longestOtherHoldNs;
     std::uint64_t seen = longest.load(std::memory_order_relaxed);
