@@ -292,6 +292,8 @@ void zeroCounters(bench_stats::Counters& c) {
     c.renders = 0;
     c.longestPluginHoldNs = 0;
     c.longestOtherHoldNs = 0;
+    c.pluginHolds = 0;
+    c.longPluginHolds = 0;
 }
 
 // Each figure gets a plugin fresh from start-up, so a held button or a
@@ -586,12 +588,18 @@ bool modelLockHolds(const Modules& modules, const standin::Display& display, con
     const double exportHoldUs = static_cast<double>(c.longestOtherHoldNs.load()) / 1000.0;
     const double renders = static_cast<double>(c.renders.load()) / seconds;
     const double wakes = static_cast<double>(c.exportWakes.load());
+    const std::uint64_t holds = c.pluginHolds.load();
+    const std::uint64_t longHolds = c.longPluginHolds.load();
     endLoad(display);
     stopPlugin(plugin);
 
     figure("1c. The model's lock under figure 1's load (the module with counters)");
     std::printf("   %d events in %.1f s, connection statuses and 1 KiB texts in turn\n", events, seconds);
     printRow("plugin hold", pluginHoldUs, "us", "<= 5 us (longest)", pluginHoldUs <= 5);
+    std::printf("   %-11s %10llu of %llu holds by the plugin thread over %.0f us\n", "long holds",
+                static_cast<unsigned long long>(longHolds), static_cast<unsigned long long>(holds),
+                static_cast<double>(bench_stats::LONG_HOLD_NS) / 1000.0);
+    keep("long holds", static_cast<double>(longHolds), "");
     printValue("export hold", exportHoldUs, "us (longest)");
     printValue("renders", renders, "/s");
     printValue("woken", wakes, "times by an export");
@@ -1365,6 +1373,8 @@ struct ExportAnalysis {
     long long faults = 0;
     double pluginHoldUs = 0;
     double exportHoldUs = 0;
+    std::uint64_t holds = 0;
+    std::uint64_t longHolds = 0;
     // The slowest exports, with what their counters saw.
     std::vector<std::pair<double, std::string>> slowest;
 };
@@ -1410,6 +1420,8 @@ bool analyseExports(const Modules& modules, const standin::Display& display, int
     });
     a.pluginHoldUs = static_cast<double>(counters.longestPluginHoldNs.load()) / 1000.0;
     a.exportHoldUs = static_cast<double>(counters.longestOtherHoldNs.load()) / 1000.0;
+    a.holds = counters.pluginHolds.load();
+    a.longHolds = counters.longPluginHolds.load();
 
     benchsystem::pinCurrentThread(-1);
     endLoad(display);
@@ -1464,8 +1476,10 @@ bool exportAnalysis(const Modules& modules, const standin::Display& display, con
         printSplit(key, "did not", a.quietUs, a.quietSwitches);
         std::printf(
             "      page faults in exports %lld; exports that blocked %lld; longest hold of the model's\n"
-            "      lock: plugin thread %.3f us, exports %.3f us\n",
-            a.faults, a.blocked, a.pluginHoldUs, a.exportHoldUs);
+            "      lock: plugin thread %.3f us (%llu of %llu holds over %.0f us), exports %.3f us\n",
+            a.faults, a.blocked, a.pluginHoldUs, static_cast<unsigned long long>(a.longHolds),
+            static_cast<unsigned long long>(a.holds), static_cast<double>(bench_stats::LONG_HOLD_NS) / 1000.0,
+            a.exportHoldUs);
         std::sort(a.slowest.rbegin(), a.slowest.rend());
         for (std::size_t i = 0; i < std::min<std::size_t>(a.slowest.size(), 3); ++i)
             std::printf("      slow: %.1f us%s\n", a.slowest[i].first, a.slowest[i].second.c_str());
@@ -1473,6 +1487,7 @@ bool exportAnalysis(const Modules& modules, const standin::Display& display, con
         keep(key + " faults", static_cast<double>(a.faults), "");
         keep(key + " plugin hold", a.pluginHoldUs, "us");
         keep(key + " export hold", a.exportHoldUs, "us");
+        keep(key + " long holds", static_cast<double>(a.longHolds), "");
         holdsMet = holdsMet && a.pluginHoldUs <= 5;
     }
     std::printf(
