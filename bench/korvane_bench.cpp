@@ -1604,10 +1604,6 @@ void heldUp(const standin::Display& display, FrameTally& tally) {
                }));
 }
 
-void press(const standin::Display& display, int button) {
-    display.press(button, 1);
-}
-
 // Updates that came with no write since the one before: frames with nothing
 // in them.
 long long emptyUpdates(const standin::Display& display) {
@@ -1641,50 +1637,54 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
 
     const int n = std::max(2, lengths.frameActions / 2 * 2);
     FrameTally tally;
+    const auto changes = [&](const std::function<void()>& action) {
+        return tallyChange(tally, observe(display, true, action));
+    };
+    const auto changesNothing = [&](const std::function<void()>& action) {
+        tallyQuiet(tally, observe(display, false, action));
+    };
+    const auto press = [&](int button) { return [&display, button] { display.press(button, 1); }; };
+
     heldUp(display, tally);
     for (int i = 0; i < n; ++i)
-        tallyQuiet(tally,
-                   observe(display, false, [&] { plugin.onClientMoveEvent(BACKGROUND, 7, 0, 200, 0, ""); }));
+        changesNothing([&] { plugin.onClientMoveEvent(BACKGROUND, 7, 0, 200, 0, ""); });
 
     std::vector<double> moveWrites;
-    for (int i = 0; i < n; ++i)
-        moveWrites.push_back(tallyChange(tally, observe(display, true, [&] {
-                                             clientstandin::moveClient(HANDLER, MOVER,
-                                                                       i % 2 == 0 ? LOBBY : MOVER_HOME);
-                                             plugin.onClientMoveEvent(HANDLER, MOVER, 0, LOBBY, 0, "");
-                                         })));
+    for (int i = 0; i < n; ++i) {
+        moveWrites.push_back(changes([&] {
+            clientstandin::moveClient(HANDLER, MOVER, i % 2 == 0 ? LOBBY : MOVER_HOME);
+            plugin.onClientMoveEvent(HANDLER, MOVER, 0, LOBBY, 0, "");
+        }));
+    }
     std::vector<double> talkWrites;
     for (int i = 0; i < 2 * n; ++i) {
-        const double writes =
-            tallyChange(tally, observe(display, true, [&] {
-                            plugin.onTalkStatusChangeEvent(
-                                HANDLER, i % 2 == 0 ? host::TALK_STATUS_TALKING : 0, 0, LOBBY_TALKER);
-                        }));
-        if (i % 2 == 0)
+        const bool start = i % 2 == 0;
+        const double writes = changes([&] {
+            plugin.onTalkStatusChangeEvent(HANDLER, start ? host::TALK_STATUS_TALKING : 0, 0, LOBBY_TALKER);
+        });
+        if (start)
             talkWrites.push_back(writes);
     }
     std::vector<double> messageWrites;
     for (int i = 0; i < n; ++i) {
         const std::string text = "Message " + std::to_string(i);
-        messageWrites.push_back(tallyChange(
-            tally, observe(display, true, [&] {
-                plugin.onTextMessageEvent(HANDLER, host::TARGET_MODE_CLIENT, OWN_ID, 2,
-                                          i % 2 == 0 ? "Ann" : "Bob", "sender-uid", text.c_str(), 0);
-            })));
+        const char* sender = i % 2 == 0 ? "Ann" : "Bob";
+        messageWrites.push_back(changes([&] {
+            plugin.onTextMessageEvent(HANDLER, host::TARGET_MODE_CLIENT, OWN_ID, 2, sender, "sender-uid",
+                                      text.c_str(), 0);
+        }));
     }
     // With a message below the list.
     heldUp(display, tally);
 
     // Move Channels from its first row to the page's last, then over the
     // page's end and back.
-    tallyChange(tally, observe(display, true, [&] { press(display, lcd::BUTTON_RIGHT); }));
+    changes(press(lcd::BUTTON_RIGHT));
     for (int row = 1; row < CHANNELS_PER_PAGE; ++row)
-        tallyChange(tally, observe(display, true, [&] { press(display, lcd::BUTTON_DOWN); }));
+        changes(press(lcd::BUTTON_DOWN));
     std::vector<double> pageWrites;
     for (int i = 0; i < n; ++i)
-        pageWrites.push_back(tallyChange(tally, observe(display, true, [&] {
-                                             press(display, i % 2 == 0 ? lcd::BUTTON_DOWN : lcd::BUTTON_UP);
-                                         })));
+        pageWrites.push_back(changes(press(i % 2 == 0 ? lcd::BUTTON_DOWN : lcd::BUTTON_UP)));
     const bool onMoveChannels = visibleTitle(display) == "Move (Page 1/6)";
     const long long empty = emptyUpdates(display);
     stopPlugin(plugin);
