@@ -382,6 +382,19 @@ bool showLobby(const PluginModule& plugin, const standin::Display& display) {
     return true;
 }
 
+// The client stand-in keeps a few hundred of the blocks given back to it for
+// a while, to catch a second free of one. That is memory of its own, which
+// fills up over the first few hundred frames (the first second or more of a
+// storm) and then stays: it is brought to that size before idle is taken, so
+// the heap figures show the plugin's memory, not the stand-in's filling.
+void fillStandinQuarantine() {
+    const TS3Functions table = clientstandin::functionTable();
+    for (int i = 0; i < 4096; ++i) {
+        host::ClientMemory<uint64> channels(table);
+        host::channelList(table, HANDLER, channels);
+    }
+}
+
 // Message texts of n bytes made of one character: ASCII, CJK (three bytes,
 // two columns) or a narrow four-byte letter, which makes the longest lines.
 // The last character tells one export from the next.
@@ -983,6 +996,7 @@ bool messageFlood(const PluginModule& plugin, const standin::Display& display, c
 
     // Between passes the plugin thread holds nothing but its model; two passes
     // show what a frame of the list alone takes on top of that.
+    fillStandinQuarantine();
     const int messages = lengths.messages;
     std::vector<double> returnUs;
     returnUs.reserve(static_cast<std::size_t>(messages));
@@ -1267,6 +1281,7 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
         stopPlugin(plugin);
         return false;
     }
+    fillStandinQuarantine();
     clientstandin::setCallDelay(1ms);
 
     const long long events =
