@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/bench_stats.h"
 #include "ui/plugin_state.h"
 #include "ui/render.h"
 #include "ui/text.h"
@@ -91,6 +92,7 @@ bool wakeIfSleeping(PluginState& p) noexcept {
         !p.sleeper.value.compare_exchange_strong(sleeping, sleep_state::WOKEN))
         return false;
     platform::wakeSleeper(p.sleeper);
+    bench_stats::countExportWake();
     return true;
 }
 

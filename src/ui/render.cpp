@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/host_calls.h"
+#include "ui/bench_stats.h"
 #include "ui/plugin_state.h"
 #include "ui/screens.h"
 
@@ -312,6 +313,7 @@ bool refreshOnce(PluginState& p, bool force) {
     }
 
     Learnt learnt;
+    bench_stats::countRender();
     const Frame frame = renderFrame(snapshot, p.host, learnt);
     {
         std::lock_guard<ModelLock> hold(p.modelLock);

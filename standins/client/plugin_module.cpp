@@ -13,11 +13,13 @@ void resolve(void* module, const char* name, Fn& target, std::string& error) {
         error += std::string(error.empty() ? "missing export: " : ", ") + name;
 }
 
-PluginModule load() {
+}  // namespace
+
+PluginModule loadPluginModule(const std::string& utf8Path) {
     PluginModule m;
-    void* module = standin::loadModule(pluginModulePath());
+    void* module = standin::loadModule(utf8Path);
     if (!module) {
-        m.error = "cannot load " + pluginModulePath() + ": " + standin::lastModuleError();
+        m.error = "cannot load " + utf8Path + ": " + standin::lastModuleError();
         return m;
     }
     resolve(module, "ts3plugin_name", m.name, m.error);
@@ -52,15 +54,13 @@ PluginModule load() {
     return m;
 }
 
-}  // namespace
-
 std::string pluginModulePath() {
     return standin::joinPath(standin::executableDirectory(),
                              std::string("korvanedll") + KORVANE_MODULE_SUFFIX);
 }
 
 const PluginModule& pluginModule() {
-    static const PluginModule module = load();
+    static const PluginModule module = loadPluginModule(pluginModulePath());
     return module;
 }
 

@@ -46,5 +46,7 @@ struct PluginModule {
 std::string pluginModulePath();
 // Loaded once; later calls return the same module.
 const PluginModule& pluginModule();
+// Another build of the plugin, by its path (the benchmark's counting variant).
+PluginModule loadPluginModule(const std::string& utf8Path);
 
 }  // namespace clientstandin
