@@ -114,8 +114,11 @@ bool pinCurrentThread(int cpu) {
     return pin(pthread_self(), cpu);
 }
 
-bool pinThread(std::thread& thread, int cpu) {
-    return pin(thread.native_handle(), cpu);
+bool pinThread(long threadId, int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(static_cast<pid_t>(threadId), sizeof set, &set) == 0;
 }
 
 int cpuCount() {

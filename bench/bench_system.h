@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace benchsystem {
@@ -42,9 +41,10 @@ struct ThreadCounters {
 bool threadCounters(ThreadCounters& counters);
 
 // Keeps a thread on one CPU (the calling one on any of the process's CPUs
-// again for -1); false when it cannot.
+// again for -1); false when it cannot. The other thread is named by the
+// system's id (threadIds), as the plugin's own thread is out of reach.
 bool pinCurrentThread(int cpu);
-bool pinThread(std::thread& thread, int cpu);
+bool pinThread(long threadId, int cpu);
 int cpuCount();
 
 }  // namespace benchsystem

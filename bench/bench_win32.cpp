@@ -96,12 +96,14 @@ bool pinCurrentThread(int cpu) {
     return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << cpu) != 0;
 }
 
-bool pinThread(std::thread& thread, int cpu) {
-    // std::thread's handle is a winpthreads one; its Windows handle is not
-    // reachable portably.
-    (void)thread;
-    (void)cpu;
-    return false;
+bool pinThread(long threadId, int cpu) {
+    HANDLE thread =
+        OpenThread(THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, static_cast<DWORD>(threadId));
+    if (!thread)
+        return false;
+    const bool pinned = SetThreadAffinityMask(thread, DWORD_PTR{1} << cpu) != 0;
+    CloseHandle(thread);
+    return pinned;
 }
 
 int cpuCount() {

@@ -1,17 +1,22 @@
 // Timing figures of the plugin module, loaded as the client loads it and driven
 // through the client and display stand-ins: how long an event export keeps the
-// client's thread while the plugin thread is busy, beside the bare queue push
-// timed in the same run; how soon an idle plugin thread acts on an event, what
-// the idle thread costs, how long shutdown takes, what floods of messages and
-// of other events cost the client's thread and the plugin's memory, and what a
-// long message text costs the export and the memory held for it.
-// The two channel-scale figures call the screens directly on a fresh plugin
-// record instead, so a redraw is timed alone, without the thread's pauses, and
-// so does the last figure, which looks into where an export's time goes.
+// client's thread while the plugin thread is busy, beside the same event
+// applied to a record of this program's own in the same run; how soon an idle
+// plugin thread brings an event onto the display, what the idle thread costs,
+// how long shutdown takes, what floods of messages and storms of other events
+// cost the client's thread and the plugin's memory, what a long message text
+// costs, and what the display is given per frame.
+// The channel-scale and channel-tree figures call the renderer and the tree
+// directly on a fresh plugin record instead, so a redraw is timed alone,
+// without the thread's pauses. What cannot be seen from outside (the plugin
+// thread's wake-ups, its hold of the model's lock, the exports that woke it)
+// comes from korvanedll_bench, a build of the same module with the counters of
+// ui/bench_stats.h; every other figure runs the module users get.
 // A missed target is printed, not failed: the figures are read by a person who
 // knows what else the machine was doing. The same program builds for Windows;
 // --report and --compare put the two runs side by side (see bench.sh).
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,21 +40,19 @@
 #include "client/client_standin.h"
 #include "client/plugin_module.h"
 #include "display/display_control.h"
+#include "host/host_calls.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
-#include "plugin/event_queue.h"
-#include "plugin/events.h"
-#include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
-#include "plugin/queue_lock.h"
 #include "support/module.h"
-#include "ui/buttons.h"
-#include "ui/channels.h"
-#include "ui/messages.h"
-#include "ui/overlay.h"
+#include "ui/bench_stats.h"
+#include "ui/channel_tree.h"
+#include "ui/events.h"
+#include "ui/plugin_state.h"
+#include "ui/render.h"
 #include "ui/screens.h"
 
 // Heap in use, counted by the global allocation functions below. Natively the
@@ -152,6 +156,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using clientstandin::PluginModule;
 
 const char USAGE[] =
     "usage: korvane_bench [--quick]\n"
@@ -179,14 +184,17 @@ struct Lengths {
     // Exports of a long text, for its longest length; ten times as many for
     // each shorter one.
     int longTextCalls;
-    Clock::duration eventFlood;
+    Clock::duration storm;
+    // Repeats of each action whose frame is looked at.
+    int frameActions;
+    int treeBuilds;
 };
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2, 1s};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s, 20, 20};
+constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2, 2s, 4, 3};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
-// The rest are status 3, whose redraw asks the client for the current handler.
+// The rest are status 3, which picks the Channel Client List.
 constexpr int HELP_EVERY = 20;
 
 double toMicroseconds(Clock::duration d) {
@@ -215,6 +223,10 @@ double largest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+double mean(const std::vector<double>& values) {
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
 // Every row printed, kept for --report.
 struct Reported {
     std::string figure;
@@ -230,31 +242,27 @@ void figure(const char* title) {
     std::printf("%s\n", title);
 }
 
-void keep(const char* label, double value, const char* unit) {
+void keep(const std::string& label, double value, const char* unit) {
     reported.push_back(Reported{currentFigure, label, value, unit});
 }
 
 void printRow(const char* label, double value, const char* unit, const char* target, bool met) {
-    std::printf("   %-9s %10.3f %-4s  target %-26s %s\n", label, value, unit, target, met ? "ok" : "MISSED");
+    std::printf("   %-11s %10.3f %-4s  target %-26s %s\n", label, value, unit, target, met ? "ok" : "MISSED");
     keep(label, value, unit);
 }
 
 void printValue(const char* label, double value, const char* unit) {
-    std::printf("   %-9s %10.3f %s\n", label, value, unit);
+    std::printf("   %-11s %10.3f %s\n", label, value, unit);
     keep(label, value, unit);
 }
 
 void printCount(const char* label, std::size_t value, const char* target, bool met) {
-    std::printf("   %-9s %10zu %-4s  target %-26s %s\n", label, value, "", target, met ? "ok" : "MISSED");
+    std::printf("   %-11s %10zu %-4s  target %-26s %s\n", label, value, "", target, met ? "ok" : "MISSED");
     keep(label, static_cast<double>(value), "");
 }
 
 void printNativeOnly(const char* label) {
-    std::printf("   %-9s %10s       (native only)\n", label, "-");
-}
-
-void setLibrarySetting(const std::string& path) {
-    benchsystem::setLcdLibrarySetting(path);
+    std::printf("   %-11s %10s       (native only)\n", label, "-");
 }
 
 // Shutdown announces itself on standard output each time; fifty of those lines
@@ -266,22 +274,46 @@ void withoutPluginOutput(Fn fn) {
     benchsystem::restoreStandardOutput(saved);
 }
 
-// Each figure gets a plugin fresh from start-up, so a backlog or a held button
-// from one figure cannot leak into the next.
-bool startPlugin(const clientstandin::PluginModule& plugin, const standin::Display& display) {
+// The module users get, and the variant with counters.
+struct Modules {
+    const PluginModule& plugin;
+    PluginModule counting;
+    bench_stats::Counters* counters = nullptr;
+};
+
+std::string countingModulePath() {
+    return standin::joinPath(standin::executableDirectory(),
+                             std::string("korvanedll_bench") + KORVANE_MODULE_SUFFIX);
+}
+
+void zeroCounters(bench_stats::Counters& c) {
+    c.threadWakes = 0;
+    c.exportWakes = 0;
+    c.renders = 0;
+    c.longestPluginHoldNs = 0;
+    c.longestOtherHoldNs = 0;
+    c.pluginHolds = 0;
+    c.longPluginHolds = 0;
+}
+
+// Each figure gets a plugin fresh from start-up, so a held button or a
+// message from one figure cannot leak into the next.
+bool startPlugin(const PluginModule& plugin, const standin::Display& display) {
     display.reset();
     clientstandin::reset();
-    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
+    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, OWN_ID);
     clientstandin::setCurrentHandler(HANDLER);
     plugin.setFunctionPointers(clientstandin::functionTable());
-    if (plugin.init() != 0) {
+    int started = 1;
+    withoutPluginOutput([&] { started = plugin.init(); });
+    if (started != 0) {
         std::fprintf(stderr, "korvane_bench: the plugin refused to start\n");
         return false;
     }
     return true;
 }
 
-void stopPlugin(const clientstandin::PluginModule& plugin) {
+void stopPlugin(const PluginModule& plugin) {
     withoutPluginOutput([&] { plugin.shutdown(); });
 }
 
@@ -290,27 +322,149 @@ void quietStandins(const standin::Display& display) {
     clientstandin::setCallLogging(false);
 }
 
+std::string visibleText(const standin::Display& display, int line) {
+    return standin::toUtf8(display.visible(line).text);
+}
+
+std::string visibleTitle(const standin::Display& display) {
+    return standin::toUtf8(display.visibleTitle().text);
+}
+
+// Once a pass has begun after `from`, whatever a change before it called for
+// is on the display: a pass renders before it reads the buttons.
+bool passBegins(const standin::Display& display, long long from, Clock::duration timeout = 2s) {
+    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > from; },
+                             std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
+}
+
+bool nextPassBegins(const standin::Display& display) {
+    return passBegins(display, display.queries(lcd::BUTTON_OK));
+}
+
+// The plugin's own thread, the one that start-up added.
+long startedThread(std::vector<long> before) {
+    std::vector<long> started;
+    std::vector<long> after = benchsystem::threadIds();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(started));
+    return started.size() == 1 ? started[0] : -1;
+}
+
+// The user's channel on connection 1, with a few others in it.
+constexpr uint64 LOBBY = 1;
+constexpr std::size_t LOBBY_OTHERS = 5;
+constexpr anyID LOBBY_TALKER = OWN_ID + 1;
+
+bool fillLobby() {
+    return clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED) &&
+           clientstandin::addChannel(HANDLER, LOBBY, "Lobby") &&
+           clientstandin::addClients(HANDLER, LOBBY, LOBBY_OTHERS, OWN_ID + 1) &&
+           clientstandin::addClient(HANDLER, OWN_ID, "You", LOBBY);
+}
+
+std::string lobbyHeader(std::size_t clients = LOBBY_OTHERS + 1) {
+    return "Lobby (" + std::to_string(clients) + ")";
+}
+
+// After start-up: the connection is established and its list is shown.
+bool showLobby(const PluginModule& plugin, const standin::Display& display) {
+    if (!fillLobby()) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the channel\n");
+        return false;
+    }
+    plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0);
+    if (!display.waitUntil([&] { return visibleText(display, 0) == lobbyHeader(); }, 2s)) {
+        std::fprintf(stderr, "korvane_bench: the Channel Client List was not drawn\n");
+        return false;
+    }
+    return true;
+}
+
+// The client stand-in keeps a few hundred of the blocks given back to it for
+// a while, to catch a second free of one. That is memory of its own, which
+// fills up over the first few hundred frames (the first second or more of a
+// storm) and then stays: it is brought to that size before idle is taken, so
+// the heap figures show the plugin's memory, not the stand-in's filling.
+void fillStandinQuarantine() {
+    const TS3Functions table = clientstandin::functionTable();
+    for (int i = 0; i < 4096; ++i) {
+        host::ClientMemory<uint64> channels(table);
+        host::channelList(table, HANDLER, channels);
+    }
+}
+
+// Message texts of n bytes made of one character: ASCII, CJK (three bytes,
+// two columns) or a narrow four-byte letter, which makes the longest lines.
+// The last character tells one export from the next.
+struct TextKind {
+    const char* name;
+    const char* character;
+    // Two characters of the same length and width to end the text with.
+    const char* last[2];
+    std::size_t lineBytes;
+};
+
+const TextKind ASCII_TEXT{"ascii", "m", {"a", "b"}, 29};
+const TextKind CJK_TEXT{"cjk", "\xE4\xBD\xA0", {"\xE5\xA5\xBD", "\xE5\x90\xA7"}, 42};  // 你; 好, 吧
+const TextKind WIDEST_TEXT{"4-byte", "\xF0\x9D\x90\x80", {"\xF0\x9D\x90\x81", "\xF0\x9D\x90\x82"}, 116};
+
+constexpr std::size_t KIB = 1024;
+constexpr std::size_t MIB = 1024 * KIB;
+
+std::string makeLongText(const TextKind& kind, std::size_t bytes) {
+    const std::size_t width = std::strlen(kind.character);
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() + width <= bytes)
+        text += kind.character;
+    return text;
+}
+
+void markExport(std::string& text, const TextKind& kind, std::size_t call) {
+    const std::size_t width = std::strlen(kind.character);
+    text.replace(text.size() - width, width, kind.last[call % 2]);
+}
+
+// What the compiler must not see through: the text is read anew each time.
+void opaque(const void* p) {
+    asm volatile("" : : "r"(p) : "memory");
+}
+
+// What figure 1's exports carry: a connection status, or a text message of
+// 1 KiB, which the export cuts into display lines and copies what it keeps.
+enum class Load { Status, Text };
+
 int loadStatus(int i) {
     return i % HELP_EVERY == 0 ? host::STATUS_DISCONNECTED : host::STATUS_ESTABLISHING;
 }
 
-// The bare push, the floor of an export's time: what an event export does but
-// waking the plugin thread, on a queue and mutex of this program's own, the
-// same events in the same order, so it merges as the plugin's queue does.
-struct Floor {
-    std::mutex mutex;
-    PendingEvents events;
+const char LOAD_SENDER[] = "Sender";
 
-    double push(int status) {
+// One export of the load, through the module's export, as the client calls it.
+void exportLoad(const PluginModule& plugin, Load load, int i, const std::string& text) {
+    if (load == Load::Status)
+        plugin.onConnectStatusChangeEvent(HANDLER, loadStatus(i), 0);
+    else
+        plugin.onTextMessageEvent(HANDLER, host::TARGET_MODE_CLIENT, OWN_ID, 2, LOAD_SENDER, "sender-uid",
+                                  text.c_str(), 0);
+}
+
+// The floor of an export's time: the same event applied to a record of this
+// program's own (the plugin's code, linked in), which no thread reads or
+// sleeps on, so its lock is never contended and no one is woken; timed right
+// after each export, so both see the same machine.
+struct Floor {
+    PluginState record;
+    Floor() { record.model.accepting = true; }
+
+    double apply(Load load, int i, const std::string& text) {
         const Clock::time_point before = Clock::now();
-        {
-            Event event{EventKind::ConnectStatusChange};
-            event.handler = HANDLER;
-            event.status = status;
-            Event dropped{EventKind::Message};
-            std::lock_guard<std::mutex> hold(mutex);
-            pushEvent(events, std::move(event), dropped);
-        }
+        if (load == Load::Status)
+            connectStatusChanged(record, HANDLER, loadStatus(i));
+        else
+            messageArrived(record, LOAD_SENDER, text.c_str(), textMessageSuffix(host::TARGET_MODE_CLIENT));
         return toMicroseconds(Clock::now() - before);
     }
 };
@@ -318,107 +472,166 @@ struct Floor {
 struct ExportTimes {
     std::vector<double> exportUs;
     std::vector<double> floorUs;
+    long long passes = 0;
+    double seconds = 0;
 };
 
-void printBeside(const char* label, double exportUs, double floorUs, const char* target, bool met) {
+void printBeside(const char* label, double exportUs, double floorUs, const char* target, bool met,
+                 const std::string& key) {
     std::printf("   %-9s %9.3f us %9.3f us   %s%-26s %s\n", label, exportUs, floorUs,
                 *target ? "target " : "", target, *target ? (met ? "ok" : "MISSED") : "");
-    keep(label, exportUs, "us");
-    keep((std::string(label) + " floor").c_str(), floorUs, "us");
+    keep(key + label, exportUs, "us");
+    keep(key + label + " floor", floorUs, "us");
 }
 
-void printExportTimes(const ExportTimes& t) {
+void printExportTimes(const ExportTimes& t, const std::string& key) {
     const auto at = [](const std::vector<double>& v, double f) { return percentile(v, f); };
     std::printf("   %-9s %12s %12s\n", "", "export", "floor");
-    printBeside("median", at(t.exportUs, 0.5), at(t.floorUs, 0.5), "<= 0.3 us", at(t.exportUs, 0.5) <= 0.3);
-    printBeside("p99", at(t.exportUs, 0.99), at(t.floorUs, 0.99), "<= 2 us", at(t.exportUs, 0.99) <= 2);
-    printBeside("p99.9", at(t.exportUs, 0.999), at(t.floorUs, 0.999), "<= 5 us", at(t.exportUs, 0.999) <= 5);
-    printBeside("p99.99", at(t.exportUs, 0.9999), at(t.floorUs, 0.9999), "", true);
+    printBeside("median", at(t.exportUs, 0.5), at(t.floorUs, 0.5), "<= 0.3 us", at(t.exportUs, 0.5) <= 0.3,
+                key);
+    printBeside("p99", at(t.exportUs, 0.99), at(t.floorUs, 0.99), "<= 2 us", at(t.exportUs, 0.99) <= 2, key);
+    printBeside("p99.9", at(t.exportUs, 0.999), at(t.floorUs, 0.999), "<= 5 us", at(t.exportUs, 0.999) <= 5,
+                key);
+    printBeside("p99.99", at(t.exportUs, 0.9999), at(t.floorUs, 0.9999), "", true, key);
     printBeside("worst", largest(t.exportUs), largest(t.floorUs), "<= floor's worst + 20 us",
-                largest(t.exportUs) <= largest(t.floorUs) + 20);
+                largest(t.exportUs) <= largest(t.floorUs) + 20, key);
 }
 
-// Under a steady load the plugin thread is busy: every status 3 asks the slow
-// client three times, and every pass redraws for the held Up. A client that
-// holds its own lock while it delivers keeps the plugin thread waiting in its
-// calls as well.
-bool exportTimesUnderLoad(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                          int events, bool clientLock, ExportTimes& times, long long& passes,
-                          double& seconds) {
-    if (!startPlugin(plugin, display))
-        return false;
+// Figure 1's load: the plugin thread is busy, as every event calls for a frame
+// whose client calls take 1 ms each, and every pass draws the screen again
+// for the held Up. A client that holds its own lock while it delivers keeps
+// the plugin thread waiting in its calls as well.
+void setLoad(const standin::Display& display, bool clientLock) {
     quietStandins(display);
     clientstandin::setCallDelay(1ms);
     clientstandin::setLockingMode(clientLock);
     display.hold(lcd::BUTTON_UP, true);
-    const long long passesBefore = display.queries(lcd::BUTTON_UP);
+}
 
+void endLoad(const standin::Display& display) {
+    clientstandin::setLockingMode(false);
+    clientstandin::setCallDelay(0us);
+    display.hold(lcd::BUTTON_UP, false);
+}
+
+// Paced against the start, not the last event, so a late wake-up is made up
+// for instead of stretching the run.
+template <typename Sample>
+void paced(int events, bool clientLock, Sample sample) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
+        if (clientLock)
+            clientstandin::deliver([&] { sample(i); });
+        else
+            sample(i);
+    }
+}
+
+bool exportTimesUnderLoad(const PluginModule& plugin, const standin::Display& display, int events, Load load,
+                          bool clientLock, ExportTimes& times) {
+    if (!startPlugin(plugin, display))
+        return false;
+    setLoad(display, clientLock);
+    const long long passesBefore = display.queries(lcd::BUTTON_UP);
+    const std::string text = makeLongText(ASCII_TEXT, KIB);
     Floor floor;
     times.exportUs.reserve(static_cast<std::size_t>(events));
     times.floorUs.reserve(static_cast<std::size_t>(events));
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < events; ++i) {
-        // Paced against the start, not the last event, so a late wake-up is made
-        // up for instead of stretching the run.
-        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
-        const int status = loadStatus(i);
-        const auto sample = [&] {
-            const Clock::time_point before = Clock::now();
-            plugin.onConnectStatusChangeEvent(HANDLER, status, 0);
-            times.exportUs.push_back(toMicroseconds(Clock::now() - before));
-            times.floorUs.push_back(floor.push(status));
-        };
-        if (clientLock)
-            clientstandin::deliver(sample);
-        else
-            sample();
-    }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    passes = display.queries(lcd::BUTTON_UP) - passesBefore;
-
-    clientstandin::setLockingMode(false);
-    clientstandin::setCallDelay(0us);
-    display.hold(lcd::BUTTON_UP, false);
+    paced(events, clientLock, [&](int i) {
+        const Clock::time_point before = Clock::now();
+        exportLoad(plugin, load, i, text);
+        times.exportUs.push_back(toMicroseconds(Clock::now() - before));
+        times.floorUs.push_back(floor.apply(load, i, text));
+    });
+    times.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    times.passes = display.queries(lcd::BUTTON_UP) - passesBefore;
+    endLoad(display);
     stopPlugin(plugin);
     return true;
 }
 
-bool eventExportTime(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                     const Lengths& lengths) {
+bool eventExportTime(const Modules& modules, const standin::Display& display, const Lengths& lengths) {
     const int events = static_cast<int>(lengths.flood / EVENT_PERIOD);
-    ExportTimes times;
+    ExportTimes status;
+    ExportTimes text;
     ExportTimes locked;
-    long long passes = 0;
-    long long lockedPasses = 0;
-    double seconds = 0;
-    double lockedSeconds = 0;
-    if (!exportTimesUnderLoad(plugin, display, events, false, times, passes, seconds) ||
-        !exportTimesUnderLoad(plugin, display, events / 2, true, locked, lockedPasses, lockedSeconds))
+    if (!exportTimesUnderLoad(modules.plugin, display, events, Load::Status, false, status) ||
+        !exportTimesUnderLoad(modules.plugin, display, events, Load::Text, false, text) ||
+        !exportTimesUnderLoad(modules.plugin, display, events / 2, Load::Status, true, locked))
         return false;
 
     figure("1. Event export return time, plugin thread busy");
     std::printf(
-        "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3), stand-in\n"
-        "   client 1 ms per call, Up held on the display (%.2f button passes a second, about 4\n"
-        "   expected); beside each export, the floor: the bare queue push, timed right after it\n",
-        events, seconds, HELP_EVERY, static_cast<double>(passes) / seconds);
-    printExportTimes(times);
-    figure("1b. The same, the client holding its own lock while it delivers");
-    std::printf("   %d events in %.1f s (%.2f button passes a second)\n", events / 2, lockedSeconds,
-                static_cast<double>(lockedPasses) / lockedSeconds);
-    printExportTimes(locked);
+        "   1,000 events a second, stand-in client 1 ms per call, Up held on the display; beside\n"
+        "   each export, the floor: the same event applied to a record of this program's own\n"
+        "   that no thread reads, timed right after it\n"
+        "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3; %.2f\n"
+        "   button passes a second, about 4 expected)\n",
+        events, status.seconds, HELP_EVERY, static_cast<double>(status.passes) / status.seconds);
+    printExportTimes(status, "status ");
+    std::printf("   %d text messages of 1 KiB in %.1f s (%.2f button passes a second)\n", events,
+                text.seconds, static_cast<double>(text.passes) / text.seconds);
+    printExportTimes(text, "text ");
+    figure("1b. The same status events, the client holding its own lock while it delivers");
+    std::printf("   %d events in %.1f s (%.2f button passes a second)\n", events / 2, locked.seconds,
+                static_cast<double>(locked.passes) / locked.seconds);
+    printExportTimes(locked, "");
     std::printf("\n");
     return true;
 }
 
-bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                     const Lengths& lengths, std::mt19937& random) {
+// Figure 1's load again, status events and texts in turn, on the module with
+// counters: how long the plugin thread keeps the model's lock, which every
+// export needs, while it settles, snapshots and writes back.
+bool modelLockHolds(const Modules& modules, const standin::Display& display, const Lengths& lengths) {
+    const PluginModule& plugin = modules.counting;
+    if (!startPlugin(plugin, display))
+        return false;
+    setLoad(display, false);
+    const std::string text = makeLongText(ASCII_TEXT, KIB);
+    const int events = static_cast<int>(lengths.flood / EVENT_PERIOD / 2);
+    zeroCounters(*modules.counters);
+    const Clock::time_point start = Clock::now();
+    paced(events, false, [&](int i) { exportLoad(plugin, i % 2 == 0 ? Load::Status : Load::Text, i, text); });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const bench_stats::Counters& c = *modules.counters;
+    const double pluginHoldUs = static_cast<double>(c.longestPluginHoldNs.load()) / 1000.0;
+    const double exportHoldUs = static_cast<double>(c.longestOtherHoldNs.load()) / 1000.0;
+    const double renders = static_cast<double>(c.renders.load()) / seconds;
+    const double wakes = static_cast<double>(c.exportWakes.load());
+    const std::uint64_t holds = c.pluginHolds.load();
+    const std::uint64_t longHolds = c.longPluginHolds.load();
+    endLoad(display);
+    stopPlugin(plugin);
+
+    figure("1c. The model's lock under figure 1's load (the module with counters)");
+    std::printf("   %d events in %.1f s, connection statuses and 1 KiB texts in turn\n", events, seconds);
+    printRow("plugin hold", pluginHoldUs, "us", "<= 5 us (longest)", pluginHoldUs <= 5);
+    std::printf("   %-11s %10llu of %llu holds by the plugin thread over %.0f us\n", "long holds",
+                static_cast<unsigned long long>(longHolds), static_cast<unsigned long long>(holds),
+                static_cast<double>(bench_stats::LONG_HOLD_NS) / 1000.0);
+    keep("long holds", static_cast<double>(longHolds), "");
+    printValue("export hold", exportHoldUs, "us (longest)");
+    printValue("renders", renders, "/s");
+    printValue("woken", wakes, "times by an export");
+    std::printf("\n");
+    return true;
+}
+
+bool idleWakeLatency(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths,
+                     std::mt19937& random) {
     if (!startPlugin(plugin, display))
         return false;
     clientstandin::setCallLogging(false);
+    if (!showLobby(plugin, display)) {
+        stopPlugin(plugin);
+        return false;
+    }
     // Spread over the idle pause, so samples land at every point of it; each
-    // rest is longer than the plugin thread stays awake after an event, so
-    // every sample finds it asleep and is woken by the export.
+    // rest is longer than the plugin thread stays awake after a frame, so
+    // most samples find it asleep and woken by the export.
     std::uniform_int_distribution<int> restUs(2500, 7500);
 
     std::vector<double> latencyUs;
@@ -426,23 +639,24 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     int beforeReturn = 0;
     int unanswered = 0;
     for (int i = 0; i < lengths.wakeSamples; ++i) {
-        // Keeps the log to this sample's calls, and its first update is the Help
-        // redraw's.
-        display.reset();
+        // A talker starting and stopping in turn: the title changes each time.
+        const std::size_t mark = display.calls(false).size();
+        const long long updates = display.count(standin::CallKind::Update);
         const Clock::time_point before = Clock::now();
-        plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_DISCONNECTED, 0);
+        plugin.onTalkStatusChangeEvent(HANDLER, i % 2 == 0 ? host::TALK_STATUS_TALKING : 0, 0, LOBBY_TALKER);
         const long long returnedNs = nowNs();
         exportUs.push_back(toMicroseconds(Clock::now() - before));
-        if (!display.waitUntil([&] { return display.count(standin::CallKind::Update) > 0; }, 2s)) {
+        if (!display.waitUntil([&] { return display.count(standin::CallKind::Update) > updates; }, 2s)) {
             ++unanswered;
             continue;
         }
-        for (const standin::Call& call : display.calls()) {
-            if (call.kind != standin::CallKind::Update)
+        const std::vector<standin::Call> calls = display.calls(false);
+        for (std::size_t c = mark; c < calls.size(); ++c) {
+            if (calls[c].kind != standin::CallKind::Update)
                 continue;
-            // The plugin thread can finish the redraw on another core before the
+            // The plugin thread can finish the frame on another core before the
             // export has returned; the client then waited for nothing.
-            const long long latency = call.timeNs - returnedNs;
+            const long long latency = calls[c].timeNs - returnedNs;
             if (latency < 0)
                 ++beforeReturn;
             latencyUs.push_back(static_cast<double>(std::max(latency, 0LL)) / 1000.0);
@@ -452,8 +666,9 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     }
     stopPlugin(plugin);
 
-    figure("2. Idle wake latency: export return to the update that ends the Help redraw");
-    std::printf("   %zu samples, plugin thread idle before each\n", latencyUs.size());
+    figure("2. Idle wake latency: event export return to the update that shows it");
+    std::printf("   %zu talk starts and stops on the Channel Client List, plugin thread idle before each\n",
+                latencyUs.size());
     printRow("median", percentile(latencyUs, 0.5) / 1000.0, "ms", "<= 0.1 ms",
              percentile(latencyUs, 0.5) <= 100);
     printValue("p99", percentile(latencyUs, 0.99) / 1000.0, "ms");
@@ -462,50 +677,55 @@ bool idleWakeLatency(const clientstandin::PluginModule& plugin, const standin::D
     printValue("export", percentile(exportUs, 0.5), "us median");
     printValue("export max", largest(exportUs), "us");
     if (beforeReturn > 0)
-        std::printf("   %d of the redraws ended before the export returned (counted as 0)\n", beforeReturn);
+        std::printf("   %d of the frames were shown before the export returned (counted as 0)\n",
+                    beforeReturn);
     if (unanswered > 0)
-        std::printf("   %d of the events brought no redraw within 2 s\n", unanswered);
+        std::printf("   %d of the events brought no frame within 2 s\n", unanswered);
     std::printf("\n");
     return true;
 }
 
-bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display& display,
-              const Lengths& lengths) {
-    std::vector<long> before = benchsystem::threadIds();
+// On the module with counters, which counts every return from a sleep; its
+// counters cost nothing a thread that wakes four times a second would notice.
+bool idleCost(const Modules& modules, const standin::Display& display, const Lengths& lengths) {
+    const PluginModule& plugin = modules.counting;
+    const std::vector<long> before = benchsystem::threadIds();
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
-    // The plugin's std::thread is out of reach, its id is not.
-    std::vector<long> started;
-    std::vector<long> after = benchsystem::threadIds();
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                        std::back_inserter(started));
-    const long pluginThread = started.size() == 1 ? started[0] : -1;
+    const long pluginThread = startedThread(before);
     const auto cpuNs = [&] { return pluginThread < 0 ? -1 : benchsystem::threadCpuNs(pluginThread); };
 
     // The window opens and closes as a pass begins, so it holds whole pauses
-    // and the count is not off by one; the start-up draw lies before it.
-    const auto nextPass = [&] {
-        const long long seen = display.queries(lcd::BUTTON_OK);
-        display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > seen; }, 2s);
-    };
-    nextPass();
+    // and the count is not off by one; the start-up frame lies before it.
+    nextPassBegins(display);
     const long long passesBefore = display.queries(lcd::BUTTON_OK);
+    const std::uint64_t wakesBefore = modules.counters->threadWakes.load();
+    const std::uint64_t rendersBefore = modules.counters->renders.load();
+    const long long writesBefore = display.count(standin::CallKind::Update) +
+                                   display.count(standin::CallKind::SetText) +
+                                   display.count(standin::CallKind::SetTitle);
     const long long cpuBefore = cpuNs();
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(lengths.idle);
-    nextPass();
+    nextPassBegins(display);
     const long long passes = display.queries(lcd::BUTTON_OK) - passesBefore;
+    const std::uint64_t wakes = modules.counters->threadWakes.load() - wakesBefore;
+    const std::uint64_t renders = modules.counters->renders.load() - rendersBefore;
+    const long long writes = display.count(standin::CallKind::Update) +
+                             display.count(standin::CallKind::SetText) +
+                             display.count(standin::CallKind::SetTitle) - writesBefore;
     const long long cpuAfter = cpuNs();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     stopPlugin(plugin);
 
-    const double wakeups = static_cast<double>(passes) / seconds;
-    figure("3. Idle cost (CPU time of the plugin thread)");
-    std::printf("   over %.1f s\n", seconds);
+    const double wakeups = static_cast<double>(wakes) / seconds;
+    figure("3. Idle cost (the plugin thread, on the module with counters)");
+    std::printf("   over %.1f s on Help, nothing happening\n", seconds);
     printRow("wake-ups", wakeups, "/s", "about 4 /s", wakeups >= 3.5 && wakeups <= 4.5);
+    printValue("passes", static_cast<double>(passes) / seconds, "/s");
+    printCount("renders", renders, "0", renders == 0);
+    printCount("lcd writes", static_cast<std::size_t>(writes), "0", writes == 0);
     if (cpuBefore >= 0 && cpuAfter >= 0) {
         const double cpuMsPerSecond = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / seconds;
         printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
@@ -516,8 +736,8 @@ bool idleCost(const clientstandin::PluginModule& plugin, const standin::Display&
     return true;
 }
 
-bool shutdownLatency(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                     const Lengths& lengths, std::mt19937& random) {
+bool shutdownLatency(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths,
+                     std::mt19937& random) {
     std::uniform_int_distribution<int> waitUs(0, 250000);
     std::vector<double> shutdownMs;
     for (int i = 0; i < lengths.shutdownCycles; ++i) {
@@ -590,6 +810,16 @@ void reportAccounting() {
         std::printf("   client memory: %s\n", problems.c_str());
 }
 
+// A whole frame rendered, as a screen drawing (a button action) would, and
+// presented: only its first presentation writes to the display.
+void redrawWhole(Plugin& p) {
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        redrawScreen(p.model);
+    }
+    refreshDisplay(p, true);
+}
+
 bool channelScale(const standin::Display& display, const Lengths& lengths) {
     display.reset();
     clientstandin::reset();
@@ -607,39 +837,43 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
     if (!bindFreshRecord(p))
         return false;
 
-    p.ui.screen = screen::ChannelClientList;
-    const RedrawCosts list = measureRedraws(lengths.redraws, host::getClientDisplayName,
-                                            [&](int) { drawChannelClientList(p, HANDLER); });
+    p.model.ui.screen = screen::ChannelClientList;
+    const RedrawCosts list =
+        measureRedraws(lengths.redraws, host::getClientDisplayName, [&](int) { redrawWhole(p); });
     figure("5. Channel Client List of a channel holding 10000 clients, the user last");
-    std::printf("   %d redraws; the times include the stand-in client copying the list each time\n",
-                lengths.redraws);
-    printCount("names", list.mostAsked, "<= 6 display names/redraw", list.mostAsked <= 6);
-    printValue("median", percentile(list.us, 0.5), "us per redraw");
-    printValue("max", largest(list.us), "us per redraw");
-    reportShown("header", standin::toUtf8(display.visible(0).text),
-                "Channel 1 (" + std::to_string(CROWD) + ")");
+    std::printf(
+        "   %d frames rendered whole and presented; the times include the stand-in client\n"
+        "   copying the list each time\n",
+        lengths.redraws);
+    printCount("names", list.mostAsked, "<= 6 display names/frame", list.mostAsked <= 6);
+    printValue("median", percentile(list.us, 0.5), "us per frame");
+    printValue("max", largest(list.us), "us per frame");
+    reportShown("header", visibleText(display, 0), "Channel 1 (" + std::to_string(CROWD) + ")");
     reportAccounting();
     std::printf("\n");
 
     // Pages from the first to the last, evenly spread, each with another row
     // highlighted.
     const std::int32_t pages = static_cast<std::int32_t>(CROWD / CHANNELS_PER_PAGE);
-    p.ui.screen = screen::MoveChannels;
+    p.model.ui.screen = screen::MoveChannels;
     const RedrawCosts move = measureRedraws(lengths.redraws, host::getChannelVariableAsString, [&](int i) {
-        p.ui.channelPage =
-            static_cast<std::int32_t>(std::int64_t{i} * (pages - 1) / std::max(lengths.redraws - 1, 1));
-        p.ui.selector = i % CHANNELS_PER_PAGE;
-        drawMoveChannels(p);
+        {
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            p.model.ui.channelPage =
+                static_cast<std::int32_t>(std::int64_t{i} * (pages - 1) / std::max(lengths.redraws - 1, 1));
+            p.model.ui.selector = i % CHANNELS_PER_PAGE;
+        }
+        redrawWhole(p);
     });
     figure("6. Move Channels on a server of 10000 channels");
     std::printf(
-        "   %d redraws of pages 1 to %d; the times include the stand-in client copying\n"
-        "   the channel list each time\n",
+        "   %d frames of pages 1 to %d, rendered whole and presented; the times include the\n"
+        "   stand-in client copying the channel list each time\n",
         lengths.redraws, pages);
-    printCount("names", move.mostAsked, "<= 8 channel names/redraw", move.mostAsked <= 8);
-    printValue("median", percentile(move.us, 0.5), "us per redraw");
-    printValue("max", largest(move.us), "us per redraw");
-    reportShown("title", standin::toUtf8(display.visibleTitle().text),
+    printCount("names", move.mostAsked, "<= 8 channel names/frame", move.mostAsked <= 8);
+    printValue("median", percentile(move.us, 0.5), "us per frame");
+    printValue("max", largest(move.us), "us per frame");
+    reportShown("title", visibleTitle(display),
                 "Move (Page " + std::to_string(pages) + "/" + std::to_string(pages) + ")");
     reportAccounting();
     std::printf("\n");
@@ -651,8 +885,6 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
 // what the display shows can be checked against all of it.
 constexpr std::size_t SHORTEST_MESSAGE = 30;
 constexpr std::size_t LONGEST_MESSAGE = 145;
-constexpr uint64 LOBBY = 1;
-constexpr std::size_t LOBBY_OTHERS = 5;
 
 // Distinct and numbered, with lengths spread over the whole range. Written
 // into the caller's buffer, so the flood itself allocates nothing outside the
@@ -678,10 +910,6 @@ void makeFloodMessage(FloodMessage& m, int i) {
 
 std::string floodHeader(const FloodMessage& m) {
     return std::string(m.sender) + (m.poke ? POKE_SUFFIX : textMessageSuffix(m.targetMode));
-}
-
-std::string visibleText(const standin::Display& display, int line) {
-    return standin::toUtf8(display.visible(line).text);
 }
 
 // The text's pieces from the given line down, one display line each.
@@ -744,37 +972,31 @@ int pagesShowingTheLastTen(const standin::Display& display, int messages) {
     return matching;
 }
 
-bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                  const Lengths& lengths) {
+bool messageFlood(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths) {
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
     // The Channel Client List keeps a message below its rows, so the newest
-    // one stays visible while Up redraws the list on every pass.
-    clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED);
-    if (!clientstandin::addChannel(HANDLER, LOBBY, "Lobby") ||
-        !clientstandin::addClients(HANDLER, LOBBY, LOBBY_OTHERS, OWN_ID + 1) ||
-        !clientstandin::addClient(HANDLER, OWN_ID, "You", LOBBY)) {
-        std::fprintf(stderr, "korvane_bench: the stand-in client refused the channel\n");
+    // one stays visible while Up draws the list again on every pass.
+    if (!showLobby(plugin, display)) {
         stopPlugin(plugin);
         return false;
     }
-    plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0);
-    const std::string lobbyHeader = "Lobby (" + std::to_string(LOBBY_OTHERS + 1) + ")";
     display.hold(lcd::BUTTON_UP, true);
     const auto nextPassEnds = [&] {
         const long long seen = display.queries(lcd::BUTTON_DOWN);
         return display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > seen; }, 2s);
     };
-    if (!display.waitUntil([&] { return visibleText(display, 0) == lobbyHeader; }, 2s) || !nextPassEnds()) {
-        std::fprintf(stderr, "korvane_bench: the Channel Client List was not drawn\n");
+    if (!nextPassEnds()) {
+        std::fprintf(stderr, "korvane_bench: the plugin thread made no button pass\n");
         display.hold(lcd::BUTTON_UP, false);
         stopPlugin(plugin);
         return false;
     }
 
-    // Between passes the plugin thread holds nothing but its state; two passes
-    // show what a redraw alone takes on top of that.
+    // Between passes the plugin thread holds nothing but its model; two passes
+    // show what a frame of the list alone takes on top of that.
+    fillStandinQuarantine();
     const int messages = lengths.messages;
     std::vector<double> returnUs;
     returnUs.reserve(static_cast<std::size_t>(messages));
@@ -822,16 +1044,15 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     std::printf(
         "   %d text messages and pokes of %zu-%zu bytes, distinct and numbered, in %.2f s\n"
         "   with no pacing, from 2 ms before a button pass was due; Up held on the Channel\n"
-        "   Client List, so each pass redraws it (%lld began during the flood); stand-in call\n"
-        "   logging off\n",
+        "   Client List, so each pass draws it again (%lld began during the flood); stand-in\n"
+        "   call logging off\n",
         messages, SHORTEST_MESSAGE, LONGEST_MESSAGE, seconds, passes);
     printRow("median", percentile(returnUs, 0.5), "us", "<= 5 us", percentile(returnUs, 0.5) <= 5);
     printValue("p99.9", percentile(returnUs, 0.999), "us");
     printValue("max", largest(returnUs), "us");
     if (benchsystem::countsModuleHeap()) {
         printRow("heap", heapKib, "KiB", "<= 1024 KiB above idle", heapKib <= 1024);
-        printValue("idle pass", static_cast<double>(idlePeak - idle) / kib,
-                   "KiB above idle (a redraw alone)");
+        printValue("idle pass", static_cast<double>(idlePeak - idle) / kib, "KiB above idle (a frame alone)");
         printValue("retained", static_cast<double>(retained) / kib, "KiB above idle after the flood");
     } else {
         printNativeOnly("heap");
@@ -853,20 +1074,11 @@ bool messageFlood(const clientstandin::PluginModule& plugin, const standin::Disp
     return true;
 }
 
-// Message texts of n bytes made of one character: ASCII, CJK (three bytes,
-// two columns) or a narrow four-byte letter, which makes the longest lines.
-// The last character tells one export from the next.
-struct TextKind {
-    const char* name;
-    const char* character;
-    // Two characters of the same length and width to end the text with.
-    const char* last[2];
-    std::size_t lineBytes;
-};
-
-const TextKind ASCII_TEXT{"ascii", "m", {"a", "b"}, 29};
-const TextKind CJK_TEXT{"cjk", "\xE4\xBD\xA0", {"\xE5\xA5\xBD", "\xE5\x90\xA7"}, 42};  // 你; 好, 吧
-const TextKind WIDEST_TEXT{"4-byte", "\xF0\x9D\x90\x80", {"\xF0\x9D\x90\x81", "\xF0\x9D\x90\x82"}, 116};
+// The text's last display line.
+std::string lastLine(const std::string& text, const TextKind& kind) {
+    const std::size_t rest = text.size() % kind.lineBytes;
+    return text.substr(text.size() - (rest == 0 ? kind.lineBytes : rest));
+}
 
 struct LongText {
     const TextKind* kind;
@@ -874,36 +1086,33 @@ struct LongText {
     std::size_t calls;
 };
 
-constexpr std::size_t KIB = 1024;
-constexpr std::size_t MIB = 1024 * KIB;
+// What a message of the text holds in the model, measured on a fresh record
+// with no thread: the most the export held at once, what the model holds for
+// the shown message and for its log entry (heap and slot; the log held only
+// empty entries before).
+struct HeldBytes {
+    long long peak = 0;
+    long long message = 0;
+    long long logged = 0;
+};
 
-std::string makeLongText(const TextKind& kind, std::size_t bytes) {
-    const std::size_t width = std::strlen(kind.character);
-    std::string text;
-    text.reserve(bytes);
-    while (text.size() + width <= bytes)
-        text += kind.character;
-    return text;
+HeldBytes messageMemory(const std::string& sender, const std::string& text) {
+    HeldBytes held;
+    PluginState p;
+    p.model.accepting = true;
+    const long long before = heap::live.load();
+    heap::watchFromHere();
+    messageArrived(p, sender.c_str(), text.c_str(), textMessageSuffix(host::TARGET_MODE_CLIENT));
+    held.peak = heap::stopWatching() - before;
+    const long long both = heap::live.load() - before;
+    p.model.message.reset();
+    held.logged = heap::live.load() - before + static_cast<long long>(sizeof(LogEntryRef));
+    held.message = both - (held.logged - static_cast<long long>(sizeof(LogEntryRef))) +
+                   static_cast<long long>(sizeof(MessageRef));
+    return held;
 }
 
-void markExport(std::string& text, const TextKind& kind, std::size_t call) {
-    const std::size_t width = std::strlen(kind.character);
-    text.replace(text.size() - width, width, kind.last[call % 2]);
-}
-
-// The text's last display line.
-std::string lastLine(const std::string& text, const TextKind& kind) {
-    const std::size_t rest = text.size() % kind.lineBytes;
-    return text.substr(text.size() - (rest == 0 ? kind.lineBytes : rest));
-}
-
-// What the compiler must not see through: the text is read anew each time.
-void opaque(const void* p) {
-    asm volatile("" : : "r"(p) : "memory");
-}
-
-bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                      const Lengths& lengths) {
+bool longMessageTexts(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths) {
     const std::size_t longest = static_cast<std::size_t>(lengths.longTextCalls);
     const LongText cases[] = {
         {&ASCII_TEXT, KIB, longest * 100},  {&ASCII_TEXT, MIB, longest * 10},
@@ -914,15 +1123,15 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
     };
     // Longer than what is kept of a sender's name.
     const std::string sender(200, 's');
+    figure("10. Long message texts");
     std::printf(
-        "10. Long message texts\n"
         "   One text message of n bytes, from a 200-byte sender, through the export of the\n"
         "   running plugin; each export waits for the one before to be shown. The text is\n"
         "   all ASCII, all CJK, or all of a narrow four-byte letter (the most bytes a line\n"
         "   can hold). Medians over the calls given; strlen is a plain strlen over the\n"
         "   same text.\n"
         "   %-6s %9s %5s %11s %9s %11s %8s %8s %8s\n",
-        "text", "n", "calls", "strlen us", "cut us", "export us", "peak B", "queue B", "log B");
+        "text", "n", "calls", "strlen us", "cut us", "export us", "peak B", "shown B", "log B");
     bool allHeld = true;
     for (const LongText& c : cases) {
         const TextKind& kind = *c.kind;
@@ -941,36 +1150,12 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
         for (std::size_t i = 0; i < c.calls; ++i) {
             opaque(text.data());
             const Clock::time_point before = Clock::now();
-            const Event event = messageEvent(sender.c_str(), text.c_str(), textMessageSuffix(1));
+            const KeptText kept = keepText(text.c_str());
             const Clock::time_point after = Clock::now();
-            opaque(&event);
+            opaque(&kept);
             cutUs.push_back(toMicroseconds(after - before));
         }
-
-        // The export's own memory, on a fresh record with no thread to take
-        // the event: the most it held at once, and what the queued message
-        // holds, its slot in the queue included.
-        long long peak = 0;
-        long long queued = 0;
-        long long logged = 0;
-        {
-            Plugin p;
-            p.queue.accepting = true;
-            const long long before = heap::live.load();
-            heap::watchFromHere();
-            Event event = messageEvent(sender.c_str(), text.c_str(), textMessageSuffix(1));
-            queued = heap::live.load() - before + static_cast<long long>(sizeof(Event));
-            enqueueEvent(p, std::move(event));
-            peak = heap::stopWatching() - before;
-
-            // The log entry it becomes, in a log that held only empty entries.
-            Event served{EventKind::Message};
-            takeEvent(p.queue.events, served);
-            const long long beforeLog = heap::live.load();
-            recordMessage(p, std::move(served.sender), served.text, served.suffix);
-            served = Event{EventKind::Message};
-            logged = heap::live.load() - beforeLog + static_cast<long long>(sizeof(LogEntry));
-        }
+        const HeldBytes held = messageMemory(sender, text);
 
         if (!startPlugin(plugin, display))
             return false;
@@ -983,31 +1168,37 @@ bool longMessageTexts(const clientstandin::PluginModule& plugin, const standin::
             expected = lastLine(text, kind);
             opaque(text.data());
             const Clock::time_point before = Clock::now();
-            plugin.onTextMessageEvent(HANDLER, 1, OWN_ID, 2, sender.c_str(), "sender-uid", text.c_str(), 0);
+            plugin.onTextMessageEvent(HANDLER, host::TARGET_MODE_CLIENT, OWN_ID, 2, sender.c_str(),
+                                      "sender-uid", text.c_str(), 0);
             exportUs.push_back(toMicroseconds(Clock::now() - before));
             shown = display.waitUntil([&] { return visibleText(display, LAST_LINE) == expected; }, 10s);
         }
         stopPlugin(plugin);
 
-        const bool held = queued < 2048 && logged < 2048;
-        allHeld = allHeld && held;
+        const bool bounded = held.message < 2048 && held.logged < 2048;
+        allHeld = allHeld && bounded;
+        const std::string key = std::string(kind.name) + " " +
+                                std::to_string(c.bytes >= MIB ? c.bytes / MIB : c.bytes / KIB) +
+                                (c.bytes >= MIB ? " MiB" : " KiB");
+        keep(key + " cut", percentile(cutUs, 0.5), "us");
+        keep(key + " export", percentile(exportUs, 0.5), "us");
+        keep(key + " shown", static_cast<double>(held.message), "B");
         std::printf("   %-6s %5zu %-3s %5zu %11.3f %9.3f %11.3f %8lld %8lld %8lld%s\n", kind.name,
                     c.bytes >= MIB ? c.bytes / MIB : c.bytes / KIB, c.bytes >= MIB ? "MiB" : "KiB", c.calls,
-                    percentile(strlenUs, 0.5), percentile(cutUs, 0.5), percentile(exportUs, 0.5), peak,
-                    queued, logged, held ? "" : "  MISSED");
+                    percentile(strlenUs, 0.5), percentile(cutUs, 0.5), percentile(exportUs, 0.5), held.peak,
+                    held.message, held.logged, bounded ? "" : "  MISSED");
         if (!shown)
             reportShown("last line", visibleText(display, LAST_LINE), expected);
     }
     std::printf(
-        "   target: queue B and log B < 2048 for every n                           %s\n"
-        "   cut us is the export's copy of the message alone, on this thread; the export\n"
-        "   also queues it and wakes the idle plugin thread, most of the 1 KiB figure.\n"
-        "   peak B is every byte the export held at once through operator new; queue B is\n"
-        "   what a queued message holds (its heap and its slot, %zu bytes), log B what a\n"
-        "   log entry holds (its heap and its slot, %zu bytes). The export reads the text\n"
-        "   once, cutting it into display lines as it goes, and copies only the first\n"
-        "   five and the last eight lines.\n\n",
-        allHeld ? "ok" : "MISSED", sizeof(Event), sizeof(LogEntry));
+        "   target: shown B and log B < 2048 for every n                           %s\n"
+        "   cut us is keepText alone, the one pass over the text the export makes before it\n"
+        "   takes the lock; the export also copies the sender, makes the log entry and wakes\n"
+        "   the idle plugin thread, most of the 1 KiB figure. peak B is every byte the export\n"
+        "   held at once through operator new; shown B is what the model holds for the shown\n"
+        "   message, log B for its log entry (each its heap and its %zu-byte slot). Only the\n"
+        "   first five and the last eight lines of a text are kept.\n\n",
+        allHeld ? "ok" : "MISSED", sizeof(MessageRef));
     return true;
 }
 
@@ -1019,7 +1210,7 @@ constexpr uint64 FLOOD_HANDLERS[] = {1, 2};
 constexpr anyID FLOOD_TALKER[] = {11, 21};
 constexpr int FLOOD_RATE = 1000000;
 
-void sendFloodEvent(const clientstandin::PluginModule& plugin, long long i) {
+void sendFloodEvent(const PluginModule& plugin, long long i) {
     const int connection = static_cast<int>(i % 2);
     const uint64 handler = FLOOD_HANDLERS[connection];
     const bool even = i / 6 % 2 == 0;
@@ -1061,8 +1252,27 @@ bool showsFloodEnd(const standin::Display& display) {
            visibleText(display, 7).empty();
 }
 
-bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Display& display,
-                const Lengths& lengths) {
+// The client calls answered after the last export, cut into renders: each
+// render begins with getCurrentServerConnectionHandlerID, and a first call of
+// another member belongs to a render already under way.
+struct CallsAfter {
+    std::size_t calls = 0;
+    std::size_t renders = 0;
+};
+
+CallsAfter callsAfter(long long ns) {
+    CallsAfter after;
+    for (const clientstandin::Call& call : clientstandin::calls()) {
+        if (call.returnedNs <= ns)
+            continue;
+        if (call.member == host::getCurrentServerConnectionHandlerID || after.calls == 0)
+            ++after.renders;
+        ++after.calls;
+    }
+    return after;
+}
+
+bool storm(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths) {
     if (!startPlugin(plugin, display))
         return false;
     quietStandins(display);
@@ -1071,15 +1281,16 @@ bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Displa
         stopPlugin(plugin);
         return false;
     }
+    fillStandinQuarantine();
     clientstandin::setCallDelay(1ms);
 
     const long long events =
-        std::chrono::duration_cast<std::chrono::microseconds>(lengths.eventFlood).count() * FLOOD_RATE /
-        1000000;
+        std::chrono::duration_cast<std::chrono::microseconds>(lengths.storm).count() * FLOOD_RATE / 1000000;
     const long long idle = heap::live.load();
     heap::watchFromHere();
     const Clock::time_point start = Clock::now();
     long long late = 0;
+    long long peakAtOneSecond = idle;
     for (long long i = 0; i < events; ++i) {
         // Paced against the start; a client this fast has no time to sleep.
         const Clock::time_point due = start + std::chrono::nanoseconds(i * 1000000000LL / FLOOD_RATE);
@@ -1088,64 +1299,86 @@ bool eventFlood(const clientstandin::PluginModule& plugin, const standin::Displa
             ++late;
         while (now < due)
             now = Clock::now();
+        if (i == FLOOD_RATE)
+            peakAtOneSecond = heap::peak.load();
         sendFloodEvent(plugin, i);
     }
+    if (events <= FLOOD_RATE)
+        peakAtOneSecond = heap::peak.load();
+    // Before the stand-ins' logs take memory of their own.
+    const long long peak = heap::stopWatching();
+    // The last three events, and what the plugin does after them, are logged.
+    clientstandin::clearCalls();
+    clientstandin::setCallLogging(true);
+    display.setLogging(true);
     plugin.onConnectStatusChangeEvent(FLOOD_HANDLERS[0], host::STATUS_ESTABLISHED, 0);
     plugin.onClientMoveEvent(FLOOD_HANDLERS[0], FLOOD_TALKER[0], 0, 1, 0, "");
     plugin.onTalkStatusChangeEvent(FLOOD_HANDLERS[0], host::TALK_STATUS_TALKING, 0, FLOOD_TALKER[0]);
     const Clock::time_point lastReturn = Clock::now();
+    const long long lastReturnNs = nowNs();
 
     // The final state is there once the display has stopped changing: a
-    // button pass draws nothing while no button is down. The check runs after
-    // every display call, so it sees each update as it happens.
+    // button pass draws nothing while no button is down.
     long long updates = display.count(standin::CallKind::Update);
-    Clock::time_point lastUpdate = lastReturn;
+    Clock::time_point lastChange = lastReturn;
     const bool quiet = display.waitUntil(
         [&] {
             const Clock::time_point now = Clock::now();
             if (const long long seen = display.count(standin::CallKind::Update); seen != updates) {
                 updates = seen;
-                lastUpdate = now;
+                lastChange = now;
             }
-            return now - lastUpdate > 1s && showsFloodEnd(display);
+            return now - lastChange > 1s && showsFloodEnd(display);
         },
         std::chrono::minutes(2));
-    const long long peak = heap::stopWatching();
     const double seconds = std::chrono::duration<double>(lastReturn - start).count();
     clientstandin::setCallDelay(0us);
+    long long lastUpdateNs = 0;
+    for (const standin::Call& call : display.calls(false)) {
+        if (call.kind == standin::CallKind::Update)
+            lastUpdateNs = call.timeNs;
+    }
+    const CallsAfter after = callsAfter(lastReturnNs);
     stopPlugin(plugin);
 
-    const double mib = 1024.0 * 1024.0;
-    const double heapMib = static_cast<double>(peak - idle) / mib;
-    const double shownMs = toMilliseconds(lastUpdate - lastReturn);
-    figure("8. Event flood on two connections");
+    const double kib = 1024.0;
+    const double heapKib = static_cast<double>(peak - idle) / kib;
+    const double firstSecondKib = static_cast<double>(peakAtOneSecond - idle) / kib;
+    const double shownMs = static_cast<double>(lastUpdateNs - lastReturnNs) / 1e6;
+    figure("8. Storm: events on two connections");
     std::printf(
         "   %lld events in %.2f s (%.0f a second; %lld more than 1 ms late): status 0 and 4,\n"
         "   moves, and clients 11 (connection 1) and 21 (connection 2) starting and stopping,\n"
         "   in turn on the two connections; stand-in client 1 ms per call\n",
         events + 3, seconds, static_cast<double>(events) / seconds, late);
-    if (benchsystem::countsModuleHeap())
-        printRow("heap", heapMib, "MiB", "<= 1 MiB above idle", heapMib <= 1.0);
-    else
+    if (benchsystem::countsModuleHeap()) {
+        printValue("heap at 1 s", firstSecondKib, "KiB above idle (the first second's peak)");
+        printRow("heap", heapKib, "KiB", "<= 64 KiB, <= at 1 s", heapKib <= 64 && heapKib <= firstSecondKib);
+    } else {
         printNativeOnly("heap");
-    if (quiet)
-        printRow("shown", shownMs, "ms", "<= 100 ms", shownMs <= 100);
-    else
+    }
+    if (quiet && lastUpdateNs > 0) {
+        printRow("shown", shownMs, "ms", "<= 50 ms after the last", shownMs <= 50);
+        printCount("renders", after.renders, "<= 2 after the last", after.renders <= 2);
+        printValue("calls", static_cast<double>(after.calls), "client calls after the last");
+    } else {
         std::printf("   shown     the final state was not on the display within 2 minutes      MISSED\n");
+    }
     std::printf(
-        "   The heap is the peak above idle from the first export until the display shows\n"
-        "   the final state (the channel list of connection 1 under client 11's name);\n"
-        "   shown is the last display update after the last export returned.\n\n");
+        "   The heap is the peak above idle over the storm, beside the peak of its first\n"
+        "   second; shown is the frame that brought the final state (the channel list of\n"
+        "   connection 1 under client 11's name) after the last export returned, and renders\n"
+        "   those whose client calls came after it, the one under way included.\n\n");
     return true;
 }
 
-// Where an export's time goes, under figure 1's load, on a plugin record of
-// this program (so its queue can tell which export woke the thread): samples
-// apart by whether the export woke the sleeping plugin thread, the exporting
-// thread's involuntary context switches and page faults during exports, and
-// the longest the plugin thread held the queue's mutex; with the two threads
-// left to the scheduler, pinned to two CPUs, and pinned to one, which shows
-// what a woken thread taking the exporter's CPU costs.
+// Where an export's time goes, under figure 1's load, on the module with
+// counters (so each sample can tell whether its export woke the thread):
+// samples apart by whether the export woke the sleeping plugin thread, the
+// exporting thread's involuntary context switches and page faults during
+// exports, and the longest the plugin thread held the model's lock; with the
+// two threads left to the scheduler, pinned to two CPUs, and pinned to one,
+// which shows what a woken thread taking the exporter's CPU costs.
 struct ExportAnalysis {
     std::vector<double> wokeUs;
     std::vector<double> quietUs;
@@ -1153,93 +1386,61 @@ struct ExportAnalysis {
     long long quietSwitches = 0;
     long long blocked = 0;
     long long faults = 0;
-    double longestHoldUs = 0;
+    double pluginHoldUs = 0;
+    double exportHoldUs = 0;
+    std::uint64_t holds = 0;
+    std::uint64_t longHolds = 0;
     // The slowest exports, with what their counters saw.
     std::vector<std::pair<double, std::string>> slowest;
 };
 
 enum class Placement { Free, Apart, Together };
 
-bool analyseExports(const standin::Display& display, int events, Placement placement, bool clientLock,
-                    ExportAnalysis& a) {
-    display.reset();
-    clientstandin::reset();
-    clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1);
-    clientstandin::setCurrentHandler(HANDLER);
-    Plugin record;
-    record.host = clientstandin::functionTable();
-    int started = 1;
-    withoutPluginOutput([&] { started = initPlugin(record); });
-    if (started != 0) {
-        std::fprintf(stderr, "korvane_bench: the plugin record refused to start\n");
+bool analyseExports(const Modules& modules, const standin::Display& display, int events, Placement placement,
+                    bool clientLock, ExportAnalysis& a) {
+    const PluginModule& plugin = modules.counting;
+    bench_stats::Counters& counters = *modules.counters;
+    const std::vector<long> before = benchsystem::threadIds();
+    if (!startPlugin(plugin, display))
         return false;
-    }
-    quietStandins(display);
-    clientstandin::setCallDelay(1ms);
-    clientstandin::setLockingMode(clientLock);
-    display.hold(lcd::BUTTON_UP, true);
+    const long pluginThread = startedThread(before);
+    setLoad(display, clientLock);
     if (placement != Placement::Free) {
         benchsystem::pinCurrentThread(0);
-        benchsystem::pinThread(record.thread, placement == Placement::Apart ? 1 : 0);
+        benchsystem::pinThread(pluginThread, placement == Placement::Apart ? 1 : 0);
     }
-
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < events; ++i) {
-        std::this_thread::sleep_until(start + i * EVENT_PERIOD);
-        const int status = loadStatus(i);
-        const auto sample = [&] {
-            benchsystem::ThreadCounters before{};
-            benchsystem::threadCounters(before);
-            // What enqueueEvent does, step by step, so a slow export tells
-            // which step took its time.
-            const Clock::time_point started = Clock::now();
-            Event event{EventKind::ConnectStatusChange};
-            event.handler = HANDLER;
-            event.status = status;
-            Event dropped{EventKind::Message};
-            Clock::time_point locked;
-            Clock::time_point pushed;
-            {
-                std::lock_guard<QueueLock> queue(record.queue.mutex);
-                locked = Clock::now();
-                pushEvent(record.queue.events, std::move(event), dropped);
-                pushed = Clock::now();
-            }
-            const Clock::time_point released = Clock::now();
-            record.queue.hasEvents.store(true, std::memory_order_relaxed);
-            const bool woke = wakeIfSleeping(record.queue);
-            const Clock::time_point done = Clock::now();
-            const double us = toMicroseconds(done - started);
-            benchsystem::ThreadCounters after{};
-            benchsystem::threadCounters(after);
-            const long long involuntary = after.involuntarySwitches - before.involuntarySwitches;
-            const long long voluntary = after.voluntarySwitches - before.voluntarySwitches;
-            (woke ? a.wokeUs : a.quietUs).push_back(us);
-            (woke ? a.wokeSwitches : a.quietSwitches) += involuntary;
-            a.blocked += voluntary > 0 ? 1 : 0;
-            a.faults += after.pageFaults - before.pageFaults;
-            if (us > 5) {
-                char seen[160];
-                std::snprintf(seen, sizeof seen, " (lock %.1f, push %.1f, release %.1f, wake %.1f%s%s%s)",
-                              toMicroseconds(locked - started), toMicroseconds(pushed - locked),
-                              toMicroseconds(released - pushed), toMicroseconds(done - released),
-                              woke ? ", woke" : "", voluntary > 0 ? ", blocked" : "",
-                              involuntary > 0 ? ", preempted" : "");
-                a.slowest.emplace_back(us, seen);
-            }
-        };
-        if (clientLock)
-            clientstandin::deliver(sample);
-        else
-            sample();
-    }
-    a.longestHoldUs = static_cast<double>(record.queue.stats.longestHoldNs.load()) / 1000.0;
+    zeroCounters(counters);
+    paced(events, clientLock, [&](int i) {
+        benchsystem::ThreadCounters countersBefore{};
+        benchsystem::threadCounters(countersBefore);
+        const std::uint64_t wakes = counters.exportWakes.load();
+        const Clock::time_point started = Clock::now();
+        plugin.onConnectStatusChangeEvent(HANDLER, loadStatus(i), 0);
+        const double us = toMicroseconds(Clock::now() - started);
+        const bool woke = counters.exportWakes.load() != wakes;
+        benchsystem::ThreadCounters countersAfter{};
+        benchsystem::threadCounters(countersAfter);
+        const long long involuntary = countersAfter.involuntarySwitches - countersBefore.involuntarySwitches;
+        const long long voluntary = countersAfter.voluntarySwitches - countersBefore.voluntarySwitches;
+        (woke ? a.wokeUs : a.quietUs).push_back(us);
+        (woke ? a.wokeSwitches : a.quietSwitches) += involuntary;
+        a.blocked += voluntary > 0 ? 1 : 0;
+        a.faults += countersAfter.pageFaults - countersBefore.pageFaults;
+        if (us > 5) {
+            char seen[64];
+            std::snprintf(seen, sizeof seen, "%s%s%s", woke ? ", woke" : "", voluntary > 0 ? ", blocked" : "",
+                          involuntary > 0 ? ", preempted" : "");
+            a.slowest.emplace_back(us, seen);
+        }
+    });
+    a.pluginHoldUs = static_cast<double>(counters.longestPluginHoldNs.load()) / 1000.0;
+    a.exportHoldUs = static_cast<double>(counters.longestOtherHoldNs.load()) / 1000.0;
+    a.holds = counters.pluginHolds.load();
+    a.longHolds = counters.longPluginHolds.load();
 
     benchsystem::pinCurrentThread(-1);
-    clientstandin::setLockingMode(false);
-    clientstandin::setCallDelay(0us);
-    display.hold(lcd::BUTTON_UP, false);
-    withoutPluginOutput([&] { shutdownPlugin(record); });
+    endLoad(display);
+    stopPlugin(plugin);
     return true;
 }
 
@@ -1248,20 +1449,19 @@ void printSplit(const std::string& placement, const char* which, const std::vect
     std::printf("      %-8s %6zu  median %8.3f us  p99 %8.3f us  worst %8.3f us  switches %lld\n", which,
                 us.size(), percentile(us, 0.5), percentile(us, 0.99), largest(us), switches);
     const std::string prefix = placement + " " + which;
-    keep((prefix + " count").c_str(), static_cast<double>(us.size()), "");
-    keep((prefix + " median").c_str(), percentile(us, 0.5), "us");
-    keep((prefix + " p99").c_str(), percentile(us, 0.99), "us");
-    keep((prefix + " worst").c_str(), largest(us), "us");
-    keep((prefix + " switches").c_str(), static_cast<double>(switches), "");
+    keep(prefix + " count", static_cast<double>(us.size()), "");
+    keep(prefix + " median", percentile(us, 0.5), "us");
+    keep(prefix + " p99", percentile(us, 0.99), "us");
+    keep(prefix + " worst", largest(us), "us");
+    keep(prefix + " switches", static_cast<double>(switches), "");
 }
 
-bool exportAnalysis(const standin::Display& display, const Lengths& lengths) {
+bool exportAnalysis(const Modules& modules, const standin::Display& display, const Lengths& lengths) {
     benchsystem::ThreadCounters unused{};
     const bool counted = benchsystem::threadCounters(unused);
-    std::thread probe([] {});
-    const bool pinnable = benchsystem::cpuCount() >= 2 && benchsystem::pinThread(probe, 0);
-    probe.join();
-    figure("9. Where an export's time goes (a plugin record of this program, figure 1's load)");
+    const bool pinnable = benchsystem::cpuCount() >= 2 && benchsystem::pinCurrentThread(0);
+    benchsystem::pinCurrentThread(-1);
+    figure("9. Where an export's time goes (the module with counters, figure 1's load)");
     if (!counted)
         std::printf("   (context switches and page faults are counted natively only)\n");
     const int events = static_cast<int>(lengths.flood / EVENT_PERIOD / 2);
@@ -1277,28 +1477,356 @@ bool exportAnalysis(const standin::Display& display, const Lengths& lengths) {
         {Placement::Free, true, "client holding its lock, threads left to the scheduler", "locked"},
         {Placement::Apart, true, "client holding its lock, pinned to two CPUs", "locked apart"},
     };
+    bool holdsMet = true;
     for (const auto& run : runs) {
         if (run.placement != Placement::Free && !pinnable)
             continue;
         ExportAnalysis a;
-        if (!analyseExports(display, events, run.placement, run.clientLock, a))
+        if (!analyseExports(modules, display, events, run.placement, run.clientLock, a))
             return false;
-        std::printf("   %s: %d exports, %zu woke the plugin thread\n", run.name, events, a.wokeUs.size());
+        std::printf("   %s: %d status exports, %zu woke the plugin thread\n", run.name, events,
+                    a.wokeUs.size());
         const std::string key = run.key;
         printSplit(key, "woke", a.wokeUs, a.wokeSwitches);
         printSplit(key, "did not", a.quietUs, a.quietSwitches);
         std::printf(
-            "      page faults in exports %lld; exports that blocked %lld; longest the plugin thread held\n"
-            "      the queue's mutex %.3f us\n",
-            a.faults, a.blocked, a.longestHoldUs);
+            "      page faults in exports %lld; exports that blocked %lld; longest hold of the model's\n"
+            "      lock: plugin thread %.3f us (%llu of %llu holds over %.0f us), exports %.3f us\n",
+            a.faults, a.blocked, a.pluginHoldUs, static_cast<unsigned long long>(a.longHolds),
+            static_cast<unsigned long long>(a.holds), static_cast<double>(bench_stats::LONG_HOLD_NS) / 1000.0,
+            a.exportHoldUs);
         std::sort(a.slowest.rbegin(), a.slowest.rend());
         for (std::size_t i = 0; i < std::min<std::size_t>(a.slowest.size(), 3); ++i)
             std::printf("      slow: %.1f us%s\n", a.slowest[i].first, a.slowest[i].second.c_str());
-        keep((key + " blocked").c_str(), static_cast<double>(a.blocked), "");
-        keep((key + " faults").c_str(), static_cast<double>(a.faults), "");
-        keep((key + " longest hold").c_str(), a.longestHoldUs, "us");
+        keep(key + " blocked", static_cast<double>(a.blocked), "");
+        keep(key + " faults", static_cast<double>(a.faults), "");
+        keep(key + " plugin hold", a.pluginHoldUs, "us");
+        keep(key + " export hold", a.exportHoldUs, "us");
+        keep(key + " long holds", static_cast<double>(a.longHolds), "");
+        holdsMet = holdsMet && a.pluginHoldUs <= 5;
     }
-    std::printf("   switches: involuntary context switches of the exporting thread during those exports\n\n");
+    std::printf(
+        "   target: the plugin thread holds the model's lock <= 5 us in every run      %s\n"
+        "   switches: involuntary context switches of the exporting thread during those exports\n\n",
+        holdsMet ? "ok" : "MISSED");
+    return true;
+}
+
+// What the display is given per frame, read from the display stand-in's log:
+// one LogiLcdUpdate for each action that changes what is shown, none and no
+// write for one that does not, and writes of only the lines that changed.
+constexpr uint64 BACKGROUND = 2;
+constexpr anyID MOVER = 50;
+constexpr uint64 MOVER_HOME = 2;
+// Channels on connection 1 besides the Lobby: six pages on Move Channels.
+constexpr std::size_t OTHER_CHANNELS = 40;
+
+struct Shown {
+    standin::Line title;
+    std::array<standin::Line, lcd::LINE_COUNT> lines;
+};
+
+bool sameLine(const standin::Line& a, const standin::Line& b) {
+    return a.text == b.text && a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+Shown shownNow(const standin::Display& display) {
+    Shown shown;
+    shown.title = display.visibleTitle();
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        shown.lines[static_cast<std::size_t>(line)] = display.visible(line);
+    return shown;
+}
+
+struct Observed {
+    long long updates = 0;
+    long long writes = 0;
+    // Writes of a title or line that shows the same before and after.
+    long long needless = 0;
+    // Settlings and renders the action brought (each begins with one call of
+    // getCurrentServerConnectionHandlerID).
+    std::size_t renders = 0;
+    bool finished = true;
+};
+
+struct FrameTally {
+    long long changingActions = 0;
+    long long framesNotOne = 0;
+    long long quietCalls = 0;
+    std::size_t quietRenders = 0;
+    long long needless = 0;
+    bool finished = true;
+};
+
+// Runs the action and waits until what it calls for is on the display and a
+// pass has begun after it, so a second frame for it would have come.
+Observed observe(const standin::Display& display, bool changes, const std::function<void()>& action) {
+    const Shown before = shownNow(display);
+    const std::size_t mark = display.calls(false).size();
+    const long long updates = display.count(standin::CallKind::Update);
+    const std::size_t renders = clientstandin::callCount(host::getCurrentServerConnectionHandlerID);
+    action();
+    Observed o;
+    if (changes)
+        o.finished =
+            display.waitUntil([&] { return display.count(standin::CallKind::Update) > updates; }, 2s);
+    else
+        o.finished = display.waitUntil(
+            [&] { return clientstandin::callCount(host::getCurrentServerConnectionHandlerID) > renders; },
+            2s);
+    o.finished = nextPassBegins(display) && o.finished;
+    const Shown after = shownNow(display);
+    const std::vector<standin::Call> calls = display.calls(false);
+    for (std::size_t c = mark; c < calls.size(); ++c) {
+        const standin::Call& call = calls[c];
+        if (call.kind == standin::CallKind::Update) {
+            ++o.updates;
+        } else if (call.kind == standin::CallKind::SetTitle) {
+            ++o.writes;
+            o.needless += sameLine(before.title, after.title) ? 1 : 0;
+        } else if (call.kind == standin::CallKind::SetText && call.arg >= 0 && call.arg < lcd::LINE_COUNT) {
+            ++o.writes;
+            const std::size_t line = static_cast<std::size_t>(call.arg);
+            o.needless += sameLine(before.lines[line], after.lines[line]) ? 1 : 0;
+        }
+    }
+    o.renders = clientstandin::callCount(host::getCurrentServerConnectionHandlerID) - renders;
+    return o;
+}
+
+// A changing action's frame: the writes it made.
+double tallyChange(FrameTally& tally, const Observed& o) {
+    ++tally.changingActions;
+    tally.framesNotOne += o.updates == 1 ? 0 : 1;
+    tally.needless += o.needless;
+    tally.finished = tally.finished && o.finished;
+    return static_cast<double>(o.writes);
+}
+
+void tallyQuiet(FrameTally& tally, const Observed& o) {
+    tally.quietCalls += o.updates + o.writes;
+    tally.quietRenders += o.renders;
+    tally.finished = tally.finished && o.finished;
+}
+
+// Up held for a few passes on a screen it leaves as it is.
+void heldUp(const standin::Display& display, FrameTally& tally) {
+    tallyQuiet(tally, observe(display, false, [&] {
+                   const long long seen = display.queries(lcd::BUTTON_UP);
+                   display.hold(lcd::BUTTON_UP, true);
+                   display.waitUntil([&] { return display.queries(lcd::BUTTON_UP) >= seen + 4; }, 3s);
+                   display.hold(lcd::BUTTON_UP, false);
+               }));
+}
+
+// Updates that came with no write since the one before: frames with nothing
+// in them.
+long long emptyUpdates(const standin::Display& display) {
+    long long empty = 0;
+    bool wrote = false;
+    for (const standin::Call& call : display.calls(false)) {
+        if (call.kind == standin::CallKind::SetText || call.kind == standin::CallKind::SetTitle) {
+            wrote = true;
+        } else if (call.kind == standin::CallKind::Update) {
+            empty += wrote ? 0 : 1;
+            wrote = false;
+        }
+    }
+    return empty;
+}
+
+bool framesGiven(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths) {
+    if (!startPlugin(plugin, display))
+        return false;
+    clientstandin::setCallLogging(false);
+    if (!clientstandin::addChannels(HANDLER, OTHER_CHANNELS, 2) ||
+        !clientstandin::addClient(HANDLER, MOVER, "Mover", MOVER_HOME) ||
+        !clientstandin::addConnection(BACKGROUND, host::STATUS_ESTABLISHED, OWN_ID) ||
+        !clientstandin::addChannel(BACKGROUND, 200, "Hall") ||
+        !clientstandin::addClient(BACKGROUND, OWN_ID, "You", 200) || !showLobby(plugin, display)) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the servers\n");
+        stopPlugin(plugin);
+        return false;
+    }
+    nextPassBegins(display);
+
+    const int n = std::max(2, lengths.frameActions / 2 * 2);
+    FrameTally tally;
+    const auto changes = [&](const std::function<void()>& action) {
+        return tallyChange(tally, observe(display, true, action));
+    };
+    const auto changesNothing = [&](const std::function<void()>& action) {
+        tallyQuiet(tally, observe(display, false, action));
+    };
+    const auto press = [&](int button) { return [&display, button] { display.press(button, 1); }; };
+
+    heldUp(display, tally);
+    for (int i = 0; i < n; ++i)
+        changesNothing([&] { plugin.onClientMoveEvent(BACKGROUND, 7, 0, 200, 0, ""); });
+
+    std::vector<double> moveWrites;
+    for (int i = 0; i < n; ++i) {
+        moveWrites.push_back(changes([&] {
+            clientstandin::moveClient(HANDLER, MOVER, i % 2 == 0 ? LOBBY : MOVER_HOME);
+            plugin.onClientMoveEvent(HANDLER, MOVER, 0, LOBBY, 0, "");
+        }));
+    }
+    std::vector<double> talkWrites;
+    for (int i = 0; i < 2 * n; ++i) {
+        const bool start = i % 2 == 0;
+        const double writes = changes([&] {
+            plugin.onTalkStatusChangeEvent(HANDLER, start ? host::TALK_STATUS_TALKING : 0, 0, LOBBY_TALKER);
+        });
+        if (start)
+            talkWrites.push_back(writes);
+    }
+    std::vector<double> messageWrites;
+    for (int i = 0; i < n; ++i) {
+        const std::string text = "Message " + std::to_string(i);
+        const char* sender = i % 2 == 0 ? "Ann" : "Bob";
+        messageWrites.push_back(changes([&] {
+            plugin.onTextMessageEvent(HANDLER, host::TARGET_MODE_CLIENT, OWN_ID, 2, sender, "sender-uid",
+                                      text.c_str(), 0);
+        }));
+    }
+    // With a message below the list.
+    heldUp(display, tally);
+
+    // Move Channels from its first row to the page's last, then over the
+    // page's end and back.
+    changes(press(lcd::BUTTON_RIGHT));
+    for (int row = 1; row < CHANNELS_PER_PAGE; ++row)
+        changes(press(lcd::BUTTON_DOWN));
+    std::vector<double> pageWrites;
+    for (int i = 0; i < n; ++i)
+        pageWrites.push_back(changes(press(i % 2 == 0 ? lcd::BUTTON_DOWN : lcd::BUTTON_UP)));
+    const bool onMoveChannels = visibleTitle(display) == "Move (Page 1/6)";
+    const long long empty = emptyUpdates(display);
+    stopPlugin(plugin);
+
+    figure("11. What the display is given per frame");
+    std::printf(
+        "   From the display stand-in's log: %lld actions that change the frame (moves on the\n"
+        "   shown list, talk starts and stops, messages, Move Channels rows and page turns),\n"
+        "   and Up held on an unchanged list, and moves on a background tab, which change none\n",
+        tally.changingActions);
+    printCount("not one", static_cast<std::size_t>(tally.framesNotOne), "0 (one update a frame)",
+               tally.framesNotOne == 0);
+    printCount("empty", static_cast<std::size_t>(empty), "0 updates with no write", empty == 0);
+    printCount("unchanged", static_cast<std::size_t>(tally.quietCalls), "0 calls, no frame changed",
+               tally.quietCalls == 0);
+    printValue("  settled", static_cast<double>(tally.quietRenders), "times for those, by the plugin thread");
+    printCount("needless", static_cast<std::size_t>(tally.needless), "0 writes of unchanged lines",
+               tally.needless == 0);
+    std::printf("   title and text writes per frame (mean):\n");
+    printValue("talk start", mean(talkWrites), "writes");
+    printValue("message", mean(messageWrites), "writes");
+    printValue("move", mean(moveWrites), "writes");
+    printValue("page turn", mean(pageWrites), "writes");
+    if (!tally.finished || !onMoveChannels)
+        std::printf("   NOT DRAWN: some action brought no frame or no pass within 2 s%s\n",
+                    onMoveChannels ? "" : ", or Move Channels did not end on page 1");
+    std::printf("\n");
+    return true;
+}
+
+// The channel tree of a server of 10,000 channels: 100 at the root, each with
+// 99 sub-channels, which the client hands out in an order of its own. Read
+// and built on this thread from the client stand-in, as a drawing would.
+constexpr std::size_t TREE_ROOTS = 100;
+constexpr std::size_t TREE_CHILDREN = CROWD / TREE_ROOTS - 1;
+
+uint64 treeParent(uint64 channel) {
+    return channel <= TREE_ROOTS ? 0 : (channel - TREE_ROOTS - 1) / TREE_CHILDREN + 1;
+}
+
+bool shapeTree(std::mt19937& random) {
+    if (!clientstandin::addChannels(HANDLER, CROWD, 1))
+        return false;
+    std::vector<uint64> order;
+    for (uint64 channel = 1; channel <= CROWD; ++channel) {
+        if (treeParent(channel) != 0 &&
+            !clientstandin::setChannelParent(HANDLER, channel, treeParent(channel)))
+            return false;
+        order.push_back(channel);
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    return clientstandin::setChannelListOrder(HANDLER, order);
+}
+
+// Depth first, siblings in the order they were added.
+bool isTheTree(const std::vector<TreeChannel>& tree) {
+    if (tree.size() != CROWD)
+        return false;
+    std::size_t at = 0;
+    for (uint64 root = 1; root <= TREE_ROOTS; ++root) {
+        if (tree[at].id != root || tree[at].depth != 0)
+            return false;
+        ++at;
+        for (std::size_t child = 0; child < TREE_CHILDREN; ++child, ++at) {
+            if (tree[at].id != TREE_ROOTS + 1 + (root - 1) * TREE_CHILDREN + child || tree[at].depth != 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool channelTree(const standin::Display& display, const Lengths& lengths, std::mt19937& random) {
+    display.reset();
+    clientstandin::reset();
+    quietStandins(display);
+    clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID);
+    clientstandin::setCurrentHandler(HANDLER);
+    if (!shapeTree(random)) {
+        std::fprintf(stderr, "korvane_bench: the stand-in client refused the tree\n");
+        return false;
+    }
+    const TS3Functions table = clientstandin::functionTable();
+    std::vector<double> listUs;
+    std::vector<double> readUs;
+    std::vector<double> buildUs;
+    std::size_t calls = 0;
+    bool right = true;
+    const int members[] = {host::getChannelList, host::getParentChannelOfChannel,
+                           host::getChannelVariableAsUInt64};
+    for (int i = 0; i < lengths.treeBuilds; ++i) {
+        std::size_t before = 0;
+        for (int member : members)
+            before += clientstandin::callCount(member);
+        const Clock::time_point start = Clock::now();
+        host::ClientMemory<uint64> channels(table);
+        host::channelList(table, HANDLER, channels);
+        const Clock::time_point listed = Clock::now();
+        const std::vector<ChannelPlace> places = readChannelPlaces(table, HANDLER, channels.get());
+        const Clock::time_point read = Clock::now();
+        const std::vector<TreeChannel> tree = buildChannelTree(places);
+        const Clock::time_point built = Clock::now();
+        std::size_t after = 0;
+        for (int member : members)
+            after += clientstandin::callCount(member);
+        calls = std::max(calls, after - before);
+        listUs.push_back(toMicroseconds(listed - start));
+        readUs.push_back(toMicroseconds(read - listed));
+        buildUs.push_back(toMicroseconds(built - read));
+        right = right && isTheTree(tree);
+    }
+
+    figure("12. The channel tree of 10000 channels");
+    std::printf(
+        "   %d builds of a tree of %zu root channels with %zu sub-channels each, handed out\n"
+        "   shuffled: the list, the places (parent and order of each channel, from the\n"
+        "   stand-in client), then the tree; medians\n",
+        lengths.treeBuilds, TREE_ROOTS, TREE_CHILDREN);
+    printCount("calls", calls, "2 per channel and the list", calls == 2 * CROWD + 1);
+    printValue("list", percentile(listUs, 0.5) / 1000.0, "ms");
+    printValue("places", percentile(readUs, 0.5) / 1000.0, "ms");
+    printValue("tree", percentile(buildUs, 0.5) / 1000.0, "ms");
+    printValue("total",
+               (percentile(listUs, 0.5) + percentile(readUs, 0.5) + percentile(buildUs, 0.5)) / 1000.0, "ms");
+    if (!right)
+        std::printf("   NOT BUILT: the tree is not the server's\n");
+    reportAccounting();
+    std::printf("\n");
     return true;
 }
 
@@ -1400,31 +1928,43 @@ int main(int argc, char** argv) {
     }
 
     standin::Display display;
-    const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
-    if (!display.loaded() || !plugin.error.empty()) {
-        std::fprintf(stderr, "korvane_bench: %s%s\n", display.error().c_str(), plugin.error.c_str());
+    Modules modules{clientstandin::pluginModule(), clientstandin::loadPluginModule(countingModulePath())};
+    if (void* counting = standin::loadModule(countingModulePath()))
+        modules.counters = reinterpret_cast<bench_stats::Counters* (*)()>(
+            standin::moduleSymbol(counting, "korvane_bench_stats"))();
+    if (!display.loaded() || !modules.plugin.error.empty() || !modules.counting.error.empty() ||
+        !modules.counters) {
+        std::fprintf(stderr, "korvane_bench: %s%s%s%s\n", display.error().c_str(),
+                     modules.plugin.error.c_str(), modules.counting.error.c_str(),
+                     modules.counters ? "" : " (no counters in korvanedll_bench)");
         return 2;
     }
-    setLibrarySetting(standin::Display::path(standin::Variant::Full));
+    benchsystem::setLcdLibrarySetting(standin::Display::path(standin::Variant::Full));
 
     // A fixed seed, so two runs spread their waits alike and differ only in timing.
     std::mt19937 random(20240501u);
     std::printf("korvane_bench (%s run, %s)\n\n", lengths.name, benchsystem::systemName());
     std::fflush(stdout);
+    const PluginModule& plugin = modules.plugin;
+    // By figure number; the channel-scale run prints figures 5 and 6, the
+    // export figure 1 and 1b.
     const std::function<bool()> figures[] = {
-        [&] { return eventExportTime(plugin, display, lengths); },
+        [&] {
+            return eventExportTime(modules, display, lengths) && modelLockHolds(modules, display, lengths);
+        },
         [&] { return idleWakeLatency(plugin, display, lengths, random); },
-        [&] { return idleCost(plugin, display, lengths); },
+        [&] { return idleCost(modules, display, lengths); },
         [&] { return shutdownLatency(plugin, display, lengths, random); },
         [&] { return channelScale(display, lengths); },
         [&] { return true; },
         [&] { return messageFlood(plugin, display, lengths); },
-        [&] { return eventFlood(plugin, display, lengths); },
-        [&] { return exportAnalysis(display, lengths); },
+        [&] { return storm(plugin, display, lengths); },
+        [&] { return exportAnalysis(modules, display, lengths); },
         [&] { return longMessageTexts(plugin, display, lengths); },
+        [&] { return framesGiven(plugin, display, lengths); },
+        [&] { return channelTree(display, lengths, random); },
     };
     for (int figure = 1; figure <= static_cast<int>(std::size(figures)); ++figure) {
-        // The channel-scale run prints figures 5 and 6.
         if ((only == 0 || only == figure || (only == 6 && figure == 5)) && !figures[figure - 1]())
             return 1;
         std::fflush(stdout);

@@ -1,24 +1,22 @@
-// What the fuzz targets share: reading an input as a sequence of steps, a
-// fresh plugin record per input bound to the stand-ins, the event exports'
-// bodies on that record, draining its queue, and the checks that must hold
-// after any input.
+// What the fuzz targets share: reading an input as a program of steps, a
+// fresh plugin record bound to the stand-ins, carrying the steps out on it,
+// and the checks that must hold after any input.
 //
 // Everything runs on the fuzzer's one thread: the plugin thread is never
-// started, so the queue is drained and the buttons are passed over exactly
-// where the input says.
+// started, so frames are rendered and the buttons passed over exactly where
+// the input says, and a run of a program can be repeated step for step.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host_functions.h"
-#include "plugin/events.h"
-#include "plugin/plugin.h"
-#include "ui/ui_state.h"
+#include "ui/frame.h"
+#include "ui/plugin_state.h"
 
 namespace fuzz {
 
@@ -35,54 +33,87 @@ struct Input {
 bool exhausted(const Input& in);
 std::uint8_t takeByte(Input& in);
 std::uint16_t takeU16(Input& in);
-std::uint32_t takeU32(Input& in);
-std::uint64_t takeU64(Input& in);
-
-// Mostly a few values that name each other (handlers 0-3, clients 0-11,
-// channels 10-25, statuses 0-5), now and then any value of the type.
-uint64 takeHandler(Input& in);
-anyID takeClientId(Input& in);
-uint64 takeChannelId(Input& in);
-int takeStatus(Input& in);
-
-// Up to maxBytes: the bytes themselves, or a short pattern repeated, so that
-// long texts need no long input. May hold zero bytes; the client's texts end
-// at the first, as the exports read them.
-std::string takeText(Input& in, std::size_t maxBytes);
-
-// The longest message text an input makes.
-constexpr std::size_t MAX_TEXT = 64 * 1024;
-
-// --- The record and the stand-ins ---
-
-// Loads the display stand-in once; false (with a message) when it cannot.
-bool loadStandins();
-
-// An empty client model without failures, and a blank display.
-void resetStandins();
-// A blank display with an empty call log, and an empty client call log; the
-// client model stays as it is.
-void resetLogs();
-
-// A fresh plugin record bound to both stand-ins, taking events as if running.
-// Its mute pause serves the queue and then answers `pauseResult`.
-std::unique_ptr<Plugin> freshPlugin(const bool& pauseResult);
-
-// Applies whatever is queued, in order, as the plugin thread does in a pause.
-void drainQueue(Plugin& p);
-
-// --- The event exports' bodies, on a given record ---
-
-// A text message or poke as the export queues it; nothing when ignored.
-std::optional<Event> textMessageEvent(uint64 handler, anyID targetMode, const char* fromName,
-                                      const char* message, int ffIgnored);
-std::optional<Event> pokeEvent(uint64 handler, const char* pokerName, const char* message, int ffIgnored);
-Event statusEvent(uint64 handler, int newStatus);
-Event tabEvent(uint64 handler);
-Event talkEvent(uint64 handler, int status, anyID clientId);
-Event moveEvent(uint64 handler);
 
 // --- Steps ---
+
+enum class Op : std::uint8_t {
+    // The client's model.
+    AddConnection,
+    SetStatus,
+    SetCurrent,
+    AddChannel,
+    AddChannels,
+    AddClient,
+    AddClients,
+    MoveClient,
+    RemoveClient,
+    RemoveChannel,
+    RemoveConnection,
+    RenameChannel,
+    RenameClient,
+    SetOwnId,
+    SetSelfVariable,
+    // How the client answers.
+    UnterminatedNames,
+    FailMember,
+    FailCall,
+    ChangeAfterCall,
+    CallDelay,
+    // The client's events.
+    StatusEvent,
+    TabEvent,
+    TalkEvent,
+    TalkEvents,
+    MoveEvent,
+    MessageEvent,
+    // The display and the plugin thread's work.
+    Press,
+    Pass,
+    Act,
+    PauseResult,
+    DisplayConnected,
+    Refresh,
+    CheckRender,
+    Count,
+};
+
+// One step and whatever it names; each op reads only the fields it needs.
+struct Step {
+    Op op = Op::Pass;
+    uint64 handler = 0;
+    uint64 channel = 0;
+    anyID client = 0;
+    int status = 0;
+    std::size_t count = 0;
+    std::string name;
+    std::string text;
+    int member = 0;
+    unsigned int error = 0;
+    int times = 0;
+    std::size_t flag = 0;
+    int value = 0;
+    bool on = false;
+    // ChangeAfterCall: the client model step run after the member's next call.
+    std::shared_ptr<const Step> change;
+};
+
+bool isEvent(Op op);
+
+// One line, for reading a finding.
+std::string describe(const Step& step);
+
+// How the input picks the connections its steps name.
+enum class Handlers {
+    // Mostly a few, now and then far more than the model keeps, or any value.
+    Any,
+    // Never more than the model keeps, so none is ever forgotten.
+    Kept,
+};
+
+// Decodes the whole input.
+std::vector<Step> takeProgram(Input& in, Handlers handlers);
+
+// --- Runs ---
 
 // A message as the client sent it, for checking the log.
 struct SentMessage {
@@ -91,37 +122,57 @@ struct SentMessage {
     std::string suffix;
 };
 
-enum class StepKind { Model, Event, Button, Drain, Pass, Pause, Screen, Other };
-
-// Takes one step off the input and carries out its model and button parts.
-// An event is built but not delivered: `event` then holds it (nothing when the
-// client flags the message ignored), and `sent` the message it carries. A
-// screen step names a screen and selector to start from (any values). The
-// merge target turns count-limited client failures into lasting ones, as only
-// those keep both of its runs alike.
-struct Step {
-    StepKind kind = StepKind::Other;
-    std::optional<Event> event;
-    std::optional<SentMessage> sent;
-    ScreenId screen = 0;
-    std::int32_t selector = 0;
+struct Run {
+    std::unique_ptr<PluginState> p;
+    // What the next mute pauses answer: false as if shutdown cut them short.
+    bool pauseResult = true;
+    // Every press is seen by one query and followed by a button pass at once,
+    // so none waits for a later pass.
+    bool passAfterPress = false;
+    std::vector<SentMessage> sent;
+    // Members given failures that run out, and changes after their next
+    // call: what keeps the client from answering a second time as it did the
+    // first.
+    std::vector<int> countedFailures;
+    std::vector<int> changes;
 };
-Step takeStep(Input& in, bool lastingFailuresOnly);
+
+// Loads the display stand-in once; false (with a message) when it cannot.
+bool loadStandins();
+
+// An empty client model without failures, a blank display, and a fresh record
+// bound to both that has pushed its first frame and takes events, as after
+// start-up. Its mute pause renders what changed, then answers `pauseResult`.
+void startRun(Run& run);
+
+void perform(Run& run, const Step& step);
+
+// From here on the client answers every call as it answers the next one: no
+// failure that runs out, no change after a call.
+void fixAnswers(Run& run);
+
+// The title, then lines 0 to 7, as the display shows them.
+using VisibleFrame = std::array<std::string, 1 + lcd::LINE_COUNT>;
+VisibleFrame visibleFrame();
 
 // --- Checks ---
 
-// Aborts with the message, so libFuzzer keeps the input as a finding.
+// Aborts with the message, so libFuzzer keeps the input as a finding. The
+// program given to listOnFailure (kept by reference) is listed first.
 [[noreturn]] void fail(const std::string& what);
+void listOnFailure(const std::vector<Step>& program);
 
 // Every list and text the client handed out came back through freeMemory,
 // none twice.
 void checkClientMemory();
-// Only lines 0 to 7 were written.
-void checkLinesWritten();
-// The log holds the last ten messages sent, the newest last.
-// A kept text's line count and kept lines, for comparing two of them.
-std::string describeKept(const KeptText& kept);
-
-void checkLog(const Plugin& p, const std::vector<SentMessage>& sent);
+// Only lines 0 to 7 were written, and every frame pushed wrote something and
+// then called LogiLcdUpdate once.
+void checkDisplayCalls(const Run& run);
+// The snapshot the record shows now, rendered twice with the client answering
+// alike, gives the same frame and learns the same.
+void checkRenderDeterministic(Run& run);
+// The log holds the last ten messages sent, newest last; the talkers are
+// within their bound, each at most once.
+void checkModelBounds(Run& run);
 
 }  // namespace fuzz

@@ -57,6 +57,11 @@ picture() {
 picture help --status 0
 picture channel-client-list --status 4 text:Marek:"Raid at nine, who's in? 🎮"
 picture move-channels --status 4 press:right press:down press:down
+downs12=$(printf 'press:down %.0s' $(seq 12))
+# shellcheck disable=SC2086
+picture spacers --status 4 press:right $downs12
+# shellcheck disable=SC2086
+picture refused-move --status 4 press:right $downs12 press:ok
 picture menu --status 4 press:menu
 picture message-log --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
     press:menu press:down press:down press:ok

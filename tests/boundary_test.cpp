@@ -194,7 +194,7 @@ class FailedAllocationTest : public testsupport::UnitTest {
     static std::vector<std::function<void(Plugin&)>> everyKind() {
         return {
             [](Plugin& p) { connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED); },
-            [](Plugin& p) { clientMoved(p, HANDLER); },
+            [](Plugin& p) { clientMoved(p, HANDLER, 0, 1); },
             [](Plugin& p) { talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, 2); },
             [](Plugin& p) {
                 messageArrived(p, "A sender whose name is long", LONG_TEXT.c_str(), " - Private");

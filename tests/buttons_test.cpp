@@ -473,10 +473,10 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
         p.model.message.reset();
         ASSERT_NO_FATAL_FAILURE(show(place));
         const std::uint64_t pushed = p.presenter.framesPushed;
-        display.setHeld(UP, true);
+        display.hold(UP, true);
 
         ASSERT_NO_FATAL_FAILURE(runPasses(3));
-        display.setHeld(UP, false);
+        display.hold(UP, false);
 
         EXPECT_EQ(display.queries(UP), 3);
         EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
@@ -490,10 +490,10 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
 // is pushed.
 TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 0, 0, 0}));
-    display.setHeld(DOWN, true);
+    display.hold(DOWN, true);
 
     ASSERT_NO_FATAL_FAILURE(runPasses(60));
-    display.setHeld(DOWN, false);
+    display.hold(DOWN, false);
 
     const std::vector<standin::Call> calls = display.calls();
     std::vector<std::pair<int, long long>> steps;
@@ -599,7 +599,7 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourUntilTheNextButton) {
         EXPECT_TRUE(hasColour(display.visible(MOVE_ERROR_LINE), colour::white));
         EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);
 
-        clientMoved(p, HANDLER);
+        clientMoved(p, HANDLER, 0, 1);
         refreshDisplay(p);
         EXPECT_EQ(visibleText(MOVE_ERROR_LINE), MOVE_ERROR) << "a move event ended the error";
 

@@ -269,7 +269,7 @@ TEST_F(ChannelClientListTest, ClientMoveOffTheListChangesNothing) {
         clientstandin::clearCalls();
         const std::size_t from = mark();
 
-        clientMoved(p, HANDLER);
+        clientMoved(p, HANDLER, 0, 1);
         refreshDisplay(p);
 
         EXPECT_EQ(trace(from), "");
@@ -289,12 +289,12 @@ TEST_F(ChannelClientListTest, ClientMoveOnTheListFollowsPeopleJoiningAndLeaving)
     ASSERT_EQ(visibleText(0), "Lobby (2)");
 
     ASSERT_TRUE(clientstandin::moveClient(HANDLER, 12, LOBBY));
-    clientMoved(p, HANDLER);
+    clientMoved(p, HANDLER, 0, 1);
     refreshDisplay(p);
     expectList("Lobby (3)", {"Ann", "Bob"});
 
     ASSERT_TRUE(clientstandin::moveClient(HANDLER, 11, HALL));
-    clientMoved(p, HANDLER);
+    clientMoved(p, HANDLER, 0, 1);
     refreshDisplay(p);
     expectList("Lobby (2)", {"Bob"});
 }
@@ -317,7 +317,7 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     clientstandin::clearCalls();
     std::size_t from = mark();
 
-    clientMoved(p, OTHER);
+    clientMoved(p, OTHER, 0, 1);
     refreshDisplay(p);
 
     EXPECT_EQ(trace(from), "");
@@ -329,7 +329,7 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     clientstandin::setCurrentHandler(OTHER);
     clientstandin::clearCalls();
     from = mark();
-    clientMoved(p, OTHER);
+    clientMoved(p, OTHER, 0, 1);
     refreshDisplay(p);
 
     EXPECT_NE(trace(from), "");

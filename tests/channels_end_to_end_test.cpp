@@ -454,7 +454,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
     // Up held on the list is looked at on every pass, and the moves redraw
     // the list shown, so the plugin thread keeps calling into the client
     // between the deliveries.
-    display.setHeld(lcd::BUTTON_UP, true);
+    display.hold(lcd::BUTTON_UP, true);
     const long long upBefore = display.queries(lcd::BUTTON_UP);
     long long heldPasses = 0;
     bool released = false;
@@ -488,7 +488,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
             heldPasses = display.queries(lcd::BUTTON_UP) - upBefore;
             // Once the button is up and a pass has begun after that, only the
             // last event can show the last change.
-            display.setHeld(lcd::BUTTON_UP, false);
+            display.hold(lcd::BUTTON_UP, false);
             const long long ok = display.queries(lcd::BUTTON_OK);
             released = display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; });
             for (anyID id = POOL; id < POOL + POOL_SIZE; ++id)

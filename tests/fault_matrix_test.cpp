@@ -301,6 +301,13 @@ std::vector<ClientFlow> clientFlows() {
                      }};
         for (int n = 1; n <= 4; ++n)
             f.failures.insert_or_assign(FailedCall{FREE, n}, f.clean);
+        // A channel whose place in the tree cannot be read goes after its
+        // siblings, bringing along those shown below it: for three channels in
+        // a row the order stays.
+        for (int n = 1; n <= 3; ++n) {
+            f.failures.insert_or_assign(FailedCall{host::getParentChannelOfChannel, n}, f.clean);
+            f.failures.insert_or_assign(FailedCall{host::getChannelVariableAsUInt64, n}, f.clean);
+        }
         flows.push_back(std::move(f));
     }
 
@@ -641,7 +648,7 @@ class MissingEntryPointTest : public ::testing::Test {
                  messageArrived(plugin, "Zoe", "Raid at nine?", " - Channel");
              })},
             {"client move", Step::ClientEvent,
-             eventThenFrame([](Plugin& plugin) { clientMoved(plugin, HANDLER); })},
+             eventThenFrame([](Plugin& plugin) { clientMoved(plugin, HANDLER, 0, 1); })},
             {"Menu", Step::ButtonPass, passWith(display, lcd::BUTTON_MENU)},
             {"Down", Step::ButtonPass, passWith(display, lcd::BUTTON_DOWN)},
             {"OK on Move Channels", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},

@@ -89,7 +89,7 @@ TEST_F(LcdBindingTest, UnusableSettingLeavesEveryWrapperANoOp) {
         LcdBinding lcd = boundToStandin();
         display.reset();
         // Answers a bound entry point would give as true.
-        display.setHeld(lcd::BUTTON_OK, true);
+        display.hold(lcd::BUTTON_OK, true);
 
         EXPECT_FALSE(bindLcd(lcd, APPLET, lcd::TYPE_COLOR));
 

@@ -142,7 +142,7 @@ TEST_F(LifecycleStressTest, StartsAndStopsWhileFourThreadsDeliverEvents) {
         if (duringPass) {
             // Up on the channel list redraws it, asking the client for every name.
             clientstandin::setCallDelay(1ms);
-            display.setHeld(lcd::BUTTON_UP, true);
+            display.hold(lcd::BUTTON_UP, true);
         }
         const std::int64_t initNs = clientstandin::nowNs();
         ASSERT_EQ(start(), 0);

@@ -105,7 +105,7 @@ TEST_F(MessageFloodTest, FloodWhileASlowClientIsAskedEndsWithTheNewestShownAndTh
 
     // Menu held draws the Menu once, which keeps a one-line message on lines
     // 6 and 7; the two Downs move to "View Messages" meanwhile.
-    display.setHeld(lcd::BUTTON_MENU, true);
+    display.hold(lcd::BUTTON_MENU, true);
     display.press(lcd::BUTTON_DOWN);
     display.press(lcd::BUTTON_DOWN);
     int sent = 0;
@@ -139,7 +139,7 @@ TEST_F(MessageFloodTest, FloodWhileASlowClientIsAskedEndsWithTheNewestShownAndTh
     ASSERT_TRUE(display.waitUntil([&] { return visibleText(2) == " > View Messages"; }))
         << display.render(false);
 
-    display.setHeld(lcd::BUTTON_MENU, false);
+    display.hold(lcd::BUTTON_MENU, false);
     display.press(lcd::BUTTON_OK);
     std::vector<std::string> pages;
     for (int position = LOG_ENTRIES; position >= 1; --position) {

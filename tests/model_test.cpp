@@ -54,7 +54,7 @@ TEST_F(ModelBoundTest, KeepsSixtyFourConnectionsTheCurrentTabAmongThem) {
         if (handler % 2 == 0)
             connectStatusChanged(p, handler, host::STATUS_CONNECTING);
         else
-            clientMoved(p, handler);
+            clientMoved(p, handler, 0, 1);
     }
 
     std::vector<uint64> kept;
@@ -285,7 +285,7 @@ void perform(PluginState& p, const Step& s) {
             break;
         case Step::Move:
             clientstandin::moveClient(s.handler, s.client, channelOf(s.handler, s.value));
-            clientMoved(p, s.handler);
+            clientMoved(p, s.handler, 0, 1);
             break;
         case Step::Message:
             // Lengths from one line to more than the display.

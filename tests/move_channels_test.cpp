@@ -642,7 +642,7 @@ TEST_F(MoveChannelsTest, MoveErrorStaysUntilTheNextButtonActionOrScreenChange) {
         std::function<void(PluginState&)> act;
         bool stays;
     } cases[] = {
-        {"a client moves on the tab shown", [](PluginState& s) { clientMoved(s, HANDLER); }, true},
+        {"a client moves on the tab shown", [](PluginState& s) { clientMoved(s, HANDLER, 0, 1); }, true},
         {"a message arrives", [](PluginState& s) { messageArrived(s, "Zed", "hi", " - Private"); }, true},
         {"someone talks",
          [](PluginState& s) { talkStatusChanged(s, HANDLER, host::TALK_STATUS_TALKING, 11); }, true},

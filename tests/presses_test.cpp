@@ -176,7 +176,7 @@ TEST_F(PressesTest, HeldDownWalksTheChannelsAndHeldOkMovesOnce) {
 // walks, but once Menu's OK has shown the list, it repeats no toggle there.
 TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
     show(screen::Menu);
-    display.setHeld(lcd::BUTTON_DOWN, true);
+    display.hold(lcd::BUTTON_DOWN, true);
     for (int pass = 0; pass < 18; ++pass)
         runButtonPass(p);
     ASSERT_EQ(p.model.ui.selector, 2);
@@ -187,7 +187,7 @@ TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
     }
     for (int pass = 0; pass < 40; ++pass)
         runButtonPass(p);
-    display.setHeld(lcd::BUTTON_DOWN, false);
+    display.hold(lcd::BUTTON_DOWN, false);
 
     EXPECT_EQ(micWrites(), 0u);
 }

@@ -331,7 +331,7 @@ TEST_F(ServerTabsTest, ConnectionCapForgetsTheLeastRecentlyActiveOtherConnection
     ASSERT_EQ(known(ONE).ownClientId, OWN_ONE);
     for (uint64 handler = FIRST_OTHER; handler <= LAST_OTHER; ++handler)
         connectStatusChanged(p, handler, host::STATUS_CONNECTING);
-    clientMoved(p, FIRST_OTHER);
+    clientMoved(p, FIRST_OTHER, 0, 1);
 
     connectStatusChanged(p, TWO, host::STATUS_ESTABLISHED);
 

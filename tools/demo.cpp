@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "client/community_server.h"
 #include "lcd/lcd_api.h"
 
 namespace demo {
@@ -37,9 +38,19 @@ const char* const STEP_HELP =
     "               client NAME sends MESSAGE to you alone\n"
     "  poke:NAME:MESSAGE\n"
     "               client NAME pokes you with MESSAGE\n"
-    "               (all but status, press, hold and tab need a connection, status\n"
-    "               1-4, and NAME on the server; MESSAGE may hold colons, its\n"
-    "               BBCode shows as the client shows it, and \\n starts a new line)\n";
+    "  kick:NAME    a moderator kicks NAME from the channel into the first one\n"
+    "  kickme       a moderator kicks you from your channel into the first one\n"
+    "  ban:NAME     a moderator bans NAME (you too) from the server\n"
+    "  rename:OLD:NEW\n"
+    "               client OLD is now called NEW\n"
+    "  renamechannel:OLD:NEW\n"
+    "               channel OLD is now called NEW\n"
+    "               (all but status, press, hold, mutemic, mutespeakers and tab\n"
+    "               need a connection, status 1-4, and NAME on the server;\n"
+    "               MESSAGE may hold colons, its BBCode shows as the client\n"
+    "               shows it, and \\n starts a new line)\n"
+    "  On tab 1, Members Only has a password and Full House is full: the\n"
+    "  client sends a move there on, and the server refuses it a moment later.\n";
 
 namespace {
 
@@ -57,6 +68,8 @@ constexpr auto ANSWER_TIMEOUT = std::chrono::seconds(2);
 struct SeedChannel {
     const char* name;
     std::vector<const char*> clients;
+    // The channel it is a sub-channel of; null at the top.
+    const char* parent = nullptr;
 };
 
 struct SeedServer {
@@ -64,25 +77,35 @@ struct SeedServer {
     std::vector<SeedChannel> channels;
 };
 
-// The first tab: Lobby comes first and holds the user, as on a server one has
-// just joined; eleven channels make two pages of Move Channels, and Ava's
-// name ends in an emoji sequence (woman, zero-width joiner, rocket). The
-// second tab is smaller, with the user further down, and names in other
-// scripts.
+// The first tab, a community server: Lobby comes first and holds the user, as
+// on a server one has just joined, with Ava, whose name ends in an emoji
+// sequence (woman, zero-width joiner, rocket); Gaming has squads two levels deep, spacers
+// of every kind divide the tree, and two channels refuse whoever tries to
+// join (a password, a full one). The client lists the sub-channels last, as
+// they were made last; the tree puts them under their parents. The second tab
+// is smaller, flat, with the user further down, and names in other scripts.
 const SeedServer SERVERS[] = {
     {"Lounge",
      {
          {"Lobby", {"You", "Zoë", "Marek", "Aiko", "Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80"}},
          {"Gaming", {"Jonas", "Priya", "Kenji", "Lea", "Ömer", "Dario", "Sven"}},
+         {"[*spacer0]-=", {}},
          {"Music", {"Sam"}},
          {"Study Room", {}},
          {"Movie Night", {"Ingrid", "Luca"}},
          {"Café", {}},
          {"Streaming", {"Noor"}},
-         {"Raid Team", {}},
-         {"Off Topic", {"Tobi"}},
+         {"[cspacer1]Members", {}},
+         {"Members Only", {}},
+         {"Full House", {"Vera", "Wim"}},
+         {"[rspacer2]Away", {}},
+         {"Off Topic", {"Tobi", "Mod"}},
          {"Quiet Corner", {}},
+         {"[spacer3]", {}},
          {"AFK", {"Björn"}},
+         {"Squad A", {}, "Gaming"},
+         {"Squad B", {}, "Gaming"},
+         {"Raid Team", {}, "Squad A"},
      }},
     {"Night Owls",
      {
@@ -92,6 +115,11 @@ const SeedServer SERVERS[] = {
          {"Tavern", {}},
      }},
 };
+
+const char* const PASSWORD_CHANNEL = "Members Only";
+const char* const FULL_CHANNEL = "Full House";
+// Who kicks and bans, when on the server; else the server itself.
+const char* const MODERATOR = "Mod";
 
 // The second tab is connected whatever the first one's status: a second
 // server one is already on.
@@ -235,8 +263,6 @@ Result newChannel(Demo& demo, Server& server, const std::string& name) {
     const uint64 id = server.nextChannelId++;
     clientstandin::addChannel(server.handler, id, name);
     server.channels[name] = id;
-    if (!demo.plugin->onNewChannelCreatedEvent)
-        return Result{};
     return answered(sendEvent(*demo.display, [&] {
         demo.plugin->onNewChannelCreatedEvent(server.handler, id, 0, 0, "Server", "");
     }));
@@ -266,8 +292,6 @@ Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
     }
     clientstandin::removeChannel(server.handler, id);
     server.channels.erase(found);
-    if (!demo.plugin->onDelChannelEvent)
-        return Result{};
     return answered(sendEvent(*demo.display,
                               [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
 }
@@ -360,17 +384,114 @@ const std::map<std::string, int> BUTTONS = {
 
 // The stand-in makes a move at once when asked, on the tab the plugin names;
 // the client then reports it with a move event, which the plugin follows as
-// any other.
+// any other, and the server answers the request a moment later (a refusal
+// when the channel does not let the user in).
 Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
     const std::optional<uint64> from = clientstandin::channelOfClient(server.handler, OWN_ID);
     if (!press(*demo.display, mask, looks))
         return Result{Outcome::NoAnswer, ""};
     const std::optional<uint64> to = clientstandin::channelOfClient(server.handler, OWN_ID);
-    if (!to || to == from)
-        return Result{};
+    if (to && to != from && !sendEvent(*demo.display, [&] {
+            demo.plugin->onClientMoveEvent(server.handler, OWN_ID, from.value_or(0), *to, RETAIN_VISIBILITY,
+                                           "");
+        }))
+        return Result{Outcome::NoAnswer, ""};
+    return answered(sendEvent(*demo.display, [&] { clientstandin::deliverServerAnswers(*demo.plugin); }));
+}
+
+anyID moderatorOf(const Server& server) {
+    auto found = server.clients.find(MODERATOR);
+    return found == server.clients.end() ? 0 : found->second;
+}
+
+const char* const KICK_REASON = "Please keep it down";
+const char* const KICKME_REASON = "Take a break";
+const char* const BAN_REASON = "Breaking the rules";
+
+// As on a real server, a kick from a channel sends the client to the first
+// channel, so nobody is kicked from the first channel itself.
+Result kickFromChannel(Demo& demo, Server& server, anyID id, const std::string& name, const char* reason) {
+    const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, id);
+    if (channel == server.defaultChannel)
+        return refused(quoted(name) + " is in the first channel, where kicks send people");
     return answered(sendEvent(*demo.display, [&] {
-        demo.plugin->onClientMoveEvent(server.handler, OWN_ID, from.value_or(0), *to, RETAIN_VISIBILITY, "");
+        clientstandin::kickFromChannel(*demo.plugin, server.handler, id, server.defaultChannel,
+                                       moderatorOf(server), reason);
     }));
+}
+
+Result kick(Demo& demo, Server& server, const std::string& name) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> id = someone(server, name, refusal);
+    if (!id)
+        return *refusal;
+    if (*id == OWN_ID)
+        return refused("that is you; kickme kicks you");
+    return kickFromChannel(demo, server, *id, name, KICK_REASON);
+}
+
+Result kickMe(Demo& demo, Server& server) {
+    if (auto refusal = needConnection(server))
+        return *refusal;
+    return kickFromChannel(demo, server, OWN_ID, OWN_NAME, KICKME_REASON);
+}
+
+// Banning the user ends the connection: the client then reports it.
+Result ban(Demo& demo, Server& server, const std::string& name) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> id = someone(server, name, refusal);
+    if (!id)
+        return *refusal;
+    if (*id == OWN_ID) {
+        server.status = host::STATUS_DISCONNECTED;
+        server.talkers.clear();
+    } else {
+        server.clients.erase(name);
+        forgetTalker(server, name);
+    }
+    return answered(sendEvent(*demo.display, [&] {
+        clientstandin::banFromServer(*demo.plugin, server.handler, *id, moderatorOf(server), BAN_REASON,
+                                     3600);
+    }));
+}
+
+// The step's value is OLD:NEW; a new name that is taken is refused.
+Result rename(Demo& demo, Server& server, const std::string& value, bool channel) {
+    if (auto refusal = needConnection(server))
+        return *refusal;
+    const std::size_t colon = value.find(':');
+    if (colon == 0 || colon == std::string::npos || colon + 1 == value.size())
+        return refused(std::string("a rename step is ") + (channel ? "renamechannel" : "rename") +
+                       ":OLD:NEW");
+    const std::string old = value.substr(0, colon);
+    const std::string now = value.substr(colon + 1);
+    if (channel) {
+        auto found = server.channels.find(old);
+        if (found == server.channels.end())
+            return refused("there is no channel " + quoted(old));
+        if (server.channels.count(now))
+            return refused("there is a channel " + quoted(now) + " already");
+        const uint64 id = found->second;
+        server.channels.erase(found);
+        server.channels[now] = id;
+        return answered(sendEvent(*demo.display, [&] {
+            clientstandin::renameChannelAndTell(*demo.plugin, server.handler, id, now);
+        }));
+    }
+    auto found = server.clients.find(old);
+    if (found == server.clients.end())
+        return refused("nobody named " + quoted(old) + " is on the server");
+    if (server.clients.count(now))
+        return refused(quoted(now) + " is on the server already");
+    const anyID id = found->second;
+    server.clients.erase(found);
+    server.clients[now] = id;
+    for (std::string& talker : server.talkers) {
+        if (talker == old)
+            talker = now;
+    }
+    return answered(sendEvent(
+        *demo.display, [&] { clientstandin::renameClientAndTell(*demo.plugin, server.handler, id, now); }));
 }
 
 }  // namespace
@@ -389,6 +510,9 @@ void seed(Demo& demo, int status) {
         for (const SeedChannel& channel : seedServer.channels) {
             const uint64 channelId = server.nextChannelId++;
             clientstandin::addChannel(server.handler, channelId, channel.name);
+            if (channel.parent)
+                clientstandin::setChannelParent(server.handler, channelId,
+                                                server.channels.at(channel.parent));
             server.channels[channel.name] = channelId;
             for (const char* name : channel.clients) {
                 const anyID id = std::string(name) == OWN_NAME ? OWN_ID : server.nextClientId++;
@@ -397,6 +521,14 @@ void seed(Demo& demo, int status) {
             }
         }
         server.defaultChannel = 1;
+        if (auto locked = server.channels.find(PASSWORD_CHANNEL); locked != server.channels.end())
+            clientstandin::setMoveRefusal(server.handler, locked->second,
+                                          clientstandin::SERVER_ERROR_CHANNEL_PASSWORD,
+                                          "invalid channel password");
+        if (auto full = server.channels.find(FULL_CHANNEL); full != server.channels.end())
+            clientstandin::setMoveRefusal(server.handler, full->second,
+                                          clientstandin::SERVER_ERROR_CHANNEL_FULL,
+                                          "channel maxclient reached");
         demo.servers.push_back(std::move(server));
     }
     demo.current = 0;
@@ -420,11 +552,32 @@ std::vector<std::string> channelMates(Demo& demo) {
     return names;
 }
 
+std::vector<std::string> kickable(Demo& demo) {
+    Server& server = currentServer(demo);
+    std::vector<std::string> names;
+    if (server.status == host::STATUS_DISCONNECTED)
+        return names;
+    for (const auto& [name, id] : server.clients) {
+        const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, id);
+        if (id != OWN_ID && channel && *channel != server.defaultChannel)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::string ownChannel(Demo& demo) {
+    Server& server = currentServer(demo);
+    const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, OWN_ID);
+    return channel ? nameOf(server.channels, *channel) : "";
+}
+
 Result runStep(Demo& demo, const std::string& step) {
     if (step == "mutemic")
         return muteFromClient(demo, currentServer(demo), host::CLIENT_INPUT_MUTED);
     if (step == "mutespeakers")
         return muteFromClient(demo, currentServer(demo), host::CLIENT_OUTPUT_MUTED);
+    if (step == "kickme")
+        return kickMe(demo, currentServer(demo));
     const std::size_t colon = step.find(':');
     if (colon == std::string::npos || colon + 1 == step.size())
         return Result{Outcome::Unknown, ""};
@@ -463,6 +616,14 @@ Result runStep(Demo& demo, const std::string& step) {
         return talk(demo, server, value, TALKING);
     if (kind == "quiet")
         return talk(demo, server, value, NOT_TALKING);
+    if (kind == "kick")
+        return kick(demo, server, value);
+    if (kind == "ban")
+        return ban(demo, server, value);
+    if (kind == "rename")
+        return rename(demo, server, value, false);
+    if (kind == "renamechannel")
+        return rename(demo, server, value, true);
     if (kind != "text" && kind != "private" && kind != "poke")
         return Result{Outcome::Unknown, ""};
     std::string name;

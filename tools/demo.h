@@ -66,5 +66,9 @@ Result runStep(Demo& demo, const std::string& step);
 
 // Who else is in the user's channel on the current tab, in joining order.
 std::vector<std::string> channelMates(Demo& demo);
+// Who on the current tab is outside the first channel, where a kick sends
+// them, the user left out; "" ownChannel when the user is in none.
+std::vector<std::string> kickable(Demo& demo);
+std::string ownChannel(Demo& demo);
 
 }  // namespace demo

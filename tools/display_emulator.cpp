@@ -22,8 +22,9 @@ const char USAGE_HEAD[] =
     "  Loads korvanedll as the client does, with the stand-in client and the\n"
     "  stand-in display, and prints the display after start-up and after each step.\n"
     "  The client has two server tabs. Tab 1, Lounge, is at connection status N\n"
-    "  (default 0: disconnected; 4 with --live): eleven channels (two pages of Move\n"
-    "  Channels), you (\"You\") in Lobby with Zoë, Marek, Aiko and Ava 👩‍🚀. Tab 2, Night Owls,\n"
+    "  (default 0: disconnected; 4 with --live), a community server: nineteen\n"
+    "  channels in a tree with spacers (three pages of Move Channels), you (\"You\")\n"
+    "  in Lobby with Zoë, Marek, Aiko and Ava 👩‍🚀. Tab 2, Night Owls,\n"
     "  is connected: four channels, you in Guild Hall with Хельга, 美咲 and Oskar.\n"
     "  Tab 1 is the current one.\n"
     "  With neither steps nor --status nor --live it runs a short tour instead: a\n"
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
     demo::seed(demo, options.status);
     setenv("KORVANE_LCD_LIBRARY", standin::Display::path(standin::Variant::Full).c_str(), 1);
 
+    // As the client does: the ID once the module is loaded, then the table.
+    plugin.registerPluginID("korvane-display-demo");
     plugin.setFunctionPointers(clientstandin::functionTable());
     if (plugin.init() != 0) {
         std::fprintf(stderr, "korvane_display: the plugin refused to start\n");

@@ -30,6 +30,9 @@ const char* const KEYS_USAGE =
     "    d  disconnect, and again to reconnect\n"
     "    u  mute your microphone in the client, and again to unmute it\n"
     "    o  mute your speakers in the client, and again to unmute them\n"
+    "    x  Mod kicks someone outside the first channel    K  Mod kicks you\n"
+    "    b  Mod bans the last one in your channel    r  they rename themselves\n"
+    "    R  your channel is renamed\n"
     "    Tab  the next server tab    1, 2  server tab 1 or 2\n"
     "    q  quit (the plugin shuts down)\n";
 
@@ -45,6 +48,7 @@ const char* const KEY_LINES[] = {
     "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu",
     "server   t talk  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
+    "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
     "         Tab, 1, 2 tabs  q quit",
 };
 
@@ -257,6 +261,26 @@ void someoneActs(Live& live, wint_t key) {
         live.last = "everyone who could join is here";
         return;
     }
+    if (key == 'x') {
+        const std::vector<std::string> names = demo::kickable(demo);
+        if (names.empty())
+            live.last = "nobody is outside the first channel";
+        else
+            perform(live, "kick:" + names[live.said++ % names.size()]);
+        return;
+    }
+    if (key == 'K') {
+        perform(live, "kickme");
+        return;
+    }
+    if (key == 'R') {
+        const std::string channel = demo::ownChannel(demo);
+        if (channel.empty())
+            live.last = "you are in no channel";
+        else
+            perform(live, "renamechannel:" + channel + ":" + channel + " (busy)");
+        return;
+    }
     if (key == 's') {
         if (server.talkers.empty())
             live.last = "nobody is talking";
@@ -271,6 +295,14 @@ void someoneActs(Live& live, wint_t key) {
     }
     if (key == 'l') {
         perform(live, "leave:" + mates.back());
+        return;
+    }
+    if (key == 'b') {
+        perform(live, "ban:" + mates.back());
+        return;
+    }
+    if (key == 'r') {
+        perform(live, "rename:" + mates.back() + ":" + mates.back() + " (away)");
         return;
     }
     if (key == 't') {
@@ -346,6 +378,11 @@ void handleKey(Live& live, int kind, wint_t key) {
         case 'j':
         case 'l':
         case 'd':
+        case 'x':
+        case 'K':
+        case 'b':
+        case 'r':
+        case 'R':
             return someoneActs(live, key);
         default:
             return;

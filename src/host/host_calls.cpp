@@ -77,9 +77,18 @@ unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64
     return handedOut(error, clients, result);
 }
 
-unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID) {
+unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID,
+                         const char* returnCode) {
     auto fn = member<RequestClientMoveFn>(table, requestClientMove);
-    return fn ? fn(handler, clientID, channelID, "", nullptr) : ERROR_MEMBER_MISSING;
+    return fn ? fn(handler, clientID, channelID, "", returnCode) : ERROR_MEMBER_MISSING;
+}
+
+void makeReturnCode(const TS3Functions& table, const char* pluginID, char (&buffer)[RETURN_CODE_BUFFER]) {
+    auto fn = member<CreateReturnCodeFn>(table, host::createReturnCode);
+    buffer[0] = '\0';
+    if (fn)
+        fn(pluginID, buffer, RETURN_CODE_BUFFER);
+    buffer[RETURN_CODE_BUFFER - 1] = '\0';
 }
 
 unsigned int displayName(const TS3Functions& table, uint64 handler, anyID clientID,

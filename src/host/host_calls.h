@@ -43,7 +43,13 @@ unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 chann
 unsigned int channelList(const TS3Functions& table, uint64 handler, ClientMemory<uint64>& result);
 unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID,
                                ClientMemory<anyID>& result);
-unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID);
+// Without a return code (null) the server's answer cannot be told from others'.
+unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID,
+                         const char* returnCode = nullptr);
+// A code for the server's answer to a request, made from the plugin's ID; ""
+// when the client left the member empty. Always zero-terminated within the
+// buffer, whatever the client wrote.
+void makeReturnCode(const TS3Functions& table, const char* pluginID, char (&buffer)[RETURN_CODE_BUFFER]);
 // The name is always zero-terminated within the buffer, whatever the client wrote.
 unsigned int displayName(const TS3Functions& table, uint64 handler, anyID clientID,
                          char (&buffer)[DISPLAY_NAME_BUFFER]);

@@ -32,6 +32,7 @@ enum Member : int {
     getParentChannelOfChannel = 95,
     getConnectionStatus = 101,
     getCurrentServerConnectionHandlerID = 183,
+    createReturnCode = 191,
     getClientDisplayName = 201,
 };
 
@@ -52,6 +53,9 @@ using GetChannelVariableAsUInt64Fn = unsigned int (*)(uint64 handler, uint64 cha
 using GetParentChannelOfChannelFn = unsigned int (*)(uint64 handler, uint64 channelID, uint64* result);
 using GetConnectionStatusFn = unsigned int (*)(uint64 handler, int* result);
 using GetCurrentServerConnectionHandlerIDFn = uint64 (*)();
+// Fills `returnCode` (maxLen bytes) with a code the server's answer to a
+// request will carry.
+using CreateReturnCodeFn = void (*)(const char* pluginID, char* returnCode, std::size_t maxLen);
 using GetClientDisplayNameFn = unsigned int (*)(uint64 handler, anyID clientID, char* result,
                                                 std::size_t maxLen);
 
@@ -83,5 +87,8 @@ constexpr unsigned int ERROR_OK = 0;
 constexpr unsigned int ERROR_MEMBER_MISSING = 0xFFFFFFFFu;
 
 constexpr std::size_t DISPLAY_NAME_BUFFER = 512;
+constexpr std::size_t RETURN_CODE_BUFFER = 128;
+// The plugin ID the client registers is copied up to this length.
+constexpr std::size_t PLUGIN_ID_BUFFER = 128;
 
 }  // namespace host

@@ -22,6 +22,9 @@ struct LogEntry {
 constexpr int LOG_ENTRIES = 10;
 
 constexpr const char POKE_SUFFIX[] = " - POKED";
+// The reason the user was kicked or banned, from whoever did it.
+constexpr const char KICK_SUFFIX[] = " - KICKED";
+constexpr const char BAN_SUFFIX[] = " - BANNED";
 
 // The kind tag of a text message sent with this target mode.
 const char* textMessageSuffix(anyID targetMode);

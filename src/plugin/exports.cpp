@@ -108,18 +108,81 @@ void ts3plugin_onClientSelfVariableUpdateEvent(uint64, int flag, const char*, co
 }
 
 // The three move events differ only in what the plugin does not use.
-void ts3plugin_onClientMoveEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, const char*) {
-    clientMoved(plugin(), serverConnectionHandlerID);
+void ts3plugin_onClientMoveEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64,
+                                 uint64 newChannelID, int, const char*) {
+    clientMoved(plugin(), serverConnectionHandlerID, clientID, newChannelID);
 }
 
-void ts3plugin_onClientMoveTimeoutEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int,
+void ts3plugin_onClientMoveTimeoutEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64,
+                                        uint64 newChannelID, int, const char*) {
+    clientMoved(plugin(), serverConnectionHandlerID, clientID, newChannelID);
+}
+
+void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64,
+                                      uint64 newChannelID, int, anyID, const char*, const char*,
+                                      const char*) {
+    clientMoved(plugin(), serverConnectionHandlerID, clientID, newChannelID);
+}
+
+void ts3plugin_onClientKickFromChannelEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64,
+                                            uint64 newChannelID, int, anyID, const char* kickerName,
+                                            const char*, const char* kickMessage) {
+    clientKicked(plugin(), serverConnectionHandlerID, clientID, newChannelID, kickerName, kickMessage,
+                 KICK_SUFFIX);
+}
+
+// The client leaves the server, whatever channel the client reports.
+void ts3plugin_onClientKickFromServerEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64, uint64,
+                                           int, anyID, const char* kickerName, const char*,
+                                           const char* kickMessage) {
+    clientKicked(plugin(), serverConnectionHandlerID, clientID, 0, kickerName, kickMessage, KICK_SUFFIX);
+}
+
+void ts3plugin_onClientBanFromServerEvent(uint64 serverConnectionHandlerID, anyID clientID, uint64, uint64,
+                                          int, anyID, const char* kickerName, const char*, uint64,
+                                          const char* kickMessage) {
+    clientKicked(plugin(), serverConnectionHandlerID, clientID, 0, kickerName, kickMessage, BAN_SUFFIX);
+}
+
+void ts3plugin_onNewChannelCreatedEvent(uint64 serverConnectionHandlerID, uint64, uint64, anyID, const char*,
                                         const char*) {
-    clientMoved(plugin(), serverConnectionHandlerID);
+    channelsChanged(plugin(), serverConnectionHandlerID);
 }
 
-void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHandlerID, anyID, uint64, uint64, int, anyID,
-                                      const char*, const char*, const char*) {
-    clientMoved(plugin(), serverConnectionHandlerID);
+void ts3plugin_onDelChannelEvent(uint64 serverConnectionHandlerID, uint64, anyID, const char*, const char*) {
+    channelsChanged(plugin(), serverConnectionHandlerID);
+}
+
+void ts3plugin_onChannelMoveEvent(uint64 serverConnectionHandlerID, uint64, uint64, anyID, const char*,
+                                  const char*) {
+    channelsChanged(plugin(), serverConnectionHandlerID);
+}
+
+void ts3plugin_onUpdateChannelEditedEvent(uint64 serverConnectionHandlerID, uint64, anyID, const char*,
+                                          const char*) {
+    channelsChanged(plugin(), serverConnectionHandlerID);
+}
+
+void ts3plugin_onClientDisplayNameChanged(uint64 serverConnectionHandlerID, anyID clientID, const char*,
+                                          const char*) {
+    clientRenamed(plugin(), serverConnectionHandlerID, clientID);
+}
+
+void ts3plugin_registerPluginID(const char* id) {
+    registerPluginId(plugin(), id);
+}
+
+// Always 0: the client still shows the error in its own tab.
+int ts3plugin_onServerErrorEvent(uint64 serverConnectionHandlerID, const char* errorMessage,
+                                 unsigned int error, const char* returnCode, const char*) {
+    serverAnswered(plugin(), serverConnectionHandlerID, errorMessage, error, returnCode);
+    return 0;
+}
+
+int ts3plugin_onServerPermissionErrorEvent(uint64 serverConnectionHandlerID, const char* errorMessage,
+                                           unsigned int error, const char* returnCode, unsigned int) {
+    serverAnswered(plugin(), serverConnectionHandlerID, errorMessage, error, returnCode);
+    return 0;
 }
 
 int nkorvanedll = 0;

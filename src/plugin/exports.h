@@ -46,6 +46,49 @@ KORVANE_EXPORT void ts3plugin_onClientMoveMovedEvent(uint64 serverConnectionHand
                                                      const char* moveMessage);
 KORVANE_EXPORT void ts3plugin_onClientSelfVariableUpdateEvent(uint64 serverConnectionHandlerID, int flag,
                                                               const char* oldValue, const char* newValue);
+KORVANE_EXPORT void ts3plugin_onClientKickFromChannelEvent(uint64 serverConnectionHandlerID, anyID clientID,
+                                                           uint64 oldChannelID, uint64 newChannelID,
+                                                           int visibility, anyID kickerID,
+                                                           const char* kickerName,
+                                                           const char* kickerUniqueIdentifier,
+                                                           const char* kickMessage);
+KORVANE_EXPORT void ts3plugin_onClientKickFromServerEvent(uint64 serverConnectionHandlerID, anyID clientID,
+                                                          uint64 oldChannelID, uint64 newChannelID,
+                                                          int visibility, anyID kickerID,
+                                                          const char* kickerName,
+                                                          const char* kickerUniqueIdentifier,
+                                                          const char* kickMessage);
+KORVANE_EXPORT void ts3plugin_onClientBanFromServerEvent(uint64 serverConnectionHandlerID, anyID clientID,
+                                                         uint64 oldChannelID, uint64 newChannelID,
+                                                         int visibility, anyID kickerID,
+                                                         const char* kickerName,
+                                                         const char* kickerUniqueIdentifier, uint64 time,
+                                                         const char* kickMessage);
+KORVANE_EXPORT void ts3plugin_onNewChannelCreatedEvent(uint64 serverConnectionHandlerID, uint64 channelID,
+                                                       uint64 channelParentID, anyID invokerID,
+                                                       const char* invokerName,
+                                                       const char* invokerUniqueIdentifier);
+KORVANE_EXPORT void ts3plugin_onDelChannelEvent(uint64 serverConnectionHandlerID, uint64 channelID,
+                                                anyID invokerID, const char* invokerName,
+                                                const char* invokerUniqueIdentifier);
+KORVANE_EXPORT void ts3plugin_onChannelMoveEvent(uint64 serverConnectionHandlerID, uint64 channelID,
+                                                 uint64 newChannelParentID, anyID invokerID,
+                                                 const char* invokerName,
+                                                 const char* invokerUniqueIdentifier);
+KORVANE_EXPORT void ts3plugin_onUpdateChannelEditedEvent(uint64 serverConnectionHandlerID, uint64 channelID,
+                                                         anyID invokerID, const char* invokerName,
+                                                         const char* invokerUniqueIdentifier);
+KORVANE_EXPORT void ts3plugin_onClientDisplayNameChanged(uint64 serverConnectionHandlerID, anyID clientID,
+                                                         const char* displayName,
+                                                         const char* uniqueClientIdentifier);
+KORVANE_EXPORT void ts3plugin_registerPluginID(const char* id);
+KORVANE_EXPORT int ts3plugin_onServerErrorEvent(uint64 serverConnectionHandlerID, const char* errorMessage,
+                                                unsigned int error, const char* returnCode,
+                                                const char* extraMessage);
+KORVANE_EXPORT int ts3plugin_onServerPermissionErrorEvent(uint64 serverConnectionHandlerID,
+                                                          const char* errorMessage, unsigned int error,
+                                                          const char* returnCode,
+                                                          unsigned int failedPermissionID);
 
 KORVANE_EXPORT extern int nkorvanedll;
 KORVANE_EXPORT int fnkorvanedll();

@@ -35,6 +35,9 @@ void startAccepting(Plugin& p) {
     m.statusSinceSwitch = {};
     m.pendingChoices = false;
     m.ui.moveError = false;
+    m.ui.moveErrorText.reset();
+    m.sentRequests = {};
+    m.pendingKick = PendingKick{};
 }
 
 void stopAccepting(Plugin& p) {

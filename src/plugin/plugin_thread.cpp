@@ -41,6 +41,7 @@
 #include <utility>
 
 #include "plugin/plugin.h"
+#include "ui/bench_stats.h"
 #include "ui/buttons.h"
 #include "ui/render.h"
 
@@ -54,6 +55,7 @@ constexpr std::chrono::microseconds LINGER_POLL{50};
 void runPluginThread(Plugin& p) {
     // Until startPluginThread has recorded this thread.
     { std::lock_guard<std::mutex> started(p.threadMutex); }
+    bench_stats::markPluginThread();
     pollButtons(p);
     platform::ModulePin pin = nullptr;
     {
@@ -179,11 +181,14 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
             return true;
         if (now - lastFrame < LINGER) {
             platform::sleepBriefly(p.sleeper, std::min<Clock::duration>(LINGER_POLL, deadline - now));
+            bench_stats::countThreadWake();
             continue;
         }
         p.sleeper.value.store(sleep_state::SLEEPING);
-        if (!p.changed.load() && p.running)
+        if (!p.changed.load() && p.running) {
             platform::sleepWhile(p.sleeper, sleep_state::SLEEPING, deadline - now);
+            bench_stats::countThreadWake();
+        }
         p.sleeper.value.store(sleep_state::AWAKE);
     }
 }

@@ -1,8 +1,12 @@
 #include "ui/buttons.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -208,12 +212,14 @@ void actOnButton(PluginState& p, int button) {
     bool redraw = false;
     // Released after the lock.
     MessageRef cleared;
+    std::shared_ptr<const std::string> reason;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         Model& m = p.model;
         // The move error lasts until the next button action.
-        if (m.ui.moveError) {
+        if (m.ui.moveError || m.ui.moveErrorText) {
             m.ui.moveError = false;
+            reason = std::exchange(m.ui.moveErrorText, nullptr);
             m.dirty = true;
         }
         then = changeModel(m, button, redraw, cleared);
@@ -244,13 +250,30 @@ void actOnButton(PluginState& p, int button) {
     refreshDisplay(p);
 }
 
+namespace {
+
+// Under the model's lock: the request's code is kept, the oldest of the kept
+// ones giving way.
+void keepSentRequest(Model& m, uint64 handler, const char (&code)[host::RETURN_CODE_BUFFER]) {
+    SentRequest& slot = m.sentRequests[m.nextSentRequest];
+    m.nextSentRequest = (m.nextSentRequest + 1) % m.sentRequests.size();
+    slot.handler = handler;
+    std::copy(std::begin(code), std::end(code), slot.code.begin());
+}
+
+}  // namespace
+
 // With no channel highlighted there is nowhere to go, and with no own ID
-// nobody to move: such a request could only fail, so none is sent.
+// nobody to move: such a request could only fail, so none is sent. With the
+// plugin's ID the request carries a return code, kept before it is sent,
+// since the server may answer before the request returns.
 void requestChannelMove(PluginState& p) {
     uint64 channel = 0;
+    std::array<char, host::PLUGIN_ID_BUFFER> pluginId{};
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         channel = p.model.ui.selectedChannelId;
+        pluginId = p.model.pluginId;
     }
     bool moved = false;
     if (channel != 0) {
@@ -263,7 +286,25 @@ void requestChannelMove(PluginState& p) {
         }
         if (own == 0 && host::clientID(p.host, handler, &own) != host::ERROR_OK)
             own = 0;
-        moved = own != 0 && host::requestMove(p.host, handler, own, channel) == host::ERROR_OK;
+        if (own != 0) {
+            char code[host::RETURN_CODE_BUFFER] = "";
+            if (pluginId[0] != '\0')
+                host::makeReturnCode(p.host, pluginId.data(), code);
+            if (code[0] != '\0') {
+                std::lock_guard<ModelLock> hold(p.modelLock);
+                keepSentRequest(p.model, handler, code);
+            }
+            moved = host::requestMove(p.host, handler, own, channel, code[0] != '\0' ? code : nullptr) ==
+                    host::ERROR_OK;
+            if (!moved && code[0] != '\0') {
+                // No answer will come for a request that was not sent.
+                std::lock_guard<ModelLock> hold(p.modelLock);
+                for (SentRequest& sent : p.model.sentRequests) {
+                    if (sent.handler == handler && std::strcmp(sent.code.data(), code) == 0)
+                        sent = SentRequest{};
+                }
+            }
+        }
     }
     if (!moved) {
         std::lock_guard<ModelLock> hold(p.modelLock);

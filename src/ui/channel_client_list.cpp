@@ -5,6 +5,7 @@
 #include "messages/columns.h"
 #include "messages/names.h"
 #include "ui/screens.h"
+#include "ui/spacer.h"
 #include "ui/text.h"
 
 namespace {
@@ -67,8 +68,16 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     host::ClientMemory<char> channelName(host);
     if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK)
         return;
+    std::string name = channelName.get() ? channelName.get() : "";
+    // Only a root-level channel is a spacer; the parent is asked for only
+    // when the name looks like one. A channel whose parent cannot be told
+    // shows its name as it stands.
+    uint64 parent = 1;
+    if (isSpacer(name, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
+        parent == 0)
+        name = channelDisplayName(name, 0);
     // The count and the mark stay whole; a long name gives way.
-    draw.frame.lines[0] = {fitName(cleanName(channelName.get()),
-                                   " (" + numberText(count) + ")" + muteMark(s, host), ROW_COLUMNS),
-                           colour::headerTeal};
+    draw.frame.lines[0] = {
+        fitName(cleanName(name), " (" + numberText(count) + ")" + muteMark(s, host), ROW_COLUMNS),
+        colour::headerTeal};
 }

@@ -13,8 +13,28 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
 // The user switched server tabs.
 void currentConnectionChanged(PluginState& p, uint64 handler) noexcept;
 void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) noexcept;
-// A client joined, left or moved on that connection.
-void clientMoved(PluginState& p, uint64 handler) noexcept;
+// A client joined, left or moved on that connection; to channel 0 when it
+// left the server (a timeout, a kick or a ban too), and then it talks no more.
+void clientMoved(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel) noexcept;
+// A client was kicked from its channel or the server, or banned: a move, and
+// when the client is the user, the kicker's reason is shown and logged as a
+// message tagged with `suffix` (a fixed text).
+void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel, const char* kickerName,
+                  const char* reason, const char* suffix) noexcept;
+// A channel of that connection was created, deleted, moved in the tree or
+// edited: its tree is worked out again, and what shows channels drawn again.
+void channelsChanged(PluginState& p, uint64 handler) noexcept;
+// A client's display name changed: whatever shows it is drawn again.
+void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept;
+
+// The ID the client gave the plugin, copied (cut to its bound): the client's
+// text is valid only for the call.
+void registerPluginId(PluginState& p, const char* id) noexcept;
+// The server's answer to a request sent with `returnCode`. For a move request
+// of the plugin's that the server refused (error other than 0) the reason is
+// shown in place of the list's move error; any answer forgets the code.
+void serverAnswered(PluginState& p, uint64 handler, const char* errorMessage, unsigned int error,
+                    const char* returnCode) noexcept;
 // A text message or poke, tagged with its kind (a fixed text). What the
 // display can show of the client's texts is copied before the lock is
 // taken; without the memory for the copy the message is lost, and the client

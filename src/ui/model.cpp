@@ -1,9 +1,8 @@
 #include "ui/model.h"
 
-#include <utility>
-
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 ConnectionRecord& connectionRecord(Model& m, uint64 handler) {
     ConnectionRecord* free = nullptr;
@@ -37,15 +36,20 @@ const ConnectionRecord* findConnection(const Model& m, uint64 handler) {
     return nullptr;
 }
 
-void showInModel(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, MessageRef& replaced,
-                 LogEntryRef& dropped) {
+void postMessage(Model& m, MessageRef shown, LogEntryRef entry, Released& released) {
+    const std::uint64_t sequence = ++m.clock;
+    postMessageAt(m, std::move(shown), std::move(entry), sequence, released);
+}
+
+void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence,
+                   Released& released) {
     if (entry) {
-        dropped = std::move(m.log.front());
+        released.entry = std::move(m.log.front());
         for (std::size_t i = 0; i + 1 < m.log.size(); ++i)
             m.log[i] = std::move(m.log[i + 1]);
         m.log.back() = std::move(entry);
     }
-    replaced = std::exchange(m.message, std::move(shown));
+    released.message = std::exchange(m.message, std::move(shown));
     m.messageSequence = sequence;
     m.claimedSinceMessage = 0;
     m.dirty = true;
@@ -81,7 +85,10 @@ void checkModel(const Model& m) {
         const ConnectionRecord& record = m.connections[i];
         if (record.handler == 0)
             continue;
-        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending;
+        anyPending = anyPending || record.movePending || record.statusWhileNoTabKnown.pending ||
+                     record.channelsPending;
+        if (record.tree && record.tree->rows.size() > record.tree->builtFrom.size())
+            broken("a channel tree with more rows than channels");
         if (record.lastActive > m.clock)
             broken("a connection active in the future");
         for (std::size_t j = i + 1; j < m.connections.size(); ++j) {
@@ -92,6 +99,7 @@ void checkModel(const Model& m) {
     if (m.waitingCount > m.waiting.size())
         broken("more messages waiting than there is room for");
     anyPending = anyPending || m.waitingCount > 0;
+    anyPending = anyPending || m.pendingKick.shown;
     if (anyPending && !m.pendingChoices)
         broken("a pending choice that nothing will settle");
     if (m.ui.selector < 0)

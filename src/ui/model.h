@@ -15,6 +15,7 @@
 #include "host/host_functions.h"
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
+#include "ui/channel_tree.h"
 #include "ui/talkers.h"
 #include "ui/ui_state.h"
 
@@ -25,6 +26,10 @@ struct ShownMessage {
     std::string sender;
     KeptText text;
     std::string suffix;
+    // The connection whose end the message tells of (a kick or ban from the
+    // server), 0 for any other: the screen that end picks is drawn below it
+    // rather than over it, so the reason is not gone as soon as it came.
+    uint64 endsConnection = 0;
 };
 using MessageRef = std::shared_ptr<const ShownMessage>;
 using LogEntryRef = std::shared_ptr<const LogEntry>;
@@ -36,6 +41,16 @@ struct PendingStatus {
     std::uint64_t sequence = 0;
     uint64 handler = 0;
 };
+
+// A connection's channels in the order the client's tree shows them, and the
+// list they were worked out from: a drawing whose list differs from it (a
+// channel event lost, or not yet come) works them out again. Shared, never
+// changed once made, as the message is.
+struct ChannelTree {
+    std::vector<uint64> builtFrom;
+    std::vector<TreeChannel> rows;
+};
+using ChannelTreeRef = std::shared_ptr<const ChannelTree>;
 
 // What is known of one server connection (one tab of the client).
 struct ConnectionRecord {
@@ -57,6 +72,17 @@ struct ConnectionRecord {
     // Learnt at drawing; 0 until then, and again after a status event.
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
+    // Built by the first drawing that needs it; stale after a channel of the
+    // connection was created, deleted, moved or edited, until the next
+    // drawing builds it again.
+    ChannelTreeRef tree;
+    bool treeStale = false;
+    // Counts the channel events, so that a tree a drawing built is kept only
+    // when none came in between.
+    std::uint32_t channelEvents = 0;
+    // A channel event not yet settled: whether it draws the screen again
+    // depends on the tab the user looks at.
+    bool channelsPending = false;
 };
 
 constexpr std::size_t CONNECTIONS_KEPT = 64;
@@ -80,6 +106,25 @@ struct WaitingMessage {
 // a few milliseconds: more than this many come only from a client that
 // floods, and then the oldest is shown unchecked rather than lost.
 constexpr std::size_t MESSAGES_WAITING = 8;
+// The return code of a move request the plugin sent, and the connection it
+// went to. The server answers each with an error event naming the code.
+struct SentRequest {
+    uint64 handler = 0;
+    // Empty: the slot is free.
+    std::array<char, host::RETURN_CODE_BUFFER> code{};
+};
+constexpr std::size_t SENT_REQUESTS_KEPT = 8;
+
+// A kick or ban of a client that may be the user, on a connection whose own
+// client ID no drawing has learnt yet: the next frame asks the client, and
+// shows the message only when it is the user.
+struct PendingKick {
+    uint64 handler = 0;
+    anyID clientId = 0;
+    std::uint32_t epoch = 0;
+    MessageRef shown;
+    LogEntryRef entry;
+};
 
 struct Model {
     Model() { talkers.reserve(TALKERS_KEPT); }
@@ -127,6 +172,16 @@ struct Model {
 
     // Orders events for settling and connections for forgetting.
     std::uint64_t clock = 0;
+
+    // What the client named the plugin once loaded (empty: it never did, and
+    // requests go without a return code).
+    std::array<char, host::PLUGIN_ID_BUFFER> pluginId{};
+    // The newest move requests with a return code, the oldest overwritten
+    // first.
+    std::array<SentRequest, SENT_REQUESTS_KEPT> sentRequests;
+    std::size_t nextSentRequest = 0;
+
+    PendingKick pendingKick;
 };
 
 // The connection's record, made when it has none: a new connection takes a
@@ -136,11 +191,19 @@ ConnectionRecord& connectionRecord(Model& m, uint64 handler);
 // Null when the connection has no record.
 const ConnectionRecord* findConnection(const Model& m, uint64 handler);
 
-// Shows the message and logs its entry (when it has one) under the model's
-// lock, as come at `sequence` on the model's clock; what they replace is
-// handed back, to be released after the lock.
-void showInModel(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, MessageRef& replaced,
-                 LogEntryRef& dropped);
+// What a change took out of the model, for the caller to release after the
+// lock, so that no one frees memory while holding it.
+struct Released {
+    MessageRef message;
+    LogEntryRef entry;
+    ChannelTreeRef tree;
+};
+// Under the model's lock: the message is shown, and its entry (if any) logged
+// as the newest.
+void postMessage(Model& m, MessageRef shown, LogEntryRef entry, Released& released);
+// The same of a message that came at `sequence` on the model's clock and
+// waited (Model::waiting) until now.
+void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, Released& released);
 
 // The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
 // reads as an empty entry.

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "ui/bench_stats.h"
+
 class ModelLock {
   public:
     void lock() noexcept {
@@ -26,8 +28,14 @@ class ModelLock {
 #ifndef NDEBUG
         owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 #endif
+#ifdef KORVANE_BENCH_STATS
+        heldSince_ = bench_stats::holdStarts();
+#endif
     }
     void unlock() noexcept {
+#ifdef KORVANE_BENCH_STATS
+        bench_stats::holdEnds(heldSince_);
+#endif
 #ifndef NDEBUG
         owner_.store(std::thread::id(), std::memory_order_relaxed);
 #endif
@@ -57,6 +65,9 @@ class ModelLock {
     std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
 #ifndef NDEBUG
     std::atomic<std::thread::id> owner_{};
+#endif
+#ifdef KORVANE_BENCH_STATS
+    bench_stats::HoldStart heldSince_{};
 #endif
 };
 

@@ -3,39 +3,54 @@
 #include <vector>
 
 #include "host/host_calls.h"
-#include "messages/columns.h"
+#include "messages/message_lines.h"
 #include "messages/names.h"
 #include "ui/screens.h"
+#include "ui/spacer.h"
 #include "ui/text.h"
 
 namespace {
 
-std::int32_t countChannels(const uint64* channels) {
-    std::int32_t count = 0;
-    for (const uint64* channel = channels; channel && *channel != 0 && count < INT32_MAX; ++channel)
-        ++count;
-    return count;
+bool sameList(const std::vector<uint64>& kept, const uint64* channels) {
+    std::size_t i = 0;
+    for (const uint64* channel = channels; channel && *channel != 0; ++channel, ++i) {
+        if (i == kept.size() || kept[i] != *channel)
+            return false;
+    }
+    return i == kept.size();
+}
+
+// The tree kept for the tab while no channel event came since and the client
+// hands out the list it was built from; else built again, with two calls per
+// channel, and learnt.
+ChannelTreeRef treeFor(const Snapshot& s, const TS3Functions& host, const uint64* channels, Learnt& learnt) {
+    if (s.tree && !s.treeStale && sameList(s.tree->builtFrom, channels))
+        return s.tree;
+    auto tree = std::make_shared<ChannelTree>();
+    for (const uint64* channel = channels; channel && *channel != 0; ++channel)
+        tree->builtFrom.push_back(*channel);
+    tree->rows = buildChannelTree(readChannelPlaces(host, s.handler, channels));
+    learnt.tree = tree;
+    return tree;
 }
 
 struct ChannelRow {
     uint64 id;
+    int depth;
     std::string name;
 };
 
 // The rows of the page. A channel whose name cannot be read (one deleted
 // since the list was taken, say) takes no row.
 std::vector<ChannelRow> readPage(const TS3Functions& host, uint64 handler, std::int32_t page,
-                                 const uint64* channels) {
+                                 const std::vector<TreeChannel>& tree) {
     std::vector<ChannelRow> rows;
-    const std::int64_t first = std::int64_t{page} * CHANNELS_PER_PAGE;
-    const uint64* channel = channels;
-    for (std::int64_t index = 0; channel && *channel != 0 && index < first; ++index)
-        ++channel;
-    for (; channel && *channel != 0 && rows.size() < std::size_t{CHANNELS_PER_PAGE}; ++channel) {
+    const std::size_t first = static_cast<std::size_t>(page) * CHANNELS_PER_PAGE;
+    for (std::size_t at = first; at < tree.size() && rows.size() < std::size_t{CHANNELS_PER_PAGE}; ++at) {
         host::ClientMemory<char> name(host);
-        if (host::channelName(host, handler, *channel, name) != host::ERROR_OK)
+        if (host::channelName(host, handler, tree[at].id, name) != host::ERROR_OK)
             continue;
-        rows.push_back({*channel, cleanName(name.get())});
+        rows.push_back({tree[at].id, tree[at].depth, cleanName(name.get())});
     }
     return rows;
 }
@@ -56,7 +71,8 @@ std::int32_t channelPageCount(std::int32_t channelCount) {
 // again and brings the page within the count and the selector onto a row it
 // draws: the page never lies beyond the last one, and only a drawn channel is
 // highlighted and learnt. Without the list the page is drawn empty and
-// highlights nothing.
+// highlights nothing. The channels are paged in the tree's order, each row
+// indented by its depth, a spacer laid out as the client shows it.
 void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw& draw, Learnt& learnt) {
     learnt.selectedChannelId = 0;
     host::ClientMemory<uint64> channels(host);
@@ -68,9 +84,10 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
         return;
     }
-    learnt.channelCount = countChannels(channels.get());
+    const ChannelTreeRef tree = treeFor(s, host, channels.get(), learnt);
+    learnt.channelCount = static_cast<std::int32_t>(std::min<std::size_t>(tree->rows.size(), INT32_MAX));
     learnt.channelPage = std::clamp(s.ui.channelPage, 0, channelPageCount(learnt.channelCount) - 1);
-    const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, channels.get());
+    const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, tree->rows);
     const std::int32_t lastRow = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows.size()) - 1);
     learnt.selector = std::clamp(s.ui.selector, 0, lastRow);
 
@@ -81,8 +98,9 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         const bool highlighted = row == learnt.selector;
         if (highlighted)
             learnt.selectedChannelId = channel.id;
-        draw.frame.lines[row] = {fitColumns((highlighted ? " > " : "   ") + channel.name, ROW_COLUMNS),
-                                 colour::listBlue};
+        draw.frame.lines[row] = {
+            channelRowText(channel.name, channel.depth, highlighted ? " > " : "   ", MESSAGE_LINE_COLUMNS),
+            colour::listBlue};
         ++row;
     }
 }

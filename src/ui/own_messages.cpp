@@ -45,18 +45,16 @@ void releaseWaitingMessages(PluginState& p) {
             asked[j].own = 0;
     }
     // Released after the lock.
-    std::array<WaitingMessage, MESSAGES_WAITING> released;
-    MessageRef replaced[MESSAGES_WAITING];
-    LogEntryRef dropped[MESSAGES_WAITING];
+    std::array<WaitingMessage, MESSAGES_WAITING> done;
+    std::array<Released, MESSAGES_WAITING> released;
     std::lock_guard<ModelLock> hold(p.modelLock);
     Model& m = p.model;
     // In order, up to the first of a connection not asked about (it came
     // after the connections were taken): it and those behind it wait for
     // the next frame.
-    std::size_t done = 0;
-    std::size_t shown = 0;
-    for (; done < m.waitingCount; ++done) {
-        WaitingMessage& message = m.waiting[done];
+    std::size_t taken = 0;
+    for (; taken < m.waitingCount; ++taken) {
+        WaitingMessage& message = m.waiting[taken];
         const Asked* answer = nullptr;
         for (std::size_t j = 0; j < count; ++j) {
             if (asked[j].handler == message.handler)
@@ -64,16 +62,14 @@ void releaseWaitingMessages(PluginState& p) {
         }
         if (!message.checked && !answer)
             break;
-        if (message.checked || answer->own == 0 || answer->own != message.fromId) {
-            showInModel(m, std::move(message.shown), std::move(message.entry), message.sequence,
-                        replaced[shown], dropped[shown]);
-            ++shown;
-        }
-        released[done] = std::move(message);
+        if (message.checked || answer->own == 0 || answer->own != message.fromId)
+            postMessageAt(m, std::move(message.shown), std::move(message.entry), message.sequence,
+                          released[taken]);
+        done[taken] = std::move(message);
     }
-    std::move(m.waiting.begin() + static_cast<std::ptrdiff_t>(done),
+    std::move(m.waiting.begin() + static_cast<std::ptrdiff_t>(taken),
               m.waiting.begin() + static_cast<std::ptrdiff_t>(m.waitingCount), m.waiting.begin());
-    const std::size_t kept = m.waitingCount - done;
+    const std::size_t kept = m.waitingCount - taken;
     m.waitingCount = kept;
     for (std::size_t j = 0; j < count; ++j) {
         if (asked[j].own == 0)

@@ -8,6 +8,7 @@
 #include "host/host_calls.h"
 #include "messages/columns.h"
 #include "messages/names.h"
+#include "ui/bench_stats.h"
 #include "ui/own_messages.h"
 #include "ui/plugin_state.h"
 #include "ui/screens.h"
@@ -77,24 +78,39 @@ bool settle(Model& m, uint64 current, std::uint64_t observed, int currentStatus)
         // Unless the client tells of another tab now, or of none.
         if (m.statusSinceSwitch.handler == current) {
             m.ui.screen = screenForStatus(m.statusSinceSwitch.status, StatusSource::Event);
-            draw(m.statusSinceSwitch.sequence);
+            // A kick from the server or a ban tells why the connection ends:
+            // the Help it brings does not wipe that reason.
+            const bool tellsOfTheEnd = m.message && m.message->endsConnection == current &&
+                                       m.statusSinceSwitch.status == host::STATUS_DISCONNECTED;
+            if (tellsOfTheEnd)
+                drawn = true;
+            else
+                draw(m.statusSinceSwitch.sequence);
         }
         m.statusSinceSwitch = {};
     }
 
     if (!more) {
         for (ConnectionRecord& record : m.connections) {
-            // A move on a tab in the background says nothing about the list shown.
-            if (record.movePending && record.handler != 0 && record.handler == current &&
-                m.ui.screen == screen::ChannelClientList)
+            // A move on a tab in the background says nothing about the list
+            // shown, nor a channel event there about the channels shown.
+            const bool shown = record.handler != 0 && record.handler == current;
+            if (record.movePending && shown && m.ui.screen == screen::ChannelClientList)
                 draw(record.moveSequence);
+            if (record.channelsPending && shown &&
+                (m.ui.screen == screen::ChannelClientList || m.ui.screen == screen::MoveChannels))
+                draw(m.clock);
             record.movePending = false;
+            record.channelsPending = false;
         }
     }
-    m.pendingChoices = more || m.waitingCount > 0;
+    m.pendingChoices = more || m.pendingKick.shown || m.waitingCount > 0;
     // Another tab is another screen, even where the screen's kind stays.
     if (m.ui.screen != before || switched) {
         m.ui.moveError = false;
+        // The server's reason belongs to its tab and shows only there.
+        if (m.ui.screen != before)
+            m.ui.moveErrorText.reset();
         m.dirty = true;
     }
     if (drawn || m.redrawScreen)
@@ -123,28 +139,65 @@ void takeSnapshot(const Model& m, Snapshot& s) {
     if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
         s.ownClientId = record->ownClientId;
         s.channelCount = record->channelCount;
+        s.tree = record->tree;
+        s.treeStale = record->treeStale;
     }
     s.redrawScreen = m.redrawScreen;
     s.claimedBefore = m.claimedSinceMessage;
 }
 
+// What the snapshot's connection record said, to tell whether anything came
+// in between the snapshot and the write-back.
+struct Seen {
+    std::uint32_t epoch = 0;
+    std::uint32_t channelEvents = 0;
+};
+
 // Only what the snapshot's drawing could know: a message that came after the
-// snapshot is not ended, and what was learnt of a connection is dropped when
-// a status event (a reconnect) came in between.
-void writeBack(Model& m, const Snapshot& s, std::uint32_t epoch, const Learnt& learnt) {
+// snapshot is not ended, what was learnt of a connection is dropped when a
+// status event (a reconnect) came in between, and a tree built when a
+// channel event came in between.
+void writeBack(Model& m, const Snapshot& s, Seen seen, const Learnt& learnt, Released& released) {
     m.ui.selector = learnt.selector;
     m.ui.channelPage = learnt.channelPage;
     m.ui.selectedChannelId = learnt.selectedChannelId;
     if (learnt.messageEnded && m.message == s.message)
-        m.message.reset();
+        released.message = std::exchange(m.message, nullptr);
     if (s.handler == 0)
         return;
     ConnectionRecord& record = connectionRecord(m, s.handler);
-    if (record.epoch == epoch) {
+    if (record.epoch == seen.epoch) {
         record.ownClientId = learnt.ownClientId;
         record.channelCount = learnt.channelCount;
+        if (learnt.tree && record.channelEvents == seen.channelEvents) {
+            released.tree = std::exchange(record.tree, learnt.tree);
+            record.treeStale = false;
+        }
     }
     record.lastActive = ++m.clock;
+}
+
+// A kick of someone who may be the user, asked about once the client has
+// answered: it is shown when it was the user, forgotten either way, unless a
+// newer one took its place meanwhile.
+void settleKick(Model& m, const PendingKick& asked, bool answered, anyID own, PendingKick& dropped,
+                Released& released) {
+    PendingKick& kick = m.pendingKick;
+    if (!kick.shown || kick.handler != asked.handler || kick.clientId != asked.clientId ||
+        kick.shown != asked.shown)
+        return;
+    dropped = std::exchange(kick, PendingKick{});
+    ConnectionRecord* record = nullptr;
+    for (ConnectionRecord& candidate : m.connections) {
+        if (candidate.handler != 0 && candidate.handler == dropped.handler)
+            record = &candidate;
+    }
+    if (!answered || own == 0 || !record || record->epoch != dropped.epoch)
+        return;
+    if (record->ownClientId == 0)
+        record->ownClientId = own;
+    if (own == dropped.clientId)
+        postMessage(m, std::move(dropped.shown), std::move(dropped.entry), released);
 }
 
 }  // namespace
@@ -210,6 +263,9 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
         renderMessage(s.message->sender, s.message->text, s.message->suffix, onLogPage, frame);
     if (s.ui.moveError)
         frame.lines[MOVE_ERROR_LINE] = {MOVE_ERROR, colour::white};
+    else if (s.ui.moveErrorText && s.ui.moveErrorHandler == s.handler &&
+             s.ui.screen == screen::ChannelClientList)
+        frame.lines[MOVE_ERROR_LINE] = {*s.ui.moveErrorText, colour::white};
     frame.title = titleLine(s, host, draw.title);
     return frame;
 }
@@ -227,6 +283,7 @@ bool refreshOnce(PluginState& p, bool force) {
     // reported after the client has made the new tab current.
     std::uint64_t observed = 0;
     bool tabSwitch = false;
+    PendingKick kick;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         p.changed.store(false);
@@ -234,47 +291,68 @@ bool refreshOnce(PluginState& p, bool force) {
             return false;
         observed = p.model.clock;
         tabSwitch = p.model.tabSwitchPending;
+        kick = p.model.pendingKick;
     }
     releaseWaitingMessages(p);
     const uint64 current = host::currentHandler(p.host);
     int currentStatus = host::STATUS_DISCONNECTED;
     if (tabSwitch && host::connectionStatus(p.host, current, &currentStatus) != host::ERROR_OK)
         currentStatus = host::STATUS_DISCONNECTED;
+    anyID kickOwn = 0;
+    const bool kickAnswered = kick.shown && host::clientID(p.host, kick.handler, &kickOwn) == host::ERROR_OK;
 
+    // Released after the lock.
+    Released released;
+    PendingKick droppedKick;
     Snapshot snapshot;
     snapshot.talkingHere.reserve(TALKERS_KEPT);
-    std::uint32_t epoch = 0;
+    Seen seen;
     bool more = false;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
+        if (kick.shown)
+            settleKick(p.model, kick, kickAnswered, kickOwn, droppedKick, released);
         more = settle(p.model, current, observed, currentStatus);
         checkModel(p.model);
         if (!p.model.dirty && !force)
             return more;
         takeSnapshot(p.model, snapshot);
         if (const ConnectionRecord* record = findConnection(p.model, current))
-            epoch = record->epoch;
+            seen = Seen{record->epoch, record->channelEvents};
         p.model.dirty = false;
         p.model.redrawScreen = false;
         p.model.claimedSinceMessage = 0;
     }
 
     Learnt learnt;
+    bench_stats::countRender();
     const Frame frame = renderFrame(snapshot, p.host, learnt);
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
-        writeBack(p.model, snapshot, epoch, learnt);
+        writeBack(p.model, snapshot, seen, learnt, released);
         checkModel(p.model);
     }
     // After the lock: the snapshot may hold the last reference to a message
     // the drawing ended.
+    kick = PendingKick{};
     snapshot = Snapshot{};
+    learnt = Learnt{};
+    released = Released{};
     std::lock_guard<DisplayMutex> display(p.displayLock);
     presentFrame(p.lcd, p.presenter, frame);
     return more;
 }
 
 }  // namespace
+
+Snapshot snapshotOf(PluginState& p) {
+    assert(p.modelLock.notHeld());
+    Snapshot s;
+    s.talkingHere.reserve(TALKERS_KEPT);
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    takeSnapshot(p.model, s);
+    return s;
+}
 
 void refreshDisplay(PluginState& p, bool force) {
     while (refreshOnce(p, force))

@@ -37,6 +37,10 @@ struct Snapshot {
     uint64 handler = 0;
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
+    // The tab's channel tree as last built (null: none yet), and whether a
+    // channel event came since.
+    ChannelTreeRef tree;
+    bool treeStale = false;
     // A screen drawing: its rows end a shown message they reach.
     bool redrawScreen = false;
     // Lines a screen picked and passed over since the message claimed: it
@@ -51,6 +55,8 @@ struct Learnt {
     uint64 selectedChannelId = 0;
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
+    // A channel tree the drawing had to build (null: it built none).
+    ChannelTreeRef tree;
     // The shown message is over: a screen drew over it.
     bool messageEnded = false;
 };
@@ -58,6 +64,10 @@ struct Learnt {
 // Pure but for the client calls it makes: the same snapshot with the same
 // client answers gives the same frame and the same learnt values.
 Frame renderFrame(const Snapshot& snapshot, const TS3Functions& host, Learnt& learnt);
+
+// The snapshot a frame would be rendered from now, for checks that render
+// frames themselves. Without the model's lock.
+Snapshot snapshotOf(PluginState& p);
 
 // Takes what changed onto the display: settles pending screen choices with the
 // client, renders a frame from a snapshot, writes back what drawing learnt,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages/columns.h"
 #include "messages/utf8.h"
 
 namespace {
@@ -101,7 +102,8 @@ std::string channelRowText(std::string_view name, int depth, std::string_view pr
 
     const std::optional<Spacer> spacer = spacerOf(name, depth);
     if (!spacer) {
-        row.append(name.substr(0, fitting(name, room).bytes));
+        // A long name ends in the ellipsis, so the row shows it was cut.
+        row.append(fitColumns(name, room));
         return row;
     }
     if (spacer->alignment == SpacerAlignment::repeat) {

@@ -22,3 +22,22 @@ std::u16string widenText(std::string_view text) {
 std::string numberText(std::int32_t value) {
     return std::to_string(value);
 }
+
+// Read no further than the row needs, however long the client's text.
+std::string rowText(const char* text, std::size_t columns) {
+    std::string row;
+    std::size_t used = 0;
+    for (const char* at = text; at && *at != '\0';) {
+        const Utf8Character c = decodeUtf8(at, 4);
+        const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
+        if (!control) {
+            const auto width = static_cast<std::size_t>(characterColumns(c.codePoint));
+            if (used + width > columns)
+                break;
+            row.append(at, c.length);
+            used += width;
+        }
+        at += c.length;
+    }
+    return row;
+}

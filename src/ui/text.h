@@ -1,6 +1,7 @@
 // Turning the client's texts and the plugin's numbers into display text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,3 +12,7 @@
 std::u16string widenText(std::string_view text);
 
 std::string numberText(std::int32_t value);
+
+// One row of at most `columns` display columns of the client's text (null:
+// none): cut between characters, control characters left out.
+std::string rowText(const char* text, std::size_t columns);

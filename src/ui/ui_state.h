@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/host_functions.h"
@@ -58,8 +59,9 @@ constexpr Colour hintBlue{73, 150, 255};
 }  // namespace colour
 
 // What the buttons and the screens keep between two frames. The plugin thread
-// alone writes it (button actions, and what a drawing learns), always under
-// the model's lock, so a snapshot reads it whole.
+// writes it (button actions, and what a drawing learns), and the server's
+// error event the refused move's reason, always under the model's lock, so a
+// snapshot reads it whole.
 struct UiState {
     ScreenId screen = screen::Help;
     std::int32_t selector = 0;
@@ -70,4 +72,10 @@ struct UiState {
     // A refused move, shown on the list until the next button action or
     // screen change.
     bool moveError = false;
+    // The server's reason for a move it refused after the client sent it,
+    // shown in the same place as long as the connection it came from is the
+    // tab the user looks at. Written by the server's error event too, which
+    // makes the text before it takes the lock.
+    std::shared_ptr<const std::string> moveErrorText;
+    uint64 moveErrorHandler = 0;
 };

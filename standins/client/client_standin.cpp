@@ -33,6 +33,10 @@ struct Channel {
     uint64 parent = 0;
     // What CHANNEL_ORDER answers when a test set it; otherwise it is derived.
     std::optional<uint64> order;
+    // The server refuses moves into it (error 0: it does not).
+    unsigned int refusal = 0;
+    std::string refusalMessage;
+    bool refusalByPermission = false;
 };
 
 struct Client {
@@ -85,6 +89,9 @@ struct State {
     std::size_t quarantineBytes = 0;
     std::size_t handedOut = 0;
     std::size_t badFrees = 0;
+
+    std::vector<ServerAnswer> answers;
+    std::size_t returnCodesMade = 0;
 
     std::vector<Call> log;
     std::size_t counts[TABLE_SLOTS] = {};
@@ -339,7 +346,30 @@ unsigned int answerRequestClientMove(uint64 handler, anyID clientID, uint64 newC
         Channel* target = findChannel(*c, newChannelID);
         if (!target)
             return ERROR_UNKNOWN_CHANNEL;
-        relocate(*c, clientID, *client, newChannelID, *target);
+        if (target->refusal == host::ERROR_OK)
+            relocate(*c, clientID, *client, newChannelID, *target);
+        if (returnCode && *returnCode != '\0')
+            s.answers.push_back(
+                ServerAnswer{handler, returnCode, target->refusal,
+                             target->refusal == host::ERROR_OK ? "ok" : target->refusalMessage,
+                             target->refusalByPermission});
+        return host::ERROR_OK;
+    });
+}
+
+// A code no other request carries: the plugin's ID and a count.
+void answerCreateReturnCode(const char* pluginID, char* returnCode, std::size_t maxLen) {
+    Call call = callOf(host::createReturnCode, 0, {maxLen});
+    call.text = textOf(pluginID);
+    serve(std::move(call), [&](State& s, Call& answered) -> unsigned int {
+        if (!returnCode || maxLen == 0)
+            return ERROR_NULL_ARGUMENT;
+        const std::string code =
+            "PT_" + std::string(pluginID ? pluginID : "") + "_" + std::to_string(++s.returnCodesMade);
+        const std::size_t length = std::min(code.size(), maxLen - 1);
+        std::memcpy(returnCode, code.data(), length);
+        returnCode[length] = '\0';
+        answered.returnCode = std::string(returnCode);
         return host::ERROR_OK;
     });
 }
@@ -593,6 +623,8 @@ void reset() {
     releaseAll(s);
     s.handedOut = 0;
     s.badFrees = 0;
+    s.answers.clear();
+    s.returnCodesMade = 0;
     s.log.clear();
     std::fill(std::begin(s.counts), std::end(s.counts), 0);
     s.logging = true;
@@ -622,6 +654,7 @@ TS3Functions functionTable() {
     place<host::GetCurrentServerConnectionHandlerIDFn>(table, host::getCurrentServerConnectionHandlerID,
                                                        answerGetCurrentServerConnectionHandlerID);
     place<host::GetClientDisplayNameFn>(table, host::getClientDisplayName, answerGetClientDisplayName);
+    place<host::CreateReturnCodeFn>(table, host::createReturnCode, answerCreateReturnCode);
     return table;
 }
 
@@ -662,7 +695,8 @@ void setCurrentHandler(uint64 handler) {
 
 bool addChannel(uint64 handler, uint64 channelId, const std::string& name) {
     return change(handler, [&](Connection& c) {
-        if (channelId == 0 || !c.channels.emplace(channelId, Channel{name, {}, 0, std::nullopt}).second)
+        if (channelId == 0 ||
+            !c.channels.emplace(channelId, Channel{name, {}, 0, std::nullopt, 0, "", false}).second)
             return false;
         c.channelOrder.push_back(channelId);
         c.addedOrder.push_back(channelId);
@@ -682,7 +716,8 @@ bool addChannels(uint64 handler, std::size_t count, uint64 firstId) {
         c.channelOrder.reserve(c.channelOrder.size() + count);
         c.addedOrder.reserve(c.addedOrder.size() + count);
         for (uint64 id = firstId; id - firstId < count; ++id) {
-            c.channels.emplace(id, Channel{"Channel " + std::to_string(id), {}, 0, std::nullopt});
+            c.channels.emplace(id,
+                               Channel{"Channel " + std::to_string(id), {}, 0, std::nullopt, 0, "", false});
             c.channelOrder.push_back(id);
             c.addedOrder.push_back(id);
         }
@@ -841,6 +876,44 @@ std::optional<uint64> channelOfClient(uint64 handler, anyID clientId) {
         return true;
     });
     return channel;
+}
+
+std::optional<std::string> clientName(uint64 handler, anyID clientId) {
+    std::optional<std::string> name;
+    change(handler, [&](Connection& c) {
+        if (Client* client = findClient(c, clientId))
+            name = client->name;
+        return true;
+    });
+    return name;
+}
+
+std::optional<anyID> ownClientId(uint64 handler) {
+    std::optional<anyID> own;
+    change(handler, [&](Connection& c) {
+        own = c.ownClientId;
+        return true;
+    });
+    return own;
+}
+
+bool setMoveRefusal(uint64 handler, uint64 channelId, unsigned int error, const std::string& message,
+                    bool permission) {
+    return change(handler, [&](Connection& c) {
+        Channel* channel = findChannel(c, channelId);
+        if (!channel)
+            return false;
+        channel->refusal = error;
+        channel->refusalMessage = message;
+        channel->refusalByPermission = permission;
+        return true;
+    });
+}
+
+std::vector<ServerAnswer> takeServerAnswers() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return std::exchange(s.answers, {});
 }
 
 std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId) {
@@ -1024,6 +1097,8 @@ const char* memberName(int member) {
             return "getCurrentServerConnectionHandlerID";
         case host::getClientDisplayName:
             return "getClientDisplayName";
+        case host::createReturnCode:
+            return "createReturnCode";
         default:
             return "an unused member";
     }

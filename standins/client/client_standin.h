@@ -92,7 +92,29 @@ std::optional<int> selfVariable(uint64 handler, std::size_t flag);
 bool setSelfVariable(uint64 handler, std::size_t flag, int value);
 
 std::optional<uint64> channelOfClient(uint64 handler, anyID clientId);
+std::optional<std::string> clientName(uint64 handler, anyID clientId);
+std::optional<anyID> ownClientId(uint64 handler);
 std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId);
+
+// --- The server's answers ---
+// The client sends every move request on; the server answers each one sent
+// with a return code later, with error 0 when it accepted it. A refusal makes
+// the server refuse every move into the channel (a wrong password, a full
+// channel, a missing permission): requestClientMove answers ERROR_OK, the
+// client stays where it was, and the answer carries the error and message,
+// through the permission error event when `permission`. Error 0 lifts it.
+bool setMoveRefusal(uint64 handler, uint64 channelId, unsigned int error, const std::string& message,
+                    bool permission = false);
+
+struct ServerAnswer {
+    uint64 handler;
+    std::string returnCode;
+    unsigned int error;
+    std::string message;
+    bool permission;
+};
+// The answers not yet delivered, oldest first; they are taken out.
+std::vector<ServerAnswer> takeServerAnswers();
 
 // --- Behaviour ---
 
@@ -158,11 +180,12 @@ struct Call {
     //   getChannelOfClient: client             getChannelVariableAsString: channel, flag
     //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen
-    //   getParentChannelOfChannel: channel
+    //   getParentChannelOfChannel: channel     createReturnCode: maxLen
     //   the others: none
     uint64 args[3];
     std::size_t argCount;
-    // requestClientMove's password and return code; nullopt for a null pointer.
+    // requestClientMove's password and return code, createReturnCode's plugin ID
+    // and the code it wrote; nullopt for a null pointer.
     std::optional<std::string> text;
     std::optional<std::string> returnCode;
     unsigned int result;

@@ -17,16 +17,13 @@ void resolve(void* module, const char* name, Fn& target, std::string& error) {
         error += std::string(error.empty() ? "missing export: " : ", ") + name;
 }
 
-template <typename Fn>
-void resolveOptional(void* module, const char* name, Fn& target) {
-    target = reinterpret_cast<Fn>(standin::moduleSymbol(module, name));
-}
+}  // namespace
 
-PluginModule load() {
+PluginModule loadPluginModule(const std::string& utf8Path) {
     PluginModule m;
-    void* module = standin::loadModule(pluginModulePath());
+    void* module = standin::loadModule(utf8Path);
     if (!module) {
-        m.error = "cannot load " + pluginModulePath() + ": " + standin::lastModuleError();
+        m.error = "cannot load " + utf8Path + ": " + standin::lastModuleError();
         return m;
     }
     resolve(module, "ts3plugin_name", m.name, m.error);
@@ -48,12 +45,19 @@ PluginModule load() {
     resolve(module, "ts3plugin_onClientSelfVariableUpdateEvent", m.onClientSelfVariableUpdateEvent, m.error);
     resolve(module, "fnkorvanedll", m.fn, m.error);
     resolve(module, "nkorvanedll", m.n, m.error);
-    resolveOptional(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent);
-    resolveOptional(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent);
+    resolve(module, "ts3plugin_onClientKickFromChannelEvent", m.onClientKickFromChannelEvent, m.error);
+    resolve(module, "ts3plugin_onClientKickFromServerEvent", m.onClientKickFromServerEvent, m.error);
+    resolve(module, "ts3plugin_onClientBanFromServerEvent", m.onClientBanFromServerEvent, m.error);
+    resolve(module, "ts3plugin_onNewChannelCreatedEvent", m.onNewChannelCreatedEvent, m.error);
+    resolve(module, "ts3plugin_onDelChannelEvent", m.onDelChannelEvent, m.error);
+    resolve(module, "ts3plugin_onChannelMoveEvent", m.onChannelMoveEvent, m.error);
+    resolve(module, "ts3plugin_onUpdateChannelEditedEvent", m.onUpdateChannelEditedEvent, m.error);
+    resolve(module, "ts3plugin_onClientDisplayNameChanged", m.onClientDisplayNameChanged, m.error);
+    resolve(module, "ts3plugin_registerPluginID", m.registerPluginID, m.error);
+    resolve(module, "ts3plugin_onServerErrorEvent", m.onServerErrorEvent, m.error);
+    resolve(module, "ts3plugin_onServerPermissionErrorEvent", m.onServerPermissionErrorEvent, m.error);
     return m;
 }
-
-}  // namespace
 
 std::string pluginModulePath() {
     return standin::joinPath(standin::executableDirectory(),
@@ -61,7 +65,7 @@ std::string pluginModulePath() {
 }
 
 const PluginModule& pluginModule() {
-    static const PluginModule module = load();
+    static const PluginModule module = loadPluginModule(pluginModulePath());
     return module;
 }
 

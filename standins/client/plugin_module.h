@@ -29,14 +29,17 @@ struct PluginModule {
     decltype(&ts3plugin_onClientSelfVariableUpdateEvent) onClientSelfVariableUpdateEvent = nullptr;
     decltype(&fnkorvanedll) fn = nullptr;
     int* n = nullptr;
-    // Client events a plugin may leave out, as this one does today: null when
-    // it does, and the client then simply does not call them. Declared here,
-    // not taken from the plugin's header, which does not declare them.
-    void (*onNewChannelCreatedEvent)(uint64 serverConnectionHandlerID, uint64 channelID,
-                                     uint64 channelParentID, anyID invokerID, const char* invokerName,
-                                     const char* invokerUniqueIdentifier) = nullptr;
-    void (*onDelChannelEvent)(uint64 serverConnectionHandlerID, uint64 channelID, anyID invokerID,
-                              const char* invokerName, const char* invokerUniqueIdentifier) = nullptr;
+    decltype(&ts3plugin_onClientKickFromChannelEvent) onClientKickFromChannelEvent = nullptr;
+    decltype(&ts3plugin_onClientKickFromServerEvent) onClientKickFromServerEvent = nullptr;
+    decltype(&ts3plugin_onClientBanFromServerEvent) onClientBanFromServerEvent = nullptr;
+    decltype(&ts3plugin_onNewChannelCreatedEvent) onNewChannelCreatedEvent = nullptr;
+    decltype(&ts3plugin_onDelChannelEvent) onDelChannelEvent = nullptr;
+    decltype(&ts3plugin_onChannelMoveEvent) onChannelMoveEvent = nullptr;
+    decltype(&ts3plugin_onUpdateChannelEditedEvent) onUpdateChannelEditedEvent = nullptr;
+    decltype(&ts3plugin_onClientDisplayNameChanged) onClientDisplayNameChanged = nullptr;
+    decltype(&ts3plugin_registerPluginID) registerPluginID = nullptr;
+    decltype(&ts3plugin_onServerErrorEvent) onServerErrorEvent = nullptr;
+    decltype(&ts3plugin_onServerPermissionErrorEvent) onServerPermissionErrorEvent = nullptr;
     // Empty when every export that must be there was found.
     std::string error;
 };
@@ -44,6 +47,8 @@ struct PluginModule {
 std::string pluginModulePath();
 // Loaded once; later calls return the same module.
 const PluginModule& pluginModule();
+// Another build of the plugin, by its path (the benchmark's counting variant).
+PluginModule loadPluginModule(const std::string& utf8Path);
 
 // The user mutes or unmutes in the client itself (flag CLIENT_INPUT_MUTED or
 // CLIENT_OUTPUT_MUTED): the client model's own variable changes, then the

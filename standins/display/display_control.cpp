@@ -182,7 +182,7 @@ void Display::hold(int mask, std::chrono::milliseconds duration, std::chrono::mi
     press(mask, static_cast<int>(std::min<long long>(looks, INT32_MAX)));
 }
 
-void Display::setHeld(int mask, bool held) const {
+void Display::hold(int mask, bool held) const {
     if (loaded_) {
         controls_.hold(mask, held ? 1 : 0);
     }

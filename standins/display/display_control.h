@@ -81,7 +81,9 @@ class Display {
     void hold(int mask, std::chrono::milliseconds duration,
               std::chrono::milliseconds lookEvery = std::chrono::milliseconds(30)) const;
     // Down on every query until released, whatever presses are pending.
-    void setHeld(int mask, bool held) const;
+    void hold(int mask, bool held) const;
+    // A bare number would pass for a bool: a duration says what it is.
+    void hold(int mask, int) const = delete;
     long long queries(int mask) const;
     // The queries pending presses still answer, releases included: 0 once
     // every press was seen whole.

@@ -63,7 +63,7 @@ expect() {
 expect "starts connected on Lobby's list" "" "Lobby (5)" "Zoë" "talking: nobody" "microphone on"
 expect "m opens the Menu" m "│ Menu" " > Channel Client List"
 expect "Down moves the selector" Down " > Move Channels"
-expect "Enter chooses Move Channels" Enter "Move (Page 1/2)" " > Gaming"
+expect "Enter chooses Move Channels" Enter "Move (Page 1/3)" " > Gaming"
 expect "Esc goes back to the list" Escape "Lobby (5)"
 expect "t makes someone talk" t "│ Zoë " "talking: Zoë"
 expect "s stops the newest talker" s "│ -- " "talking: nobody"

@@ -1,0 +1,8 @@
+// The one export the module variant adds: its counters, for the benchmark
+// that loaded it.
+#include "plugin/exports.h"
+#include "ui/bench_stats.h"
+
+extern "C" KORVANE_EXPORT bench_stats::Counters* korvane_bench_stats() {
+    return &bench_stats::counters;
+}
