@@ -121,7 +121,7 @@ TEST_F(ChannelTreeScreenTest, SpacerNamesAreLaidOutOnlyAtTheRoot) {
         {"[xspacer]Other", "   [xspacer]Other", "     [xspacer]Other"},
         {"[CSpacer]Caps", "   [CSpacer]Caps", "     [CSpacer]Caps"},
         {"[cspacer]A very long heading that cannot fit", "   A very long heading that c",
-         "     [cspacer]A very long hea"},
+         "     [cspacer]A very long he\u2026"},
     };
     uint64 id = 100;
     for (const SpacerCase& c : cases) {
