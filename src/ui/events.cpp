@@ -226,6 +226,7 @@ void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChan
         posting = Posting{};
     }
     Released released;
+    WaitingMessage unchecked;
     PendingKick replaced;
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
@@ -236,7 +237,11 @@ void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChan
         forgetLeaver(m, handler, clientId, newChannel);
         const ConnectionRecord& record = connectionRecord(m, handler);
         if (posting.shown && record.ownClientId == clientId) {
-            postMessage(m, std::move(posting.shown), std::move(posting.entry), released);
+            // Behind any message that waits, in the order they came.
+            WaitingMessage message;
+            message.shown = std::move(posting.shown);
+            message.entry = std::move(posting.entry);
+            arrive(m, std::move(message), false, released, unchecked);
         } else if (posting.shown && record.ownClientId == 0) {
             replaced =
                 std::exchange(m.pendingKick, PendingKick{handler, clientId, record.epoch,
