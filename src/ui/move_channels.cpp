@@ -42,6 +42,47 @@ std::string pageTitle(std::int32_t page, std::int32_t channelCount) {
     return "Move (Page " + numberText(page + 1) + "/" + numberText(channelPageCount(channelCount)) + ")";
 }
 
+// The monochrome display pages by three: the page that holds the channel at
+// `index` of the list.
+std::string monoPageTitle(std::int64_t index, std::int32_t channelCount) {
+    const std::int64_t pages =
+        channelCount <= 0 ? 1 : (std::int64_t{channelCount} + MONO_ROWS - 1) / MONO_ROWS;
+    const std::int64_t page = std::min(monoPageStart(index) / MONO_ROWS, pages - 1);
+    return "Move (Page " + std::to_string(page + 1) + "/" + std::to_string(pages) + ")";
+}
+
+// The three channels around the highlighted one, by its place in the list.
+// The colour page has read most of their names already; only those beyond it
+// are asked for, and one that cannot be read takes no row, as there.
+void layOutMonoPage(const TS3Functions& host, uint64 handler, const uint64* channels,
+                    const std::vector<ChannelRow>& read, uint64 highlighted, std::int32_t channelCount,
+                    ScreenDraw& draw) {
+    std::int64_t index = 0;
+    for (const uint64* channel = channels; highlighted != 0 && *channel != 0 && *channel != highlighted;
+         ++channel)
+        ++index;
+    if (highlighted == 0)
+        index = 0;
+    draw.monoTitle = monoPageTitle(index, channelCount);
+    if (highlighted == 0)
+        return;
+    const uint64* channel = channels + monoPageStart(index);
+    for (int row = 0; row < MONO_ROWS && *channel != 0; ++channel) {
+        std::string name;
+        const auto known =
+            std::find_if(read.begin(), read.end(), [&](const ChannelRow& r) { return r.id == *channel; });
+        if (known != read.end()) {
+            name = known->name;
+        } else {
+            host::ClientMemory<char> asked(host);
+            if (host::channelName(host, handler, *channel, asked) != host::ERROR_OK)
+                continue;
+            name = asked.get() ? asked.get() : "";
+        }
+        draw.monoRows[row++] = markedRow(*channel == highlighted, "> ", name);
+    }
+}
+
 }  // namespace
 
 std::int32_t channelPageCount(std::int32_t channelCount) {
@@ -64,6 +105,8 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         // say, on a tab never counted).
         const std::int32_t lastPage = channelPageCount(s.channelCount) - 1;
         draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
+        draw.monoTitle =
+            monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.selector, s.channelCount);
         return;
     }
     learnt.channelCount = countChannels(channels.get());
@@ -82,4 +125,9 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         draw.frame.lines[row] = {(highlighted ? " > " : "   ") + channel.name, colour::listBlue};
         ++row;
     }
+    if (draw.mono && channels.get())
+        layOutMonoPage(host, s.handler, channels.get(), rows, learnt.selectedChannelId, learnt.channelCount,
+                       draw);
+    else if (draw.mono)
+        draw.monoTitle = monoPageTitle(0, learnt.channelCount);
 }

@@ -87,6 +87,8 @@ struct State {
     std::size_t badFrees = 0;
 
     std::vector<Call> log;
+    std::vector<LogLine> clientLog;
+    std::vector<std::string> chat;
     std::size_t counts[TABLE_SLOTS] = {};
     bool logging = true;
 
@@ -555,6 +557,28 @@ unsigned int answerGetClientDisplayName(uint64 handler, anyID clientID, char* re
     });
 }
 
+unsigned int answerLogMessage(const char* message, int severity, const char* channel, uint64 logID) {
+    Call call = callOf(host::logMessage, 0, {static_cast<uint64>(severity), logID});
+    call.text = textOf(message);
+    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!message || !channel)
+            return ERROR_NULL_ARGUMENT;
+        s.clientLog.push_back({message, severity, channel, logID});
+        return host::ERROR_OK;
+    });
+}
+
+void answerPrintMessageToCurrentTab(const char* message) {
+    Call call = callOf(host::printMessageToCurrentTab, 0, {});
+    call.text = textOf(message);
+    serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!message)
+            return ERROR_NULL_ARGUMENT;
+        s.chat.push_back(message);
+        return host::ERROR_OK;
+    });
+}
+
 // The explicit Fn makes each function convert to its member's own pointer type
 // before it is stored as an untyped slot, so a wrong signature does not compile.
 template <typename Fn>
@@ -594,6 +618,8 @@ void reset() {
     s.handedOut = 0;
     s.badFrees = 0;
     s.log.clear();
+    s.clientLog.clear();
+    s.chat.clear();
     std::fill(std::begin(s.counts), std::end(s.counts), 0);
     s.logging = true;
     s.lockingMode.store(false);
@@ -622,6 +648,9 @@ TS3Functions functionTable() {
     place<host::GetCurrentServerConnectionHandlerIDFn>(table, host::getCurrentServerConnectionHandlerID,
                                                        answerGetCurrentServerConnectionHandlerID);
     place<host::GetClientDisplayNameFn>(table, host::getClientDisplayName, answerGetClientDisplayName);
+    place<host::LogMessageFn>(table, host::logMessage, answerLogMessage);
+    place<host::PrintMessageToCurrentTabFn>(table, host::printMessageToCurrentTab,
+                                            answerPrintMessageToCurrentTab);
     return table;
 }
 
@@ -994,6 +1023,18 @@ bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeo
     return s.answered.wait_for(lock, timeout, [&] { return s.counts[member] >= count; });
 }
 
+std::vector<LogLine> clientLog() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.clientLog;
+}
+
+std::vector<std::string> chatTab() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.chat;
+}
+
 const char* memberName(int member) {
     switch (member) {
         case host::freeMemory:
@@ -1024,6 +1065,10 @@ const char* memberName(int member) {
             return "getCurrentServerConnectionHandlerID";
         case host::getClientDisplayName:
             return "getClientDisplayName";
+        case host::logMessage:
+            return "logMessage";
+        case host::printMessageToCurrentTab:
+            return "printMessageToCurrentTab";
         default:
             return "an unused member";
     }

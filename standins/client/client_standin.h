@@ -143,6 +143,21 @@ std::size_t badFrees();     // freeMemory of a pointer not handed out, or freed 
 // "" when nothing is outstanding and no bad free happened, else what went wrong.
 std::string accountingProblems();
 
+// --- What the plugin told the user ---
+
+// A line logMessage put into the client's log.
+struct LogLine {
+    std::string message;
+    int severity;
+    std::string channel;
+    uint64 logID;
+};
+
+// In the order they came, since reset; a failed call leaves nothing.
+std::vector<LogLine> clientLog();
+// What printMessageToCurrentTab showed in the chat tab.
+std::vector<std::string> chatTab();
+
 // --- Call log ---
 
 // The member's name, for messages; "an unused member" for the others.
@@ -158,11 +173,12 @@ struct Call {
     //   getChannelOfClient: client             getChannelVariableAsString: channel, flag
     //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen
-    //   getParentChannelOfChannel: channel
+    //   getParentChannelOfChannel: channel    logMessage: severity, logID
     //   the others: none
     uint64 args[3];
     std::size_t argCount;
-    // requestClientMove's password and return code; nullopt for a null pointer.
+    // requestClientMove's password and return code, logMessage's and
+    // printMessageToCurrentTab's message; nullopt for a null pointer.
     std::optional<std::string> text;
     std::optional<std::string> returnCode;
     unsigned int result;
