@@ -67,7 +67,11 @@ void tellUser(Plugin& p, const char* text) {
 LcdLoad bindDisplay(Plugin& p, bool& connected) {
     std::lock_guard<DisplayMutex> display(p.displayLock);
     try {
-        const LcdLoad load = loadLcd(p.lcd, APPLET_NAME, lcd::TYPE_BOTH);
+        LcdLoad load = loadLcd(p.lcd, APPLET_NAME, lcd::TYPE_BOTH);
+        // Without LogiLcdIsConnected no display could ever be found: such a
+        // library is of no use, as one that cannot be loaded.
+        if (load != LcdLoad::SettingMissing && !p.lcd.isConnected)
+            load = LcdLoad::NotLoadable;
         if (load != LcdLoad::SettingMissing && load != LcdLoad::NotLoadable) {
             p.presenter = Presenter{};
             p.presenter.connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
