@@ -172,9 +172,10 @@ TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
     EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
 }
 
-// Cut where the colour display's lines are cut, but at 26 columns: a wide
-// character counts two, and one that would take the last column and one more
-// is left out.
+// Cut by the colour display's rule, but at 26 columns: only between whole
+// characters as a reader sees them, each taking its first character's
+// columns (two for a wide one or an emoji drawn as emoji); one that would
+// take the last column and one more is left out.
 TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
     const struct {
         const char* name;
@@ -185,6 +186,13 @@ TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
         {"one over", "ABCDEFGHIJKLMNOPQRSTUVWXY", "  ABCDEFGHIJKLMNOPQRSTUVWX"},
         {"twelve wide ones fill it", "美咲美咲美咲美咲美咲美咲", "  美咲美咲美咲美咲美咲美咲"},
         {"a wide one on the last column", "A美咲美咲美咲美咲美咲美咲", "  A美咲美咲美咲美咲美咲美"},
+        {"an accent kept with its letter", std::string(23, 'A') + "e\u0301B",
+         "  " + std::string(23, 'A') + "e\u0301"},
+        {"an accent never left alone", std::string(24, 'A') + "e\u0301", "  " + std::string(24, 'A')},
+        {"a heart drawn as emoji takes two", std::string(23, 'A') + "\u2764\uFE0F",
+         "  " + std::string(23, 'A')},
+        {"a flag takes two", std::string(22, 'A') + "\U0001F1E9\U0001F1EA!",
+         "  " + std::string(22, 'A') + "\U0001F1E9\U0001F1EA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
