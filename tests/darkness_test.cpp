@@ -96,4 +96,21 @@ TEST_F(DarknessTest, AConnectedDisplayNeedsNoWord) {
     }
 }
 
+// A client that shuts the plugin down from inside the log call hears nothing
+// more from start-up, the chat tab included.
+TEST_F(DarknessTest, AShutdownWhileTellingEndsStartUpThere) {
+    display.setConnected(false);
+    useConnection(1, host::STATUS_ESTABLISHED);
+    clientstandin::duringNextCall(host::logMessage, [&] { plugin.shutdown(); });
+
+    testsupport::StdoutCapture output;
+    EXPECT_EQ(start(), 1);
+    started = false;
+
+    const std::vector<clientstandin::Call> calls = clientstandin::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].member, host::logMessage);
+    EXPECT_TRUE(clientstandin::chatTab().empty());
+}
+
 }  // namespace

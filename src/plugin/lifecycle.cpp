@@ -55,9 +55,11 @@ const char NO_DISPLAY_YET[] =
     "Korvane Display: no keyboard display is connected yet. It will show on one as soon as one is "
     "plugged in.";
 
+// Start-up's: a shutdown from inside the first call leaves the second unmade.
 void tellUser(Plugin& p, const char* text) {
     host::writeClientLog(p.host, text, host::LOG_WARNING, LOG_CHANNEL, 0);
-    host::printToCurrentTab(p.host, text);
+    if (p.starting)
+        host::printToCurrentTab(p.host, text);
 }
 
 // The display library is the user's, and may throw; a library that does is
@@ -113,12 +115,12 @@ int initPlugin(Plugin& p) {
         return 1;
     }
     startAccepting(p);
-    if (!connected)
-        tellUser(p, NO_DISPLAY_YET);
 
     // A shutdown from inside one of these calls ends start-up there: the
     // client hears nothing more from it.
-    const uint64 current = host::currentHandler(p.host);
+    if (!connected)
+        tellUser(p, NO_DISPLAY_YET);
+    const uint64 current = p.starting ? host::currentHandler(p.host) : 0;
     int status = 0;
     const bool known = p.starting && host::connectionStatus(p.host, current, &status) == host::ERROR_OK;
     if (!p.starting) {
