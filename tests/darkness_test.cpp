@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/client_standin.h"
+#include "host/host_calls.h"
 #include "host/host_functions.h"
 #include "support/module.h"
 #include "support/plugin_fixture.h"
@@ -31,6 +32,29 @@ void expectToldOnce(const char* cause, const char* remedy) {
     EXPECT_TRUE(contains(log[0].message, cause)) << log[0].message;
     EXPECT_TRUE(contains(log[0].message, remedy)) << log[0].message;
     EXPECT_EQ(clientstandin::chatTab(), std::vector<std::string>{log[0].message});
+}
+
+// The two members reach the client with their own arguments, and a table
+// without them answers as a failed call.
+TEST(TellingTheUserTest, TheLogAndTheChatTabAreNullSafe) {
+    clientstandin::reset();
+    const TS3Functions table = clientstandin::functionTable();
+    EXPECT_EQ(host::writeClientLog(table, "logged", host::LOG_WARNING, "Channel", 7), host::ERROR_OK);
+    host::printToCurrentTab(table, "printed");
+    const std::vector<clientstandin::LogLine> log = clientstandin::clientLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, "logged");
+    EXPECT_EQ(log[0].severity, host::LOG_WARNING);
+    EXPECT_EQ(log[0].channel, "Channel");
+    EXPECT_EQ(log[0].logID, 7u);
+    EXPECT_EQ(clientstandin::chatTab(), std::vector<std::string>{"printed"});
+
+    const TS3Functions empty{};
+    EXPECT_EQ(host::writeClientLog(empty, "lost", host::LOG_WARNING, "Channel", 0),
+              host::ERROR_MEMBER_MISSING);
+    host::printToCurrentTab(empty, "lost");
+    EXPECT_EQ(clientstandin::clientLog().size(), 1u);
+    EXPECT_EQ(clientstandin::chatTab().size(), 1u);
 }
 
 TEST_F(DarknessTest, AMissingOrUnloadableLibraryRefusesAndSaysWhy) {
