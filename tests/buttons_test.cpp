@@ -469,7 +469,8 @@ TEST_F(ButtonsTest, APassLooksAtTheConnectionThenEachButtonOnceInOrder) {
     const std::vector<standin::Call> calls = display.calls();
     for (std::size_t i = from; i < calls.size(); ++i)
         queries.emplace_back(calls[i].kind, calls[i].arg);
-    std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR}};
+    std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR},
+                                                      {CallKind::IsConnected, lcd::TYPE_MONO}};
     for (int button : BUTTON_ORDER)
         expected.emplace_back(CallKind::IsButtonPressed, button);
     EXPECT_EQ(queries, expected);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/host_calls.h"
+#include "ui/mono_buttons.h"
 #include "ui/plugin_state.h"
 #include "ui/render.h"
 #include "ui/screens.h"
@@ -163,24 +164,54 @@ void selectNextChannel(UiState& ui, std::int32_t channelCount) {
     }
 }
 
+namespace {
+
+// Plugged in, back in, or its software restarted: the display may show
+// nothing of what it was given, so it gets a whole frame. Whether a display
+// that is served still needs one.
+template <typename DisplayPresenter>
+bool lookAtDisplay(DisplayPresenter& presenter, bool connected) {
+    if (connected && !presenter.connected)
+        presenter.valid = false;
+    presenter.connected = connected;
+    return connected && !presenter.valid;
+}
+
+bool buttonDown(PluginState& p, int button) {
+    std::lock_guard<DisplayMutex> display(p.displayLock);
+    return lcdIsButtonPressed(p.lcd, button);
+}
+
+}  // namespace
+
+// A display that is not plugged in costs a look per pass and nothing else:
+// no frame and no button query.
 bool runButtonPass(PluginState& p) {
+    bool colour = false;
+    bool mono = false;
+    bool whole = false;
     {
         std::lock_guard<DisplayMutex> display(p.displayLock);
-        const bool connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
-        // Plugged back in, or its software restarted: it may show nothing of
-        // what it was given.
-        if (connected && !p.presenter.connected)
-            p.presenter.valid = false;
-        p.presenter.connected = connected;
+        colour = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
+        mono = lcdIsConnected(p.lcd, lcd::TYPE_MONO);
+        whole = lookAtDisplay(p.presenter, colour);
+        whole = lookAtDisplay(p.monoPresenter, mono) || whole;
     }
-    refreshDisplay(p, !p.presenter.valid);
+    refreshDisplay(p, whole);
     for (int button : BUTTON_ORDER) {
-        bool down;
+        if (colour && buttonDown(p, button) && !actOnButton(p, button))
+            return false;
+    }
+    // The monochrome buttons act as the colour ones their screen maps them to.
+    for (int button : MONO_BUTTON_ORDER) {
+        if (!mono || !buttonDown(p, button))
+            continue;
+        ScreenId screen;
         {
-            std::lock_guard<DisplayMutex> display(p.displayLock);
-            down = lcdIsButtonPressed(p.lcd, button);
+            std::lock_guard<ModelLock> hold(p.modelLock);
+            screen = p.model.ui.screen;
         }
-        if (down && !actOnButton(p, button))
+        if (!actOnButton(p, colourButtonFor(button, screen)))
             return false;
     }
     return true;

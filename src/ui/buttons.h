@@ -19,9 +19,10 @@ constexpr int BUTTON_ORDER[] = {
     lcd::BUTTON_MENU, lcd::BUTTON_UP,   lcd::BUTTON_DOWN,
 };
 
-// Looks at the display's connection (a display seen again gets the whole
-// frame), brings a pending change onto the display, then reads each button
-// once, in that order, and acts on those that are down. False when shutdown
+// Looks at both displays' connections (a display seen again gets the whole
+// frame), brings a pending change onto the displays, then reads each button
+// of a connected display once, in that order, the monochrome display's four
+// after the colour ones, and acts on those that are down. False when shutdown
 // cut a mute pause short: nothing of the pass follows it. Without a lock.
 bool runButtonPass(PluginState& p);
 

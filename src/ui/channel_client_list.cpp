@@ -12,13 +12,36 @@ anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt
     return learnt.ownClientId;
 }
 
+namespace {
+
+// Only the newest talkers are in the snapshot; they are the ones the title
+// tries too.
+bool talking(const Snapshot& s, anyID client) {
+    for (std::size_t i = 0; i < s.talkerCount; ++i) {
+        if (s.talkers[i].handler == s.handler && s.talkers[i].clientId == client)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string channelHeader(std::string_view channelName, int count) {
+    std::string header(channelName);
+    header += " (" + numberText(count) + ")";
+    return header;
+}
+
 // Rows stop above a shown message and never reach line 7, but the header
 // counts every client of the channel, the user included. Without the user's
 // channel the screen is still shown, empty, since the buttons already act on
-// it; without the channel's name the header is blank.
+// it; without the channel's name the header is blank. The monochrome display
+// shows the header as its title and the first three clients below it, those
+// who talk marked.
 void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
                              Learnt& learnt) {
     draw.title = "--";
+    draw.monoTitle = "--";
     draw.claimedLines = 1;
 
     const anyID own = ownClientIdFor(s, host, learnt);
@@ -31,28 +54,35 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     const int lastRow = std::min(rowLimit, LAST_LINE);
     int count = 0;
     int line = 1;
+    // A message shown on the colour display covers the monochrome rows too.
+    const int monoRows = draw.mono && rowLimit >= lcd::LINE_COUNT ? MONO_ROWS : 0;
+    int monoRow = 0;
     for (const anyID* client = clients.get(); client && *client != 0; ++client) {
         ++count;
-        if (line >= lastRow || *client == own)
+        const bool wanted = line < lastRow || monoRow < monoRows;
+        if (!wanted || *client == own)
             continue;
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, s.handler, *client, name) != host::ERROR_OK)
             continue;
-        draw.frame.lines[line] = {std::string("   ") + name, colour::listBlue};
-        ++line;
+        if (line < lastRow)
+            draw.frame.lines[line++] = {std::string("   ") + name, colour::listBlue};
+        if (monoRow < monoRows)
+            draw.monoRows[monoRow++] = markedRow(talking(s, *client), "* ", name);
     }
 
     host::ClientMemory<char> channelName(host);
     if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK)
         return;
-    std::string header = channelName.get() ? channelName.get() : "";
+    std::string name = channelName.get() ? channelName.get() : "";
     // Only a root-level channel is a spacer; the parent is asked for only
     // when the name looks like one. A channel whose parent cannot be told
     // shows its name as it stands.
     uint64 parent = 1;
-    if (isSpacer(header, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
+    if (isSpacer(name, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
         parent == 0)
-        header = channelDisplayName(header, 0);
-    header += " (" + numberText(count) + ")";
+        name = channelDisplayName(name, 0);
+    std::string header = channelHeader(name, count);
+    draw.monoTitle = header;
     draw.frame.lines[0] = {std::move(header), colour::headerTeal};
 }
