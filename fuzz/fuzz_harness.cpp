@@ -251,7 +251,8 @@ void takeFields(Input& in, Handlers handlers, Step& step) {
         case Op::Press:
         case Op::Act: {
             const std::uint8_t b = takeByte(in);
-            step.value = b < ANY_VALUE ? BUTTON_ORDER[b % 7] : static_cast<int>(takeU32(in));
+            step.value =
+                b < ANY_VALUE ? BUTTON_BINDINGS[b % BUTTONS_LOOKED_AT].mask : static_cast<int>(takeU32(in));
             step.count = 1 + takeByte(in) % 3;
             break;
         }
@@ -472,10 +473,6 @@ void startRun(Run& run) {
     PluginState& p = *run.p;
     p.host = clientstandin::functionTable();
     bindLcdEntryPoints(p.lcd, displayModule());
-    p.pause = [&run](std::chrono::milliseconds) {
-        refreshDisplay(*run.p);
-        return run.pauseResult;
-    };
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         p.model.accepting = true;

@@ -142,7 +142,7 @@ bool loadStandins();
 
 // An empty client model without failures, a blank display, and a fresh record
 // bound to both that has pushed its first frame and takes events, as after
-// start-up. Its mute pause renders what changed, then answers `pauseResult`.
+// start-up.
 void startRun(Run& run);
 
 void perform(Run& run, const Step& step);

@@ -72,6 +72,11 @@ picture microphone-muted --status 4 mutemic
 picture speakers-muted --status 4 talk:Zoë mutespeakers
 picture cyrillic-cjk-message --status 4 private:Aiko:"Привет! Рейд в девять? 今晚九点见"
 picture second-tab --status 4 tab:2 press:menu press:ok
+# The monochrome display, alone.
+picture mono-channel-client-list --display mono --status 4 talk:Zoë
+picture mono-menu --display mono --status 4 press:1 press:3 press:3 press:3
+picture mono-message --display mono --status 4 private:Aiko:"Raid at nine? Bring potions and keys"
+picture mono-move-channels --display mono --status 4 press:1 press:3 press:4 press:3 press:3 press:3
 
 if [ $check = no ]; then
     mkdir -p "$committed"

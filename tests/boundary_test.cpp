@@ -418,7 +418,7 @@ TEST_F(BoundaryTest, AnExceptionFromTheDisplayAtStartUpStaysInInit) {
         EXPECT_EQ(testsupport::threadCount(), threadsBefore);
         EXPECT_EQ(display.count(standin::CallKind::SetTitle), 0);
         EXPECT_EQ(display.count(standin::CallKind::Update), 0);
-        EXPECT_TRUE(clientstandin::calls().empty());
+        EXPECT_EQ(clientstandin::calls().size(), 2u);  // the client's log and chat tab say why
         EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
         EXPECT_EQ(output.text(), "hardware not found\nPLUGIN: shutdown\n");
 

@@ -454,9 +454,13 @@ TEST_F(ButtonsTest, APassLooksAtTheConnectionThenEachButtonOnceInOrder) {
     const std::vector<standin::Call> calls = display.calls();
     for (std::size_t i = from; i < calls.size(); ++i)
         queries.emplace_back(calls[i].kind, calls[i].arg);
-    std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR}};
-    for (const ButtonBinding& button : BUTTON_BINDINGS)
-        expected.emplace_back(CallKind::IsButtonPressed, button.mask);
+    std::vector<std::pair<CallKind, int>> expected = {{CallKind::IsConnected, lcd::TYPE_COLOR},
+                                                      {CallKind::IsConnected, lcd::TYPE_MONO}};
+    // The monochrome display is not plugged in: its buttons are not asked.
+    for (const ButtonBinding& button : BUTTON_BINDINGS) {
+        if (button.lcdType == lcd::TYPE_COLOR)
+            expected.emplace_back(CallKind::IsButtonPressed, button.mask);
+    }
     EXPECT_EQ(queries, expected);
 }
 

@@ -583,6 +583,8 @@ const char* token(CallKind kind) {
             return "T";
         case CallKind::SetText:
             return "L";
+        case CallKind::MonoSetText:
+            return "M";
     }
     return "?";
 }
@@ -721,7 +723,8 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
             EXPECT_EQ(life.output, "hardware not found\nPLUGIN: shutdown\n");
             ASSERT_EQ(life.steps.size(), 2u);
             EXPECT_EQ(life.steps[0].trace, "I");
-            EXPECT_TRUE(life.steps[0].members.empty());
+            EXPECT_EQ(life.steps[0].members,
+                      (std::vector<int>{host::logMessage, host::printMessageToCurrentTab}));
             EXPECT_EQ(life.steps[1].trace, "");
             EXPECT_EQ(life.visible, blank);
             continue;
@@ -733,8 +736,9 @@ TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
         for (std::size_t i = 0; i < full.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
             if (c.missing == CallKind::IsButtonPressed && full.steps[i].kind == Step::ButtonPass) {
-                // Each pass still looks at the connection, and finds nothing to do.
-                EXPECT_EQ(life.steps[i].trace, "C C");
+                // Each of the step's two passes still looks at both
+                // connections, and finds nothing to do.
+                EXPECT_EQ(life.steps[i].trace, "C C C C");
                 EXPECT_TRUE(life.steps[i].members.empty());
                 continue;
             }

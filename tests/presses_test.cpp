@@ -75,11 +75,13 @@ TEST(LookAtButtonTest, OnlyUpAndDownRepeatAndOnlyWhereTheyWalkThroughRows) {
     const ScreenId screens[] = {screen::Help, screen::ChannelClientList, screen::MoveChannels, screen::Menu,
                                 screen::MessageLog};
     for (const ButtonBinding& button : BUTTON_BINDINGS) {
+        if (button.lcdType != lcd::TYPE_COLOR)
+            continue;
         for (ScreenId shown : screens) {
             const bool walks =
                 shown == screen::MoveChannels || shown == screen::Menu || shown == screen::MessageLog;
-            const bool upOrDown = button.action == lcd::BUTTON_UP || button.action == lcd::BUTTON_DOWN;
-            EXPECT_EQ(repeatsWhenHeld(button.action, shown), walks && upOrDown)
+            const bool upOrDown = button.mask == lcd::BUTTON_UP || button.mask == lcd::BUTTON_DOWN;
+            EXPECT_EQ(repeatsWhenHeld(button.mask, shown), walks && upOrDown)
                 << "button " << button.mask << " on screen " << shown;
         }
     }
@@ -190,6 +192,24 @@ TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
     display.hold(lcd::BUTTON_DOWN, false);
 
     EXPECT_EQ(micWrites(), 0u);
+}
+
+// The monochrome buttons press and repeat as the colour buttons they stand
+// for: 3 (Down) held walks the Menu, 4 (OK) held on its microphone row
+// toggles once.
+TEST_F(PressesTest, MonochromeButtonsRepeatAsTheColourOnesTheyStandFor) {
+    display.setMonoConnected(true);
+    show(screen::Menu);
+    // A press, then repeats at 500 and 750 ms.
+    display.hold(lcd::MONO_BUTTON_3, 760ms);
+    passUntilReleased(lcd::MONO_BUTTON_3);
+    ASSERT_EQ(p.model.ui.selector, 3);
+
+    display.hold(lcd::MONO_BUTTON_4, 2s);
+    passUntilReleased(lcd::MONO_BUTTON_4);
+
+    EXPECT_EQ(micWrites(), 1u);
+    EXPECT_EQ(p.model.ui.screen, screen::Menu);
 }
 
 // --- The plugin thread ---

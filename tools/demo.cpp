@@ -17,7 +17,8 @@ const anyID OWN_ID = 1;
 const char* const STEP_HELP =
     "steps (they act on the current server tab):\n"
     "  status:N     the client reports connection status N (0-4)\n"
-    "  press:NAME   press a display button: ok left right cancel menu up down\n"
+    "  press:NAME   press a display button: ok left right cancel menu up down on\n"
+    "               the colour display, 1 2 3 4 on the monochrome one\n"
     "               (a move the plugin asks for is made and reported back)\n"
     "  hold:NAME:MS hold a display button down for MS milliseconds\n"
     "  mutemic      you mute (or unmute) your microphone in the client\n"
@@ -126,7 +127,13 @@ const char* const MODERATOR = "Mod";
 constexpr int SECOND_TAB_STATUS = host::STATUS_ESTABLISHED;
 
 long long drawings(const standin::Display& display) {
-    return display.count(standin::CallKind::SetTitle) + display.count(standin::CallKind::SetText);
+    return display.count(standin::CallKind::SetTitle) + display.count(standin::CallKind::SetText) +
+           display.count(standin::CallKind::MonoSetText);
+}
+
+// Every pass begins by looking at both displays, whichever are plugged in.
+long long passesBegun(const standin::Display& display) {
+    return display.count(standin::CallKind::IsConnected) / 2;
 }
 
 // Events are served only in the pauses between button passes, and an event is
@@ -137,20 +144,20 @@ long long drawings(const standin::Display& display) {
 // begun.
 bool sendEvent(const standin::Display& display, const std::function<void()>& send) {
     const long long drawn = drawings(display);
-    const long long passes = display.queries(lcd::BUTTON_OK);
+    const long long passes = passesBegun(display);
     send();
     bool drew = false;
     if (!display.waitUntil(
             [&] {
                 drew = drawings(display) > drawn;
-                return drew || display.queries(lcd::BUTTON_OK) >= passes + 2;
+                return drew || passesBegun(display) >= passes + 2;
             },
             ANSWER_TIMEOUT))
         return false;
     if (!drew)
         return true;
-    const long long seen = display.queries(lcd::BUTTON_OK);
-    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > seen; }, ANSWER_TIMEOUT);
+    const long long seen = passesBegun(display);
+    return display.waitUntil([&] { return passesBegun(display) > seen; }, ANSWER_TIMEOUT);
 }
 
 Result answered(bool served) {
@@ -359,8 +366,8 @@ bool press(const standin::Display& display, int mask, int looks = 1) {
     const auto timeout = ANSWER_TIMEOUT + looks * std::chrono::milliseconds(30);
     if (!display.waitUntil([&] { return display.comingQueries(mask) == 0; }, timeout))
         return false;
-    const long long ok = display.queries(lcd::BUTTON_OK);
-    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > ok; }, ANSWER_TIMEOUT);
+    const long long passes = passesBegun(display);
+    return display.waitUntil([&] { return passesBegun(display) > passes; }, ANSWER_TIMEOUT);
 }
 
 // The client's own mute switches: flipped in the client, which tells the
@@ -376,10 +383,12 @@ Result muteFromClient(Demo& demo, Server& server, std::size_t flag) {
     return answered(served);
 }
 
+// The monochrome display's four buttons, left to right, by number.
 const std::map<std::string, int> BUTTONS = {
     {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
     {"cancel", lcd::BUTTON_CANCEL}, {"menu", lcd::BUTTON_MENU}, {"up", lcd::BUTTON_UP},
-    {"down", lcd::BUTTON_DOWN},
+    {"down", lcd::BUTTON_DOWN},     {"1", lcd::MONO_BUTTON_1},  {"2", lcd::MONO_BUTTON_2},
+    {"3", lcd::MONO_BUTTON_3},      {"4", lcd::MONO_BUTTON_4},
 };
 
 // The stand-in makes a move at once when asked, on the tab the plugin names;
@@ -590,6 +599,10 @@ Result runStep(Demo& demo, const std::string& step) {
         auto button = BUTTONS.find(value);
         if (button == BUTTONS.end())
             return Result{Outcome::Unknown, ""};
+        const bool mono = button->second <= lcd::MONO_BUTTON_4;
+        if (mono ? !demo.mono : !demo.colour)
+            return refused(std::string("no ") + (mono ? "monochrome" : "colour") +
+                           " display is plugged in (see --display)");
         return pressAndReportMove(demo, server, button->second);
     }
     if (kind == "hold") {

@@ -35,6 +35,9 @@ struct Demo {
     const standin::Display* display = nullptr;
     std::vector<Server> servers;
     std::size_t current = 0;
+    // The displays plugged in: the colour one, the monochrome one or both.
+    bool colour = true;
+    bool mono = false;
 };
 
 // The user's own name and client ID on every server.

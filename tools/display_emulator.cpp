@@ -18,7 +18,8 @@
 namespace {
 
 const char USAGE_HEAD[] =
-    "usage: korvane_display [--plain | --colour] [--status N] [--png DIR] [--live] [STEP...]\n"
+    "usage: korvane_display [--plain | --colour] [--display colour|mono|both] [--status N]\n"
+    "                       [--png DIR] [--live] [STEP...]\n"
     "  Loads korvanedll as the client does, with the stand-in client and the\n"
     "  stand-in display, and prints the display after start-up and after each step.\n"
     "  The client has two server tabs. Tab 1, Lounge, is at connection status N\n"
@@ -34,8 +35,11 @@ const char USAGE_OPTIONS[] =
     "options:\n"
     "  --plain      print colours as numbers (the default when not on a terminal)\n"
     "  --colour     print in terminal colours (the default on a terminal)\n"
+    "  --display D  the displays plugged in: colour (the default), mono (the\n"
+    "               monochrome one, four lines and four buttons) or both\n"
     "  --png DIR    also draw the display as DIR/NNN-STEP.png (320 x 240) after\n"
-    "               start-up (000-start-up.png) and after each step\n"
+    "               start-up (000-start-up.png) and after each step; the\n"
+    "               monochrome one as NNN-STEP-mono.png (160 x 43, three times)\n"
     "  --live       after the steps, show the display live on this terminal and\n"
     "               take keys for its buttons and the servers (below)\n";
 const char USAGE_EXAMPLE[] =
@@ -80,14 +84,15 @@ void printUsage(std::FILE* out) {
                  USAGE_OPTIONS, live::KEYS_USAGE, USAGE_EXAMPLE);
 }
 
-void show(const standin::Display& display, const std::string& caption, bool ansi) {
-    std::printf("%s\n%s\n", caption.c_str(), display.render(ansi).c_str());
+void show(const standin::Display& display, const std::string& caption, bool ansi, bool colour, bool mono) {
+    std::printf("%s\n%s%s\n", caption.c_str(), colour ? display.render(ansi).c_str() : "",
+                mono ? display.renderMono().c_str() : "");
     std::fflush(stdout);
 }
 
 // NNN-STEP.png, the step's letters and digits kept and the rest made dashes,
 // so that the names sort in step order and say what they show.
-std::string pictureName(std::size_t index, const std::string& step) {
+std::string pictureName(std::size_t index, const std::string& step, const char* suffix) {
     char number[16];
     std::snprintf(number, sizeof number, "%03zu-", index);
     std::string name = number;
@@ -102,7 +107,7 @@ std::string pictureName(std::size_t index, const std::string& step) {
     }
     while (name.back() == '-')
         name.pop_back();
-    return name + ".png";
+    return name + suffix + ".png";
 }
 
 struct Options {
@@ -110,6 +115,8 @@ struct Options {
     int status = host::STATUS_DISCONNECTED;
     bool statusGiven = false;
     bool live = false;
+    bool colour = true;
+    bool mono = false;
     std::string pictures;
     std::vector<std::string> steps;
 };
@@ -129,6 +136,14 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--status" && i + 1 < argc) {
             options.status = std::atoi(argv[++i]);
             options.statusGiven = true;
+        } else if (arg == "--display" && i + 1 < argc) {
+            const std::string displays = argv[++i];
+            options.colour = displays == "colour" || displays == "color" || displays == "both";
+            options.mono = displays == "mono" || displays == "both";
+            if (!options.colour && !options.mono) {
+                std::fprintf(stderr, "korvane_display: --display takes colour, mono or both\n");
+                return 2;
+            }
         } else if (arg == "--png" && i + 1 < argc) {
             options.pictures = argv[++i];
         } else if (arg == "--live") {
@@ -159,18 +174,26 @@ int parse(int argc, char** argv, Options& options) {
 struct Output {
     bool print = true;
     bool ansi = false;
+    bool colour = true;
+    bool mono = false;
     picture::Renderer* renderer = nullptr;
     std::string pictures;
 };
 
 bool record(const Output& out, const standin::Display& display, std::size_t index, const std::string& step) {
     if (out.print)
-        show(display, index == 0 ? "after start-up:" : "after " + step + ":", out.ansi);
+        show(display, index == 0 ? "after start-up:" : "after " + step + ":", out.ansi, out.colour, out.mono);
     if (!out.renderer)
         return true;
     std::string error;
-    const std::string path = out.pictures + "/" + pictureName(index, index == 0 ? "start-up" : step);
-    if (!picture::writePng(*out.renderer, display, path, error)) {
+    const std::string name = index == 0 ? "start-up" : step;
+    if (out.colour && !picture::writePng(*out.renderer, display,
+                                         out.pictures + "/" + pictureName(index, name, ""), error)) {
+        std::fprintf(stderr, "korvane_display: %s\n", error.c_str());
+        return false;
+    }
+    if (out.mono && !picture::writeMonoPng(*out.renderer, display,
+                                           out.pictures + "/" + pictureName(index, name, "-mono"), error)) {
         std::fprintf(stderr, "korvane_display: %s\n", error.c_str());
         return false;
     }
@@ -188,6 +211,8 @@ int main(int argc, char** argv) {
     Output out;
     out.print = !options.live;
     out.ansi = options.ansi;
+    out.colour = options.colour;
+    out.mono = options.mono;
     if (!options.pictures.empty()) {
         std::string error;
         mkdir(options.pictures.c_str(), 0777);
@@ -206,10 +231,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     display.reset();
+    display.setConnected(options.colour);
+    display.setMonoConnected(options.mono);
     clientstandin::reset();
     demo::Demo demo;
     demo.plugin = &plugin;
     demo.display = &display;
+    demo.colour = options.colour;
+    demo.mono = options.mono;
     demo::seed(demo, options.status);
     setenv("KORVANE_LCD_LIBRARY", standin::Display::path(standin::Variant::Full).c_str(), 1);
 

@@ -23,6 +23,7 @@ const char* const KEYS_USAGE =
     "    Enter           OK\n"
     "    Backspace, Esc  Cancel\n"
     "    m               Menu\n"
+    "    F1 F2 F3 F4     the monochrome display's buttons 1 to 4 (--display)\n"
     "  the demo server (the current tab)\n"
     "    t  someone in your channel starts talking   s  the newest talker stops\n"
     "    c  a channel message    p  a private message    k  a poke\n"
@@ -45,7 +46,7 @@ constexpr int STATUS_ROW = BOX_TOP + 2 + 1 + lcd::LINE_COUNT + 1;
 constexpr int POLL_MS = 100;
 
 const char* const KEY_LINES[] = {
-    "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu",
+    "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu  F1-F4 monochrome 1-4",
     "server   t talk  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
     "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
@@ -162,10 +163,26 @@ void drawRow(Live& live, int y, const standin::Line& line) {
     addch(ACS_VLINE);
 }
 
-void drawRule(int y, chtype left, chtype right) {
-    mvaddch(y, 0, left);
-    hline(ACS_HLINE, BOX_WIDTH + 2);
-    mvaddch(y, BOX_WIDTH + 3, right);
+void drawRule(int y, chtype left, chtype right, int x = 0, int width = BOX_WIDTH) {
+    mvaddch(y, x, left);
+    hline(ACS_HLINE, width + 2);
+    mvaddch(y, x + width + 3, right);
+}
+
+// The monochrome display's four lines in a box of their own at column `x`,
+// in the terminal's own colour: it has none.
+void drawMonoBox(const standin::Display& display, int x) {
+    const int width = lcd::MONO_LINE_COLUMNS + 2;
+    drawRule(BOX_TOP, ACS_ULCORNER, ACS_URCORNER, x, width);
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
+        const int y = BOX_TOP + 1 + line;
+        mvaddch(y, x, ACS_VLINE);
+        addch(' ');
+        addwstr(fitted(display.visibleMono(line), width).c_str());
+        addch(' ');
+        addch(ACS_VLINE);
+    }
+    drawRule(BOX_TOP + 1 + lcd::MONO_LINE_COUNT, ACS_LLCORNER, ACS_LRCORNER, x, width);
 }
 
 const char* statusWord(int status) {
@@ -206,12 +223,16 @@ void draw(Live& live) {
                    std::to_string(demo.servers.size()) + ": " + server.name + " (" +
                    statusWord(server.status) + ")")
                   .c_str());
-    drawRule(BOX_TOP, ACS_ULCORNER, ACS_URCORNER);
-    drawRow(live, BOX_TOP + 1, demo.display->visibleTitle());
-    drawRule(BOX_TOP + 2, ACS_LTEE, ACS_RTEE);
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        drawRow(live, BOX_TOP + 3 + line, demo.display->visible(line));
-    drawRule(BOX_TOP + 3 + lcd::LINE_COUNT, ACS_LLCORNER, ACS_LRCORNER);
+    if (demo.colour) {
+        drawRule(BOX_TOP, ACS_ULCORNER, ACS_URCORNER);
+        drawRow(live, BOX_TOP + 1, demo.display->visibleTitle());
+        drawRule(BOX_TOP + 2, ACS_LTEE, ACS_RTEE);
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            drawRow(live, BOX_TOP + 3 + line, demo.display->visible(line));
+        drawRule(BOX_TOP + 3 + lcd::LINE_COUNT, ACS_LLCORNER, ACS_LRCORNER);
+    }
+    if (demo.mono)
+        drawMonoBox(*demo.display, demo.colour ? BOX_WIDTH + 6 : 0);
     mvaddwstr(STATUS_ROW, 0,
               wide("talking: " + listed(server.talkers) + "   " +
                    muteState(server.handler, host::CLIENT_INPUT_MUTED, "microphone") + "   " +
@@ -343,6 +364,11 @@ void handleKey(Live& live, int kind, wint_t key) {
                 return perform(live, "press:ok");
             case KEY_BACKSPACE:
                 return perform(live, "press:cancel");
+            case KEY_F(1):
+            case KEY_F(2):
+            case KEY_F(3):
+            case KEY_F(4):
+                return perform(live, "press:" + std::to_string(key - KEY_F(1) + 1));
             default:
                 return;
         }

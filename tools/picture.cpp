@@ -28,6 +28,25 @@ constexpr int TITLE_BASELINE = 23;
 constexpr int LINE_BASELINE = 19;
 constexpr double RULE_GREY = 0.25;
 
+// The monochrome display is 160 x 43: four lines of 10 px below one another,
+// drawn in pixels that are on or off, then each pixel made a square of
+// MONO_SCALE so that the picture can be read. Its own small font is stood in
+// for by DejaVu Sans Mono at 9 px, of which about 26 characters fit a line,
+// as on the display.
+constexpr int MONO_WIDTH = 160;
+constexpr int MONO_HEIGHT = 43;
+constexpr int MONO_SCALE = 3;
+constexpr int MONO_LINE_HEIGHT = 10;
+constexpr int MONO_TOP = 2;
+constexpr int MONO_LEFT = 2;
+constexpr int MONO_BASELINE = 8;
+constexpr int MONO_PIXELS = 9;
+constexpr const char* MONO_FAMILY = "DejaVu Sans Mono";
+// Dark pixels on a pale glass.
+constexpr double MONO_GLASS[3] = {0.78, 0.82, 0.72};
+constexpr double MONO_INK[3] = {0.08, 0.10, 0.08};
+static_assert(MONO_TOP + lcd::MONO_LINE_COUNT * MONO_LINE_HEIGHT <= MONO_HEIGHT, "the lines fit the display");
+
 // DejaVu Sans for Latin, Greek and Cyrillic; Noto Sans CJK and Noto Color
 // Emoji for what DejaVu lacks, as a desktop falls back to them.
 constexpr const char* FAMILY = "DejaVu Sans";
@@ -40,6 +59,7 @@ struct FontFile {
 const FontFile FONT_FILES[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts-dejavu-core"},
     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk"},
     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "fonts-noto-cjk"},
     {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "fonts-noto-color-emoji"},
@@ -82,13 +102,16 @@ struct Renderer {
     PangoContext* context = nullptr;
     PangoFontDescription* titleFont = nullptr;
     PangoFontDescription* lineFont = nullptr;
+    PangoFontDescription* monoFont = nullptr;
+    // Pixels on or off, as the monochrome display has them.
+    PangoContext* monoContext = nullptr;
 };
 
 namespace {
 
-PangoFontDescription* font(PangoWeight weight, int pixels) {
+PangoFontDescription* font(PangoWeight weight, int pixels, const char* family = FAMILY) {
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, FAMILY);
+    pango_font_description_set_family(description, family);
     pango_font_description_set_weight(description, weight);
     pango_font_description_set_absolute_size(description, pixels * PANGO_SCALE);
     return description;
@@ -96,9 +119,9 @@ PangoFontDescription* font(PangoWeight weight, int pixels) {
 
 // Greyscale antialiasing without hinting: what is left to the font engine's
 // defaults differs between machines, these do not.
-cairo_font_options_t* fixedFontOptions() {
+cairo_font_options_t* fixedFontOptions(cairo_antialias_t antialias = CAIRO_ANTIALIAS_GRAY) {
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_antialias(options, antialias);
     cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -166,6 +189,13 @@ Renderer* openRenderer(std::string& error) {
     pango_context_set_base_dir(renderer->context, PANGO_DIRECTION_LTR);
     renderer->titleFont = font(PANGO_WEIGHT_BOLD, TITLE_PIXELS);
     renderer->lineFont = font(PANGO_WEIGHT_NORMAL, LINE_PIXELS);
+    renderer->monoContext = pango_font_map_create_context(renderer->fontMap);
+    cairo_font_options_t* monoOptions = fixedFontOptions(CAIRO_ANTIALIAS_NONE);
+    pango_cairo_context_set_font_options(renderer->monoContext, monoOptions);
+    cairo_font_options_destroy(monoOptions);
+    pango_context_set_language(renderer->monoContext, pango_language_from_string(LANGUAGE));
+    pango_context_set_base_dir(renderer->monoContext, PANGO_DIRECTION_LTR);
+    renderer->monoFont = font(PANGO_WEIGHT_NORMAL, MONO_PIXELS, MONO_FAMILY);
     return renderer;
 }
 
@@ -176,6 +206,10 @@ void closeRenderer(Renderer* renderer) {
         pango_font_description_free(renderer->titleFont);
     if (renderer->lineFont)
         pango_font_description_free(renderer->lineFont);
+    if (renderer->monoFont)
+        pango_font_description_free(renderer->monoFont);
+    if (renderer->monoContext)
+        g_object_unref(renderer->monoContext);
     if (renderer->context)
         g_object_unref(renderer->context);
     if (renderer->fontMap)
@@ -203,6 +237,53 @@ bool writePng(Renderer& renderer, const standin::Display& display, const std::st
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+bool writeMonoPng(Renderer& renderer, const standin::Display& display, const std::string& path,
+                  std::string& error) {
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, MONO_WIDTH, MONO_HEIGHT);
+    cairo_t* cr = cairo_create(pixels);
+    pango_cairo_update_context(cr, renderer.monoContext);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, MONO_GLASS[0], MONO_GLASS[1], MONO_GLASS[2]);
+    cairo_paint(cr);
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
+        const std::string text = standin::toUtf8(display.visibleMono(line));
+        if (text.empty())
+            continue;
+        PangoLayout* layout = pango_layout_new(renderer.monoContext);
+        pango_layout_set_font_description(layout, renderer.monoFont);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        const int top = MONO_TOP + line * MONO_LINE_HEIGHT;
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, top, MONO_WIDTH, MONO_LINE_HEIGHT);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, MONO_INK[0], MONO_INK[1], MONO_INK[2]);
+        cairo_move_to(cr, MONO_LEFT,
+                      top + MONO_BASELINE - pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        g_object_unref(layout);
+    }
+    cairo_destroy(cr);
+
+    cairo_surface_t* scaled =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, MONO_WIDTH * MONO_SCALE, MONO_HEIGHT * MONO_SCALE);
+    cairo_t* big = cairo_create(scaled);
+    cairo_scale(big, MONO_SCALE, MONO_SCALE);
+    cairo_set_source_surface(big, pixels, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(big), CAIRO_FILTER_NEAREST);
+    cairo_paint(big);
+    cairo_destroy(big);
+    cairo_surface_destroy(pixels);
+    const cairo_status_t status = cairo_surface_write_to_png(scaled, path.c_str());
+    cairo_surface_destroy(scaled);
     if (status != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + path + ": " + cairo_status_to_string(status);
         return false;

@@ -1,6 +1,7 @@
-// Pictures of the display as a user would see it: the visible title bar and
-// eight lines, in their colours on black, drawn by Pango with Cairo into a
-// 320 x 240 PNG.
+// Pictures of the displays as a user would see them: the colour display's
+// visible title bar and eight lines, in their colours on black, drawn by Pango
+// with Cairo into a 320 x 240 PNG; the monochrome display's four lines in
+// dark pixels on its pale glass, 160 x 43 pixels scaled three times.
 //
 // The renderer sees only the font files named in picture.cpp, through a
 // font configuration of its own, with fixed font options and language, so
@@ -23,5 +24,7 @@ void closeRenderer(Renderer* renderer);
 
 bool writePng(Renderer& renderer, const standin::Display& display, const std::string& path,
               std::string& error);
+bool writeMonoPng(Renderer& renderer, const standin::Display& display, const std::string& path,
+                  std::string& error);
 
 }  // namespace picture

@@ -122,6 +122,18 @@ unsigned int channelOrder(const TS3Functions& table, uint64 handler, uint64 chan
     return error;
 }
 
+unsigned int writeClientLog(const TS3Functions& table, const char* message, int severity, const char* channel,
+                            uint64 logID) {
+    auto fn = member<LogMessageFn>(table, logMessage);
+    return fn ? fn(message, severity, channel, logID) : ERROR_MEMBER_MISSING;
+}
+
+void printToCurrentTab(const TS3Functions& table, const char* message) {
+    auto fn = member<PrintMessageToCurrentTabFn>(table, printMessageToCurrentTab);
+    if (fn)
+        fn(message);
+}
+
 void release(const TS3Functions& table, void* pointer) {
     auto fn = member<FreeMemoryFn>(table, freeMemory);
     if (fn && pointer)

@@ -57,6 +57,12 @@ unsigned int displayName(const TS3Functions& table, uint64 handler, anyID client
 // Where a channel sits in the tree: its parent (0 for the root) and the sibling
 // it is shown below (0 for the first). The result is written only on success,
 // whatever the client wrote on failure.
+// A line in the client's own log, under the plugin's channel.
+unsigned int writeClientLog(const TS3Functions& table, const char* message, int severity, const char* channel,
+                            uint64 logID);
+// A line in the chat tab the user is looking at.
+void printToCurrentTab(const TS3Functions& table, const char* message);
+
 unsigned int parentChannel(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result);
 unsigned int channelOrder(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result);
 }  // namespace host

@@ -20,6 +20,7 @@ namespace host {
 
 enum Member : int {
     freeMemory = 5,
+    logMessage = 6,
     requestClientMove = 48,
     getClientID = 73,
     getClientSelfVariableAsInt = 74,
@@ -32,11 +33,15 @@ enum Member : int {
     getParentChannelOfChannel = 95,
     getConnectionStatus = 101,
     getCurrentServerConnectionHandlerID = 183,
+    printMessageToCurrentTab = 185,
     createReturnCode = 191,
     getClientDisplayName = 201,
 };
 
 using FreeMemoryFn = unsigned int (*)(void* pointer);
+using LogMessageFn = unsigned int (*)(const char* logMessage, int severity, const char* channel,
+                                      uint64 logID);
+using PrintMessageToCurrentTabFn = void (*)(const char* message);
 using RequestClientMoveFn = unsigned int (*)(uint64 handler, anyID clientID, uint64 newChannelID,
                                              const char* password, const char* returnCode);
 using GetClientIDFn = unsigned int (*)(uint64 handler, anyID* result);
@@ -81,6 +86,9 @@ constexpr int TARGET_MODE_CLIENT = 1;
 constexpr int TARGET_MODE_CHANNEL = 2;
 constexpr int TARGET_MODE_SERVER = 3;
 constexpr int TARGET_MODE_MAX = 4;
+
+// The client log's severity for what the user should see and act on.
+constexpr int LOG_WARNING = 2;
 
 constexpr unsigned int ERROR_OK = 0;
 // What the plugin reports to itself when the client left a member it needs empty.

@@ -25,21 +25,26 @@ void bindLcdEntryPoints(LcdBinding& lcd, void* library) {
     lcd.shutdown = entryPoint<lcd::ShutdownFn>(library, "LogiLcdShutdown");
     lcd.colorSetTitle = entryPoint<lcd::ColorSetTitleFn>(library, "LogiLcdColorSetTitle");
     lcd.colorSetText = entryPoint<lcd::ColorSetTextFn>(library, "LogiLcdColorSetText");
+    lcd.monoSetText = entryPoint<lcd::MonoSetTextFn>(library, "LogiLcdMonoSetText");
 }
 
-bool bindLcd(LcdBinding& lcd, const char16_t* appletName, int lcdType) {
+LcdLoad loadLcd(LcdBinding& lcd, const char16_t* appletName, int lcdType) {
     lcd = LcdBinding{};
     // Static: the path lives as long as the plugin, like the library it names.
     static platform::LibraryPath path;
     if (!platform::readLcdLibraryPath(path))
-        return false;
+        return LcdLoad::SettingMissing;
     void* library = platform::loadLibrary(path);
     if (!library)
-        return false;
+        return LcdLoad::NotLoadable;
     bindLcdEntryPoints(lcd, library);
-    if (!lcd.init)
-        return false;
-    return lcd.init(lcdText(appletName), lcdType);
+    if (!lcd.init || !lcd.init(lcdText(appletName), lcdType))
+        return LcdLoad::InitRefused;
+    return LcdLoad::Initialised;
+}
+
+bool bindLcd(LcdBinding& lcd, const char16_t* appletName, int lcdType) {
+    return loadLcd(lcd, appletName, lcdType) == LcdLoad::Initialised;
 }
 
 bool lcdIsConnected(const LcdBinding& lcd, int lcdType) {
@@ -66,4 +71,8 @@ bool lcdSetTitle(const LcdBinding& lcd, const char16_t* text, int red, int green
 
 bool lcdSetText(const LcdBinding& lcd, int lineNumber, const char16_t* text, int red, int green, int blue) {
     return lcd.colorSetText ? lcd.colorSetText(lineNumber, lcdText(text), red, green, blue) : false;
+}
+
+bool lcdMonoSetText(const LcdBinding& lcd, int lineNumber, const char16_t* text) {
+    return lcd.monoSetText ? lcd.monoSetText(lineNumber, lcdText(text)) : false;
 }

@@ -13,10 +13,24 @@ struct LcdBinding {
     lcd::ShutdownFn shutdown = nullptr;
     lcd::ColorSetTitleFn colorSetTitle = nullptr;
     lcd::ColorSetTextFn colorSetText = nullptr;
+    lcd::MonoSetTextFn monoSetText = nullptr;
+};
+
+// How far loading the library got, so that a plugin left dark can tell the
+// user why: the setting that names it is missing (or unusable), or the file
+// it names could not be loaded.
+enum class LcdLoad {
+    SettingMissing,
+    NotLoadable,
+    // Loaded and bound; LogiLcdInit missing, or answering false.
+    InitRefused,
+    Initialised,
 };
 
 // Finds the library through the system's setting, loads it, binds what it
-// exports and initialises it. False when any step fails or LogiLcdInit is missing.
+// exports and initialises it.
+LcdLoad loadLcd(LcdBinding& lcd, const char16_t* appletName, int lcdType);
+// The same; true only when the library was initialised.
 bool bindLcd(LcdBinding& lcd, const char16_t* appletName, int lcdType);
 
 // Binds the entry points an already loaded library exports; the others stay empty.
@@ -28,3 +42,4 @@ void lcdUpdate(const LcdBinding& lcd);
 void lcdShutdown(const LcdBinding& lcd);
 bool lcdSetTitle(const LcdBinding& lcd, const char16_t* text, int red, int green, int blue);
 bool lcdSetText(const LcdBinding& lcd, int lineNumber, const char16_t* text, int red, int green, int blue);
+bool lcdMonoSetText(const LcdBinding& lcd, int lineNumber, const char16_t* text);

@@ -45,20 +45,52 @@ void stopAccepting(Plugin& p) {
     p.model.accepting = false;
 }
 
+// Where the user looks when the display stays dark: the client's log and the
+// chat tab. The plugin's standard output the client shows nowhere.
+const char LOG_CHANNEL[] = "Korvane Display";
+const char SETTING_MISSING[] =
+    "Korvane Display stays dark: the keyboard's LCD software is not installed (its registry entry is "
+    "missing). Install or repair Logitech's LCD software, then enable the plugin again.";
+const char NOT_LOADABLE[] =
+    "Korvane Display stays dark: the display library of the keyboard's LCD software could not be loaded. "
+    "Repair or reinstall Logitech's LCD software, then enable the plugin again.";
+const char NO_DISPLAY_YET[] =
+    "Korvane Display: no keyboard display is connected yet. It will show on one as soon as one is "
+    "plugged in.";
+
+// Start-up's: a shutdown from inside the first call leaves the second unmade.
+void tellUser(Plugin& p, const char* text) {
+    host::writeClientLog(p.host, text, host::LOG_WARNING, LOG_CHANNEL, 0);
+    if (p.starting)
+        host::printToCurrentTab(p.host, text);
+}
+
 // The display library is the user's, and may throw; a library that does is
-// treated as one without a display.
-bool bindDisplay(Plugin& p) {
+// treated as one that cannot be loaded. Its init's answer is not examined: a
+// library that refuses may still drive a display. Either kind of display is
+// served from the start when connected, or from the pass that finds it.
+LcdLoad bindDisplay(Plugin& p, bool& connected) {
     std::lock_guard<DisplayMutex> display(p.displayLock);
     try {
-        bindLcd(p.lcd, APPLET_NAME, lcd::TYPE_COLOR);
-        if (lcdIsConnected(p.lcd, lcd::TYPE_COLOR)) {
+        LcdLoad load = loadLcd(p.lcd, APPLET_NAME, lcd::TYPE_BOTH);
+        // Without LogiLcdIsConnected no display could ever be found: such a
+        // library is of no use, as one that cannot be loaded.
+        if (load != LcdLoad::SettingMissing && !p.lcd.isConnected)
+            load = LcdLoad::NotLoadable;
+        if (load != LcdLoad::SettingMissing && load != LcdLoad::NotLoadable) {
             p.presenter = Presenter{};
-            return true;
+            p.presenter.connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
+            p.monoPresenter = MonoPresenter{};
+            p.monoPresenter.connected = lcdIsConnected(p.lcd, lcd::TYPE_MONO);
+            connected = p.presenter.connected || p.monoPresenter.connected;
+            return load;
         }
+        p.lcd = LcdBinding{};
+        return load;
     } catch (...) {
     }
     p.lcd = LcdBinding{};
-    return false;
+    return LcdLoad::NotLoadable;
 }
 
 }  // namespace
@@ -77,8 +109,11 @@ int initPlugin(Plugin& p) {
     if (!waitForPluginThread(p))
         return 1;
     p.starting = true;
-    if (!bindDisplay(p)) {
+    bool connected = false;
+    const LcdLoad load = bindDisplay(p, connected);
+    if (load == LcdLoad::SettingMissing || load == LcdLoad::NotLoadable) {
         writeStandardOutput("hardware not found\n");
+        tellUser(p, load == LcdLoad::SettingMissing ? SETTING_MISSING : NOT_LOADABLE);
         p.starting = false;
         return 1;
     }
@@ -86,7 +121,9 @@ int initPlugin(Plugin& p) {
 
     // A shutdown from inside one of these calls ends start-up there: the
     // client hears nothing more from it.
-    const uint64 current = host::currentHandler(p.host);
+    if (!connected)
+        tellUser(p, NO_DISPLAY_YET);
+    const uint64 current = p.starting ? host::currentHandler(p.host) : 0;
     int status = 0;
     const bool known = p.starting && host::connectionStatus(p.host, current, &status) == host::ERROR_OK;
     if (!p.starting) {

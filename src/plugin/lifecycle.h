@@ -7,8 +7,9 @@
 struct Plugin;
 
 void setHostFunctions(Plugin& p, const TS3Functions& funcs);
-// 0 when the plugin runs; 1 when no colour display is connected, when the
-// display library threw, when a shutdown came from inside one of start-up's
+// 0 when the plugin runs, whichever displays are connected (none, too: it
+// says so in the client's log and chat tab); 1 when the display library is
+// missing, cannot be loaded or threw (said there too), when a shutdown came from inside one of start-up's
 // client calls, or when called from inside a client call of a plugin thread
 // that is still ending.
 int initPlugin(Plugin& p);

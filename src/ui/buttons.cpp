@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/host_calls.h"
+#include "ui/mono_buttons.h"
 #include "ui/plugin_state.h"
 #include "ui/render.h"
 #include "ui/screens.h"
@@ -165,44 +166,64 @@ void selectNextChannel(UiState& ui, std::int32_t channelCount) {
     }
 }
 
+namespace {
+
+// Plugged in, back in, or its software restarted: the display may show
+// nothing of what it was given, so it gets a whole frame. Whether a display
+// that is served still needs one.
+template <typename DisplayPresenter>
+bool lookAtDisplay(DisplayPresenter& presenter, bool connected) {
+    if (connected && !presenter.connected)
+        presenter.valid = false;
+    presenter.connected = connected;
+    return connected && !presenter.valid;
+}
+
+ScreenId shownScreen(PluginState& p) {
+    std::lock_guard<ModelLock> hold(p.modelLock);
+    return p.model.ui.screen;
+}
+
+}  // namespace
+
 bool repeatsWhenHeld(int action, ScreenId screen) {
     return (action == lcd::BUTTON_UP || action == lcd::BUTTON_DOWN) &&
            (screen == screen::MoveChannels || screen == screen::Menu || screen == screen::MessageLog);
 }
 
+// A display that is not plugged in costs a look per pass and nothing else:
+// no frame and no button query; its buttons count as up.
 void runButtonPass(PluginState& p) {
+    bool colour = false;
+    bool mono = false;
+    bool whole = false;
     {
         std::lock_guard<DisplayMutex> display(p.displayLock);
-        const bool connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
-        // Plugged back in, or its software restarted: it may show nothing of
-        // what it was given.
-        if (connected && !p.presenter.connected)
-            p.presenter.valid = false;
-        p.presenter.connected = connected;
+        colour = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
+        mono = lcdIsConnected(p.lcd, lcd::TYPE_MONO);
+        whole = lookAtDisplay(p.presenter, colour);
+        whole = lookAtDisplay(p.monoPresenter, mono) || whole;
     }
-    refreshDisplay(p, !p.presenter.valid);
+    refreshDisplay(p, whole);
     PressTable& presses = p.presses;
     const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
     for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
         const ButtonBinding& button = BUTTON_BINDINGS[i];
-        bool down;
-        {
+        bool down = false;
+        if (button.lcdType == lcd::TYPE_COLOR ? colour : mono) {
             std::lock_guard<DisplayMutex> display(p.displayLock);
             down = lcdIsButtonPressed(p.lcd, button.mask);
         }
         const Seen seen = lookAtButton(presses.buttons[i], down, at);
         if (seen == Seen::Nothing)
             continue;
-        if (seen == Seen::Repeat) {
-            ScreenId shown;
-            {
-                std::lock_guard<ModelLock> hold(p.modelLock);
-                shown = p.model.ui.screen;
-            }
-            if (!repeatsWhenHeld(button.action, shown))
-                continue;
-        }
-        actOnButton(p, button.action);
+        // The monochrome buttons act as the colour ones their screen maps
+        // them to, at the time of each press or repeat.
+        const int action =
+            button.lcdType == lcd::TYPE_COLOR ? button.mask : colourButtonFor(button.mask, shownScreen(p));
+        if (seen == Seen::Repeat && !repeatsWhenHeld(action, shownScreen(p)))
+            continue;
+        actOnButton(p, action);
     }
 }
 

@@ -11,11 +11,12 @@
 struct PluginState;
 struct UiState;
 
-// Looks at the display's connection (a display seen again gets the whole
-// frame), brings a pending change onto the display, then looks at each
-// button once, in the order of BUTTON_BINDINGS, and acts once on each press
-// it sees and on each repeat of a held button that repeats. One look on the
-// record's press table. Without a lock.
+// Looks at both displays' connections (a display seen again gets the whole
+// frame), brings a pending change onto the displays, then looks at each
+// button once, in the order of BUTTON_BINDINGS (those of a display that is
+// not plugged in count as up), and acts once on each press it sees and on
+// each repeat of a held button that repeats. One look on the record's press
+// table. Without a lock.
 void runButtonPass(PluginState& p);
 
 // Held, Up and Down walk through the rows of Move Channels, the Menu and the

@@ -32,14 +32,22 @@ anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt
     return learnt.ownClientId;
 }
 
+std::string channelHeader(std::string_view channelName, int count) {
+    std::string header(channelName);
+    header += " (" + numberText(count) + ")";
+    return header;
+}
+
 // Rows stop above a shown message and never reach line 7, but the header
-// counts every client of the channel, the user included. Who is talking
-// shows in white. Without the user's
+// counts every client of the channel, the user included. Without the user's
 // channel the screen is still shown, empty, since the buttons already act on
-// it; without the channel's name the header is blank.
+// it; without the channel's name the header is blank. Who talks shows in
+// white; the monochrome display shows the header as its title and the first
+// three clients below it, those who talk marked.
 void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
                              Learnt& learnt) {
     draw.title = "--";
+    draw.monoTitle = "--";
     draw.claimedLines = 1;
 
     const anyID own = ownClientIdFor(s, host, learnt);
@@ -52,17 +60,24 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     const int lastRow = std::min(rowLimit, LAST_LINE);
     int count = 0;
     int line = 1;
+    // A message shown on the colour display covers the monochrome rows too.
+    const int monoRows = draw.mono && rowLimit >= lcd::LINE_COUNT ? MONO_ROWS : 0;
+    int monoRow = 0;
     for (const anyID* client = clients.get(); client && *client != 0; ++client) {
         ++count;
-        if (line >= lastRow || *client == own)
+        const bool wanted = line < lastRow || monoRow < monoRows;
+        if (!wanted || *client == own)
             continue;
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, s.handler, *client, name) != host::ERROR_OK)
             continue;
         const bool talking = std::binary_search(s.talkingHere.begin(), s.talkingHere.end(), *client);
-        draw.frame.lines[line] = {fitColumns("   " + cleanName(name), ROW_COLUMNS),
-                                  talking ? colour::white : colour::listBlue};
-        ++line;
+        const std::string shown = cleanName(name);
+        if (line < lastRow)
+            draw.frame.lines[line++] = {fitColumns("   " + shown, ROW_COLUMNS),
+                                        talking ? colour::white : colour::listBlue};
+        if (monoRow < monoRows)
+            draw.monoRows[monoRow++] = markedRow(talking, "* ", shown);
     }
 
     host::ClientMemory<char> channelName(host);
@@ -77,6 +92,7 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
         parent == 0)
         name = channelDisplayName(name, 0);
     // The count and the mark stay whole; a long name gives way.
+    draw.monoTitle = channelHeader(cleanName(name), count);
     draw.frame.lines[0] = {
         fitName(cleanName(name), " (" + numberText(count) + ")" + muteMark(s, host), ROW_COLUMNS),
         colour::headerTeal};

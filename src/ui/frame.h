@@ -1,5 +1,6 @@
-// A frame: everything the colour display shows at one moment, and the
-// presenter that brings it onto the display.
+// A frame: everything the colour display shows at one moment, the same for
+// the monochrome display, and the presenters that bring them onto the
+// displays.
 #pragma once
 
 #include <array>
@@ -44,6 +45,25 @@ struct Presenter {
     std::uint64_t framesPushed = 0;
 };
 
+// The monochrome display's four lines: line 0 the title, lines 1 to 3 the
+// screen or a message, each already cut to MONO_LINE_COLUMNS. It has no colours.
+struct MonoFrame {
+    std::array<std::string, lcd::MONO_LINE_COUNT> lines{};
+};
+
+inline bool operator==(const MonoFrame& a, const MonoFrame& b) {
+    return a.lines == b.lines;
+}
+
+// As Presenter, for the monochrome display, which is served only once a look
+// has found it plugged in.
+struct MonoPresenter {
+    MonoFrame shown;
+    bool valid = false;
+    bool connected = false;
+    std::uint64_t framesPushed = 0;
+};
+
 struct LcdBinding;
 
 // Writes the title and the lines of `frame` that differ from what the
@@ -51,3 +71,10 @@ struct LcdBinding;
 // LogiLcdUpdate once; nothing at all when nothing differs. True when it
 // pushed. Under the display lock.
 bool presentFrame(const LcdBinding& lcd, Presenter& presenter, const Frame& frame);
+
+// The same for both displays: what differs on either, then one LogiLcdUpdate
+// for both. A display not connected is given nothing; `mono` is null when the
+// monochrome frame was not rendered. True when it pushed. Under the display
+// lock.
+bool presentFrames(const LcdBinding& lcd, Presenter& presenter, const Frame& frame,
+                   MonoPresenter& monoPresenter, const MonoFrame* mono);

@@ -21,4 +21,12 @@ void renderMenu(const Snapshot& s, ScreenDraw& draw) {
         ++row;
     }
     draw.claimedLines = static_cast<int>(std::size(MENU_LABELS));
+
+    draw.monoTitle = "Menu";
+    const std::int64_t first = monoPageStart(s.ui.selector);
+    for (int r = 0; r < MONO_ROWS; ++r) {
+        const std::int64_t entry = first + r;
+        if (entry < static_cast<std::int64_t>(std::size(MENU_LABELS)))
+            draw.monoRows[r] = markedRow(entry == s.ui.selector, "> ", MENU_LABELS[entry]);
+    }
 }

@@ -59,6 +59,51 @@ std::string pageTitle(std::int32_t page, std::int32_t channelCount) {
     return "Move (Page " + numberText(page + 1) + "/" + numberText(channelPageCount(channelCount)) + ")";
 }
 
+// The monochrome display pages by three: the page that holds the channel at
+// `index` of the list.
+std::string monoPageTitle(std::int64_t index, std::int32_t channelCount) {
+    const std::int64_t pages =
+        channelCount <= 0 ? 1 : (std::int64_t{channelCount} + MONO_ROWS - 1) / MONO_ROWS;
+    const std::int64_t page = std::min(monoPageStart(index) / MONO_ROWS, pages - 1);
+    return "Move (Page " + std::to_string(page + 1) + "/" + std::to_string(pages) + ")";
+}
+
+// The three channels around the highlighted one, by its place in the tree's
+// order, laid out as the colour rows are. The colour page has read most of
+// their names already; only those beyond it are asked for, and one that
+// cannot be read takes no row, as there.
+void layOutMonoPage(const TS3Functions& host, uint64 handler, const std::vector<TreeChannel>& order,
+                    const std::vector<ChannelRow>& read, uint64 highlighted, std::int32_t channelCount,
+                    ScreenDraw& draw) {
+    std::int64_t index = 0;
+    while (highlighted != 0 && static_cast<std::size_t>(index) < order.size() &&
+           order[static_cast<std::size_t>(index)].id != highlighted)
+        ++index;
+    if (highlighted == 0 || static_cast<std::size_t>(index) == order.size())
+        index = 0;
+    draw.monoTitle = monoPageTitle(index, channelCount);
+    if (highlighted == 0)
+        return;
+    int row = 0;
+    for (std::size_t at = static_cast<std::size_t>(monoPageStart(index));
+         row < MONO_ROWS && at < order.size(); ++at) {
+        const TreeChannel& channel = order[at];
+        std::string name;
+        const auto known =
+            std::find_if(read.begin(), read.end(), [&](const ChannelRow& r) { return r.id == channel.id; });
+        if (known != read.end()) {
+            name = known->name;
+        } else {
+            host::ClientMemory<char> asked(host);
+            if (host::channelName(host, handler, channel.id, asked) != host::ERROR_OK)
+                continue;
+            name = asked.get() ? asked.get() : "";
+        }
+        draw.monoRows[row++] = channelRowText(name, channel.depth, channel.id == highlighted ? "> " : "  ",
+                                              lcd::MONO_LINE_COLUMNS);
+    }
+}
+
 }  // namespace
 
 std::int32_t channelPageCount(std::int32_t channelCount) {
@@ -82,6 +127,8 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         // say, on a tab never counted).
         const std::int32_t lastPage = channelPageCount(s.channelCount) - 1;
         draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
+        draw.monoTitle =
+            monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.selector, s.channelCount);
         return;
     }
     const ChannelTreeRef tree = treeFor(s, host, channels.get(), learnt);
@@ -103,4 +150,7 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
             colour::listBlue};
         ++row;
     }
+    if (draw.mono)
+        layOutMonoPage(host, s.handler, tree->rows, rows, learnt.selectedChannelId, learnt.channelCount,
+                       draw);
 }

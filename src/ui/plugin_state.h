@@ -8,7 +8,7 @@
 // - `modelLock` guards `model`. The client's threads take it for each event,
 //   the plugin thread for a snapshot, a write-back or a button's change; no
 //   one calls the client or the display with it held.
-// - `displayLock` guards `lcd`, `presenter` and every display call. Only the
+// - `displayLock` guards `lcd`, both presenters and every display call. Only the
 //   plugin thread, start-up and shutdown take it, never an event export: the
 //   client may hold locks of its own while it calls one.
 #pragma once
@@ -51,7 +51,10 @@ struct PluginState {
 
     DisplayMutex displayLock;
     LcdBinding lcd;
+    // A record made without start-up, as tests make, serves the colour
+    // display; start-up and each button pass look at both.
     Presenter presenter;
+    MonoPresenter monoPresenter;
 
     // The plugin thread's looks at the buttons.
     PressTable presses;

@@ -12,12 +12,8 @@ void writeLine(const LcdBinding& lcd, int line, const FrameLine& text) {
     lcdSetText(lcd, line, widenText(text.text).c_str(), text.colour.red, text.colour.green, text.colour.blue);
 }
 
-}  // namespace
-
-// A frame cut short (memory running out, a library that throws) may have
-// written lines it never made visible, which the next frame's comparison with
-// `shown` cannot know of: until this one is pushed, the next goes out whole.
-bool presentFrame(const LcdBinding& lcd, Presenter& presenter, const Frame& frame) {
+// What differs on the colour display, without the update; true when it wrote.
+bool writeColour(const LcdBinding& lcd, Presenter& presenter, const Frame& frame) {
     const bool whole = !presenter.valid;
     bool wrote = false;
     if (whole || frame.title != presenter.shown.title) {
@@ -32,11 +28,52 @@ bool presentFrame(const LcdBinding& lcd, Presenter& presenter, const Frame& fram
             wrote = true;
         }
     }
-    if (!wrote)
-        return false;
-    lcdUpdate(lcd);
+    return wrote;
+}
+
+bool writeMono(const LcdBinding& lcd, MonoPresenter& presenter, const MonoFrame& frame) {
+    const bool whole = !presenter.valid;
+    bool wrote = false;
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
+        if (whole || frame.lines[line] != presenter.shown.lines[line]) {
+            presenter.valid = false;
+            lcdMonoSetText(lcd, line, widenText(frame.lines[line]).c_str());
+            wrote = true;
+        }
+    }
+    return wrote;
+}
+
+template <typename DisplayPresenter, typename DisplayFrame>
+void pushed(DisplayPresenter& presenter, const DisplayFrame& frame) {
     presenter.shown = frame;
     presenter.valid = true;
     ++presenter.framesPushed;
+}
+
+}  // namespace
+
+// A frame cut short (memory running out, a library that throws) may have
+// written lines it never made visible, which the next frame's comparison with
+// `shown` cannot know of: until this one is pushed, the next goes out whole.
+bool presentFrame(const LcdBinding& lcd, Presenter& presenter, const Frame& frame) {
+    if (!writeColour(lcd, presenter, frame))
+        return false;
+    lcdUpdate(lcd);
+    pushed(presenter, frame);
+    return true;
+}
+
+bool presentFrames(const LcdBinding& lcd, Presenter& presenter, const Frame& frame,
+                   MonoPresenter& monoPresenter, const MonoFrame* mono) {
+    const bool colourWrote = presenter.connected && writeColour(lcd, presenter, frame);
+    const bool monoWrote = mono && monoPresenter.connected && writeMono(lcd, monoPresenter, *mono);
+    if (!colourWrote && !monoWrote)
+        return false;
+    lcdUpdate(lcd);
+    if (colourWrote)
+        pushed(presenter, frame);
+    if (monoWrote)
+        pushed(monoPresenter, *mono);
     return true;
 }

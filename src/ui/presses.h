@@ -19,18 +19,22 @@ constexpr std::chrono::milliseconds LOOK_EVERY{30};
 constexpr std::chrono::milliseconds REPEAT_AFTER{500};
 constexpr std::chrono::milliseconds REPEAT_EVERY{250};
 
-// A button the pass looks at, and the action it takes (the colour button
-// whose action it is). The pass looks at them in this order, each after the
-// actions of the ones before it.
+// A button the pass looks at, and the display it is on. A colour button
+// takes its own action; a monochrome one that of the colour button its
+// screen maps it to (ui/mono_buttons.h). The pass looks at them in this
+// order, the colour display's seven and then the monochrome one's four, each
+// after the actions of the ones before it.
 struct ButtonBinding {
     int mask;
-    int action;
+    int lcdType;
 };
 constexpr ButtonBinding BUTTON_BINDINGS[] = {
-    {lcd::BUTTON_OK, lcd::BUTTON_OK},       {lcd::BUTTON_LEFT, lcd::BUTTON_LEFT},
-    {lcd::BUTTON_RIGHT, lcd::BUTTON_RIGHT}, {lcd::BUTTON_CANCEL, lcd::BUTTON_CANCEL},
-    {lcd::BUTTON_MENU, lcd::BUTTON_MENU},   {lcd::BUTTON_UP, lcd::BUTTON_UP},
-    {lcd::BUTTON_DOWN, lcd::BUTTON_DOWN},
+    {lcd::BUTTON_OK, lcd::TYPE_COLOR},    {lcd::BUTTON_LEFT, lcd::TYPE_COLOR},
+    {lcd::BUTTON_RIGHT, lcd::TYPE_COLOR}, {lcd::BUTTON_CANCEL, lcd::TYPE_COLOR},
+    {lcd::BUTTON_MENU, lcd::TYPE_COLOR},  {lcd::BUTTON_UP, lcd::TYPE_COLOR},
+    {lcd::BUTTON_DOWN, lcd::TYPE_COLOR},  {lcd::MONO_BUTTON_1, lcd::TYPE_MONO},
+    {lcd::MONO_BUTTON_2, lcd::TYPE_MONO}, {lcd::MONO_BUTTON_3, lcd::TYPE_MONO},
+    {lcd::MONO_BUTTON_4, lcd::TYPE_MONO},
 };
 constexpr std::size_t BUTTONS_LOOKED_AT = sizeof BUTTON_BINDINGS / sizeof BUTTON_BINDINGS[0];
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cassert>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "host/host_calls.h"
 #include "messages/columns.h"
 #include "messages/names.h"
 #include "ui/bench_stats.h"
+#include "ui/mono_render.h"
 #include "ui/own_messages.h"
 #include "ui/plugin_state.h"
 #include "ui/screens.h"
@@ -19,16 +22,17 @@ const char START_TITLE[] = "TS3 LCD Display";
 const char MOVE_ERROR[] = "    ERROR    ";
 constexpr int MOVE_ERROR_LINE = 4;
 
-// The newest talker whose name can be read, in white; the screen's own title
-// in title red when nobody talks or no name can be read, never a name from an
-// earlier frame, which could be that of someone who has stopped.
-FrameLine titleLine(const Snapshot& s, const TS3Functions& host, const std::string& screenTitle) {
+// The newest talker whose name can be read: the title of both displays, in
+// white on the colour one. The screen's own title shows when nobody talks or
+// no name can be read, never a name from an earlier frame, which could be
+// that of someone who has stopped.
+std::optional<std::string> talkerTitle(const Snapshot& s, const TS3Functions& host) {
     for (std::size_t i = s.talkerCount; i-- > 0;) {
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, s.talkers[i].handler, s.talkers[i].clientId, name) == host::ERROR_OK)
-            return {fitColumns(cleanName(name), TITLE_COLUMNS), colour::white};
+            return cleanName(name);
     }
-    return {screenTitle, colour::titleRed};
+    return std::nullopt;
 }
 
 bool showsList(ScreenId screen) {
@@ -213,7 +217,7 @@ void redrawScreen(Model& m) {
     m.dirty = true;
 }
 
-Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
+Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, MonoFrame* mono) {
     learnt = Learnt{};
     learnt.selector = s.ui.selector;
     learnt.channelPage = s.ui.channelPage;
@@ -231,6 +235,8 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
 
     ScreenDraw draw;
     draw.title = START_TITLE;
+    draw.monoTitle = START_TITLE;
+    draw.mono = mono != nullptr;
     bool messageShown = s.message != nullptr;
     switch (s.ui.screen) {
         case screen::Help:
@@ -266,7 +272,12 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     else if (s.ui.moveErrorText && s.ui.moveErrorHandler == s.handler &&
              s.ui.screen == screen::ChannelClientList)
         frame.lines[MOVE_ERROR_LINE] = {*s.ui.moveErrorText, colour::white};
-    frame.title = titleLine(s, host, draw.title);
+    const std::optional<std::string> talker = talkerTitle(s, host);
+    frame.title = talker ? FrameLine{fitColumns(*talker, TITLE_COLUMNS), colour::white}
+                         : FrameLine{draw.title, colour::titleRed};
+    if (mono)
+        *mono = layOutMono(talker ? *talker : draw.monoTitle, draw, messageShown ? s.message.get() : nullptr,
+                           s.ui.moveError);
     return frame;
 }
 
@@ -324,9 +335,16 @@ bool refreshOnce(PluginState& p, bool force) {
         p.model.claimedSinceMessage = 0;
     }
 
+    // The monochrome frame is laid out only for a display that is served.
+    bool monoServed = false;
+    {
+        std::lock_guard<DisplayMutex> display(p.displayLock);
+        monoServed = p.monoPresenter.connected;
+    }
     Learnt learnt;
     bench_stats::countRender();
-    const Frame frame = renderFrame(snapshot, p.host, learnt);
+    MonoFrame mono;
+    const Frame frame = renderFrame(snapshot, p.host, learnt, monoServed ? &mono : nullptr);
     {
         std::lock_guard<ModelLock> hold(p.modelLock);
         writeBack(p.model, snapshot, seen, learnt, released);
@@ -339,7 +357,7 @@ bool refreshOnce(PluginState& p, bool force) {
     learnt = Learnt{};
     released = Released{};
     std::lock_guard<DisplayMutex> display(p.displayLock);
-    presentFrame(p.lcd, p.presenter, frame);
+    presentFrames(p.lcd, p.presenter, frame, p.monoPresenter, monoServed ? &mono : nullptr);
     return more;
 }
 

@@ -62,8 +62,11 @@ struct Learnt {
 };
 
 // Pure but for the client calls it makes: the same snapshot with the same
-// client answers gives the same frame and the same learnt values.
-Frame renderFrame(const Snapshot& snapshot, const TS3Functions& host, Learnt& learnt);
+// client answers gives the same frame and the same learnt values. Given
+// `mono`, it also lays out the monochrome display's frame there, from the same
+// answers: the client is asked once for both.
+Frame renderFrame(const Snapshot& snapshot, const TS3Functions& host, Learnt& learnt,
+                  MonoFrame* mono = nullptr);
 
 // The snapshot a frame would be rendered from now, for checks that render
 // frames themselves. Without the model's lock.

@@ -3,6 +3,7 @@
 // their rows need.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,13 +12,29 @@
 #include "ui/frame.h"
 #include "ui/render.h"
 
+// The monochrome display's rows below its title.
+constexpr int MONO_ROWS = lcd::MONO_LINE_COUNT - 1;
+
 // What a screen drawing gives: its title and rows, and how many lines from
-// the top its rows reach.
+// the top its rows reach; and, when `mono` asks for it, the same screen laid
+// out for the monochrome display from the same answers of the client.
 struct ScreenDraw {
     Frame frame;
     std::string title;
     int claimedLines = 0;
+
+    bool mono = false;
+    std::string monoTitle;
+    std::array<std::string, MONO_ROWS> monoRows{};
 };
+
+// The first of the three rows the monochrome display shows around row `index`
+// of a list: each display pages the same index its own way.
+constexpr std::int64_t monoPageStart(std::int64_t index) {
+    return index < 0 ? 0 : index / MONO_ROWS * MONO_ROWS;
+}
+// A row of a list with a mark ("> " selected, "* " talking) or room for one.
+std::string markedRow(bool marked, const char* mark, std::string_view text);
 
 void renderHelp(ScreenDraw& draw);
 void renderMenu(const Snapshot& s, ScreenDraw& draw);
@@ -26,6 +43,9 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
                              Learnt& learnt);
 void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw& draw, Learnt& learnt);
 void renderMessageLog(const Snapshot& s, ScreenDraw& draw);
+
+// The Channel Client List's header: the channel's name and how many are in it.
+std::string channelHeader(std::string_view channelName, int count);
 
 // The Move Channels paging, shared with the buttons: eight channels to a
 // page, and at least one page even before any are counted.

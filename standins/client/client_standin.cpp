@@ -94,6 +94,8 @@ struct State {
     std::size_t returnCodesMade = 0;
 
     std::vector<Call> log;
+    std::vector<LogLine> clientLog;
+    std::vector<std::string> chat;
     std::size_t counts[TABLE_SLOTS] = {};
     bool logging = true;
 
@@ -585,6 +587,28 @@ unsigned int answerGetClientDisplayName(uint64 handler, anyID clientID, char* re
     });
 }
 
+unsigned int answerLogMessage(const char* message, int severity, const char* channel, uint64 logID) {
+    Call call = callOf(host::logMessage, 0, {static_cast<uint64>(severity), logID});
+    call.text = textOf(message);
+    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!message || !channel)
+            return ERROR_NULL_ARGUMENT;
+        s.clientLog.push_back({message, severity, channel, logID});
+        return host::ERROR_OK;
+    });
+}
+
+void answerPrintMessageToCurrentTab(const char* message) {
+    Call call = callOf(host::printMessageToCurrentTab, 0, {});
+    call.text = textOf(message);
+    serve(std::move(call), [&](State& s, Call&) -> unsigned int {
+        if (!message)
+            return ERROR_NULL_ARGUMENT;
+        s.chat.push_back(message);
+        return host::ERROR_OK;
+    });
+}
+
 // The explicit Fn makes each function convert to its member's own pointer type
 // before it is stored as an untyped slot, so a wrong signature does not compile.
 template <typename Fn>
@@ -626,6 +650,8 @@ void reset() {
     s.answers.clear();
     s.returnCodesMade = 0;
     s.log.clear();
+    s.clientLog.clear();
+    s.chat.clear();
     std::fill(std::begin(s.counts), std::end(s.counts), 0);
     s.logging = true;
     s.lockingMode.store(false);
@@ -655,6 +681,9 @@ TS3Functions functionTable() {
                                                        answerGetCurrentServerConnectionHandlerID);
     place<host::GetClientDisplayNameFn>(table, host::getClientDisplayName, answerGetClientDisplayName);
     place<host::CreateReturnCodeFn>(table, host::createReturnCode, answerCreateReturnCode);
+    place<host::LogMessageFn>(table, host::logMessage, answerLogMessage);
+    place<host::PrintMessageToCurrentTabFn>(table, host::printMessageToCurrentTab,
+                                            answerPrintMessageToCurrentTab);
     return table;
 }
 
@@ -1067,6 +1096,18 @@ bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeo
     return s.answered.wait_for(lock, timeout, [&] { return s.counts[member] >= count; });
 }
 
+std::vector<LogLine> clientLog() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.clientLog;
+}
+
+std::vector<std::string> chatTab() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.chat;
+}
+
 const char* memberName(int member) {
     switch (member) {
         case host::freeMemory:
@@ -1099,6 +1140,10 @@ const char* memberName(int member) {
             return "getClientDisplayName";
         case host::createReturnCode:
             return "createReturnCode";
+        case host::logMessage:
+            return "logMessage";
+        case host::printMessageToCurrentTab:
+            return "printMessageToCurrentTab";
         default:
             return "an unused member";
     }

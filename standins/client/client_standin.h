@@ -165,6 +165,21 @@ std::size_t badFrees();     // freeMemory of a pointer not handed out, or freed 
 // "" when nothing is outstanding and no bad free happened, else what went wrong.
 std::string accountingProblems();
 
+// --- What the plugin told the user ---
+
+// A line logMessage put into the client's log.
+struct LogLine {
+    std::string message;
+    int severity;
+    std::string channel;
+    uint64 logID;
+};
+
+// In the order they came, since reset; a failed call leaves nothing.
+std::vector<LogLine> clientLog();
+// What printMessageToCurrentTab showed in the chat tab.
+std::vector<std::string> chatTab();
+
 // --- Call log ---
 
 // The member's name, for messages; "an unused member" for the others.
@@ -181,11 +196,12 @@ struct Call {
     //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen
     //   getParentChannelOfChannel: channel     createReturnCode: maxLen
-    //   the others: none
+    //   logMessage: severity, logID            the others: none
     uint64 args[3];
     std::size_t argCount;
     // requestClientMove's password and return code, createReturnCode's plugin ID
-    // and the code it wrote; nullopt for a null pointer.
+    // and the code it wrote, logMessage's and printMessageToCurrentTab's
+    // message; nullopt for a null pointer.
     std::optional<std::string> text;
     std::optional<std::string> returnCode;
     unsigned int result;

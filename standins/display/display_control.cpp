@@ -25,6 +25,8 @@ const char* fileName(Variant variant) {
             return "korvane_lcd_standin_notitle";
         case Variant::WithoutSetText:
             return "korvane_lcd_standin_notext";
+        case Variant::WithoutMonoSetText:
+            return "korvane_lcd_standin_nomono";
         case Variant::Full:
             break;
     }
@@ -122,6 +124,7 @@ Display::Display(const std::string& libraryPath) {
     Controls c;
     bool ok = resolve(module, "standinLcdReset", c.reset, error_);
     ok = resolve(module, "standinLcdSetConnected", c.setConnected, error_) && ok;
+    ok = resolve(module, "standinLcdSetDeviceConnected", c.setDeviceConnected, error_) && ok;
     ok = resolve(module, "standinLcdSetInitResult", c.setInitResult, error_) && ok;
     ok = resolve(module, "standinLcdIsInitialised", c.isInitialised, error_) && ok;
     ok = resolve(module, "standinLcdPress", c.press, error_) && ok;
@@ -135,6 +138,7 @@ Display::Display(const std::string& libraryPath) {
     ok = resolve(module, "standinLcdGetCall", c.getCall, error_) && ok;
     ok = resolve(module, "standinLcdGetCallText", c.getCallText, error_) && ok;
     ok = resolve(module, "standinLcdGetLine", c.getLine, error_) && ok;
+    ok = resolve(module, "standinLcdGetMonoLine", c.getMonoLine, error_) && ok;
     ok = resolve(module, "standinLcdChangeCount", c.changeCount, error_) && ok;
     ok = resolve(module, "standinLcdWaitForChange", c.waitForChange, error_) && ok;
     // All or nothing: the members test only loaded_, never single pointers.
@@ -157,6 +161,12 @@ void Display::reset() const {
 void Display::setConnected(bool connected) const {
     if (loaded_) {
         controls_.setConnected(connected ? 1 : 0);
+    }
+}
+
+void Display::setMonoConnected(bool connected) const {
+    if (loaded_) {
+        controls_.setDeviceConnected(STANDIN_LCD_MONO, connected ? 1 : 0);
     }
 }
 
@@ -278,6 +288,40 @@ Line Display::written(int line) const {
     return this->line(STANDIN_LCD_FRAME_WRITTEN, line);
 }
 
+std::u16string Display::monoLine(int frame, int line) const {
+    std::u16string text;
+    if (!loaded_) {
+        return text;
+    }
+    for (;;) {
+        int capacity = static_cast<int>(text.size());
+        int length = controls_.getMonoLine(frame, line, text.data(), capacity);
+        if (length < 0) {
+            return {};
+        }
+        text.resize(static_cast<std::size_t>(length));
+        if (length <= capacity) {
+            return text;
+        }
+    }
+}
+
+std::u16string Display::visibleMono(int line) const {
+    return monoLine(STANDIN_LCD_FRAME_VISIBLE, line);
+}
+
+std::u16string Display::writtenMono(int line) const {
+    return monoLine(STANDIN_LCD_FRAME_WRITTEN, line);
+}
+
+std::vector<std::string> Display::visibleMonoFrame() const {
+    std::vector<std::string> lines;
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
+        lines.push_back(toUtf8(visibleMono(line)));
+    }
+    return lines;
+}
+
 bool Display::waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) const {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
@@ -328,6 +372,22 @@ std::string Display::render(bool ansiColour) const {
         if (i == 0) {
             out += border;
         }
+    }
+    out += border;
+    return out;
+}
+
+std::string Display::renderMono() const {
+    std::u16string rows[lcd::MONO_LINE_COUNT];
+    std::size_t width = lcd::MONO_LINE_COLUMNS;
+    for (int i = 0; i < lcd::MONO_LINE_COUNT; ++i) {
+        rows[i] = printable(visibleMono(i));
+        width = std::max(width, columns(rows[i]));
+    }
+    const std::string border = "+" + std::string(width + 2, '-') + "+\n";
+    std::string out = border;
+    for (const std::u16string& row : rows) {
+        out += "| " + toUtf8(row) + std::string(width - columns(row), ' ') + " |\n";
     }
     out += border;
     return out;

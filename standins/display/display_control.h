@@ -12,7 +12,7 @@
 
 namespace standin {
 
-// The full library, and one variant without each of the seven entry points.
+// The full library, and one variant without each of the eight entry points.
 enum class Variant {
     Full,
     WithoutInit,
@@ -22,6 +22,7 @@ enum class Variant {
     WithoutShutdown,
     WithoutSetTitle,
     WithoutSetText,
+    WithoutMonoSetText,
 };
 
 enum class CallKind {
@@ -32,6 +33,7 @@ enum class CallKind {
     Shutdown = STANDIN_LCD_CALL_SHUTDOWN,
     SetTitle = STANDIN_LCD_CALL_SET_TITLE,
     SetText = STANDIN_LCD_CALL_SET_TEXT,
+    MonoSetText = STANDIN_LCD_CALL_MONO_SET_TEXT,
 };
 
 struct Line {
@@ -68,7 +70,10 @@ class Display {
     const std::string& error() const { return error_; }
 
     void reset() const;
+    // The colour display; the monochrome one is plugged in and out on its own
+    // (out after a reset).
     void setConnected(bool connected) const;
+    void setMonoConnected(bool connected) const;
     void setInitResult(bool result) const;
     bool initialised() const;
 
@@ -104,6 +109,10 @@ class Display {
     Line written(int line) const;
     Line visibleTitle() const { return visible(STANDIN_LCD_TITLE); }
     Line writtenTitle() const { return written(STANDIN_LCD_TITLE); }
+    // The monochrome display's `line`, 0..3, and its four visible lines.
+    std::u16string visibleMono(int line) const;
+    std::u16string writtenMono(int line) const;
+    std::vector<std::string> visibleMonoFrame() const;
 
     // Evaluates the predicate now and again after each entry-point call the
     // display receives, until it holds or the timeout ends.
@@ -113,11 +122,14 @@ class Display {
     // The visible frame in a box, title first, for a terminal: each row in its
     // own 24-bit colour, or followed by its colour as numbers.
     std::string render(bool ansiColour) const;
+    // The visible monochrome frame in a box.
+    std::string renderMono() const;
 
   private:
     struct Controls {
         decltype(&standinLcdReset) reset = nullptr;
         decltype(&standinLcdSetConnected) setConnected = nullptr;
+        decltype(&standinLcdSetDeviceConnected) setDeviceConnected = nullptr;
         decltype(&standinLcdSetInitResult) setInitResult = nullptr;
         decltype(&standinLcdIsInitialised) isInitialised = nullptr;
         decltype(&standinLcdPress) press = nullptr;
@@ -131,11 +143,13 @@ class Display {
         decltype(&standinLcdGetCall) getCall = nullptr;
         decltype(&standinLcdGetCallText) getCallText = nullptr;
         decltype(&standinLcdGetLine) getLine = nullptr;
+        decltype(&standinLcdGetMonoLine) getMonoLine = nullptr;
         decltype(&standinLcdChangeCount) changeCount = nullptr;
         decltype(&standinLcdWaitForChange) waitForChange = nullptr;
     };
 
     Line line(int frame, int line) const;
+    std::u16string monoLine(int frame, int line) const;
 
     Controls controls_;
     bool loaded_ = false;

@@ -37,6 +37,9 @@ static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitle
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
 static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
 #endif
+#ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
+static_assert(std::is_same_v<decltype(&LogiLcdMonoSetText), lcd::MonoSetTextFn>);
+#endif
 
 namespace {
 
@@ -45,9 +48,11 @@ struct Row {
     int rgb[3] = {0, 0, 0};
 };
 
+// Both displays: one LogiLcdUpdate shows what was written to either.
 struct Frame {
     Row title;
     Row lines[lcd::LINE_COUNT];
+    std::u16string mono[lcd::MONO_LINE_COUNT];
 };
 
 struct LoggedCall {
@@ -68,12 +73,13 @@ struct ButtonState {
     bool held = false;
 };
 
-constexpr int KIND_COUNT = STANDIN_LCD_CALL_SET_TEXT + 1;
+constexpr int KIND_COUNT = STANDIN_LCD_CALL_MONO_SET_TEXT + 1;
 
 struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool connected = true;
+    bool monoConnected = false;
     bool initResult = true;
     bool initialised = false;
     bool logging = true;
@@ -179,7 +185,8 @@ bool LogiLcdIsConnected(int lcdType) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED, lcdType);
-    bool result = s.connected && lcdType == lcd::TYPE_COLOR;
+    bool result = ((lcdType & lcd::TYPE_COLOR) != 0 && s.connected) ||
+                  ((lcdType & lcd::TYPE_MONO) != 0 && s.monoConnected);
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
@@ -258,10 +265,28 @@ bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int 
 }
 #endif
 
+#ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
+bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text) try {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    throwIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT, lineNumber);
+    std::u16string copy = copyText(text);
+    bool result = lineNumber >= 0 && lineNumber < lcd::MONO_LINE_COUNT;
+    if (result) {
+        s.written.mono[lineNumber] = copy;
+    }
+    record(s, {STANDIN_LCD_CALL_MONO_SET_TEXT, lineNumber, 0, 0, 0, result ? 1 : 0, std::move(copy)});
+    return result;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+#endif
+
 void standinLcdReset() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.connected = true;
+    s.monoConnected = false;
     s.initResult = true;
     s.initialised = false;
     s.logging = true;
@@ -281,6 +306,16 @@ void standinLcdSetConnected(int connected) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.connected = connected != 0;
+}
+
+void standinLcdSetDeviceConnected(int device, int connected) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (device == STANDIN_LCD_MONO) {
+        s.monoConnected = connected != 0;
+    } else if (device == STANDIN_LCD_COLOUR) {
+        s.connected = connected != 0;
+    }
 }
 
 void standinLcdSetInitResult(int result) {
@@ -391,6 +426,18 @@ int standinLcdGetLine(int frame, int line, char16_t* out, int capacity, int* rgb
         }
     }
     return copyOut(row.text, out, capacity);
+}
+
+int standinLcdGetMonoLine(int frame, int line, char16_t* out, int capacity) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Frame* source = frame == STANDIN_LCD_FRAME_WRITTEN   ? &s.written
+                          : frame == STANDIN_LCD_FRAME_VISIBLE ? &s.visible
+                                                               : nullptr;
+    if (source == nullptr || line < 0 || line >= lcd::MONO_LINE_COUNT) {
+        return -1;
+    }
+    return copyOut(source->mono[line], out, capacity);
 }
 
 unsigned long long standinLcdChangeCount() {

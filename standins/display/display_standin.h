@@ -1,4 +1,4 @@
-// The display stand-in's exports: the seven entry points the plugin binds by
+// The display stand-in's exports: the eight entry points the plugin binds by
 // name, and the controls through which tests and tools drive and examine it.
 // Only plain C types cross this boundary, so a program built with another
 // runtime than the library can still use them; texts come back as char16_t on
@@ -26,6 +26,7 @@ enum StandinLcdCallKind {
     STANDIN_LCD_CALL_SHUTDOWN = 5,
     STANDIN_LCD_CALL_SET_TITLE = 6,
     STANDIN_LCD_CALL_SET_TEXT = 7,
+    STANDIN_LCD_CALL_MONO_SET_TEXT = 8,
 };
 
 // The frames standinLcdGetLine reads: what the set calls changed, and what the
@@ -37,6 +38,12 @@ enum StandinLcdFrame {
 
 // The line number standinLcdGetLine takes for the title bar.
 enum { STANDIN_LCD_TITLE = -1 };
+
+// The two devices the stand-in plays, each plugged in or not on its own.
+enum StandinLcdDevice {
+    STANDIN_LCD_COLOUR = 0,
+    STANDIN_LCD_MONO = 1,
+};
 
 // One entry-point call as logged. Fields a call does not have are 0, except
 // result, which is -1 for the calls that return nothing.
@@ -76,13 +83,20 @@ KORVANE_STANDIN_EXPORT bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int r
 KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green,
                                                 int blue);
 #endif
+#ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
+KORVANE_STANDIN_EXPORT bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text);
+#endif
 
-// Back to the state of a freshly loaded library: connected, init succeeding,
-// not initialised, both frames blank, no calls logged, no presses, holds,
-// query counts or throws, logging on. The change count keeps running so that a waiter is
+// Back to the state of a freshly loaded library: the colour display connected
+// and the monochrome one not, init succeeding, not initialised, both frames
+// blank, no calls logged, no presses, holds, query counts or throws, logging
+// on. The change count keeps running so that a waiter is
 // never confused by it going backwards.
 KORVANE_STANDIN_EXPORT void standinLcdReset();
 KORVANE_STANDIN_EXPORT void standinLcdSetConnected(int connected);
+// Plugs a device in or out (StandinLcdDevice); LogiLcdIsConnected answers for
+// the types whose bits it is given, true when any of them is plugged in.
+KORVANE_STANDIN_EXPORT void standinLcdSetDeviceConnected(int device, int connected);
 KORVANE_STANDIN_EXPORT void standinLcdSetInitResult(int result);
 // True between a successful LogiLcdInit and the next LogiLcdShutdown.
 KORVANE_STANDIN_EXPORT int standinLcdIsInitialised();
@@ -119,6 +133,8 @@ KORVANE_STANDIN_EXPORT int standinLcdGetCall(int index, StandinLcdCall* out);
 KORVANE_STANDIN_EXPORT int standinLcdGetCallText(int index, char16_t* out, int capacity);
 // `line` is 0..7 or STANDIN_LCD_TITLE; `rgb3`, if given, receives the colour.
 KORVANE_STANDIN_EXPORT int standinLcdGetLine(int frame, int line, char16_t* out, int capacity, int* rgb3);
+// The monochrome display's line 0..3, as standinLcdGetLine reads the colour one's.
+KORVANE_STANDIN_EXPORT int standinLcdGetMonoLine(int frame, int line, char16_t* out, int capacity);
 
 // Counts every entry-point call. Waiting returns the count as soon as it
 // differs from `seen`, or when the timeout ends.

@@ -14,8 +14,9 @@
 namespace testsupport {
 
 // One token per display call, separated by spaces: "T" title, "L<n>" text on
-// line n, "U" update, "I" init, "C" connected query, "B" button query, "S"
-// shutdown. A whole drawing sequence then reads as one comparable string.
+// line n, "M<n>" monochrome text on line n, "U" update, "I" init, "C"
+// connected query, "B" button query, "S" shutdown. A whole drawing sequence then reads as one comparable
+// string.
 inline std::string callTrace(const std::vector<standin::Call>& calls, std::size_t from = 0) {
     std::string trace;
     for (std::size_t i = from; i < calls.size(); ++i) {
@@ -43,6 +44,9 @@ inline std::string callTrace(const std::vector<standin::Call>& calls, std::size_
                 break;
             case standin::CallKind::SetText:
                 trace += 'L' + std::to_string(call.arg);
+                break;
+            case standin::CallKind::MonoSetText:
+                trace += 'M' + std::to_string(call.arg);
                 break;
         }
     }

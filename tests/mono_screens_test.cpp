@@ -1,0 +1,250 @@
+// The monochrome display's five screens, rendered on a fresh plugin record
+// that serves it: a table of frames (title on line 0, three rows below), the
+// cut at 26 columns, a message over the screen, and both displays drawn from
+// one set of the client's answers.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "host/host_functions.h"
+#include "support/unit_fixture.h"
+#include "ui/events.h"
+#include "ui/render.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+using MonoLines = std::array<std::string, lcd::MONO_LINE_COUNT>;
+
+constexpr uint64 HANDLER = 1;
+constexpr anyID OWN = 10;
+constexpr uint64 LOBBY = 100;
+constexpr anyID ZOE = 11;
+constexpr anyID MAREK = 12;
+constexpr anyID AIKO = 13;
+constexpr anyID OSKAR = 14;
+
+class MonoScreensTest : public testsupport::UnitTest {
+  protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        freshCase();
+    }
+
+    // Lobby with the user and four others; the monochrome display served
+    // beside the colour one.
+    void freshCase() {
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        display.reset();
+        display.setMonoConnected(true);
+        clientstandin::reset();
+        p.model = Model{};
+        p.model.accepting = true;
+        p.presenter = Presenter{};
+        p.monoPresenter = MonoPresenter{};
+        p.monoPresenter.connected = true;
+        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
+        clientstandin::setCurrentHandler(HANDLER);
+        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE, "Zoë", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, MAREK, "Marek", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, AIKO, "Aiko", LOBBY));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, OSKAR, "Oskar", LOBBY));
+    }
+
+    // The screen drawn as a button action draws it.
+    void draw(ScreenId shown, std::int32_t selector = 0, std::int32_t page = 0) {
+        p.model.ui.screen = shown;
+        p.model.ui.selector = selector;
+        p.model.ui.channelPage = page;
+        redrawScreen(p.model);
+        refreshDisplay(p);
+    }
+
+    MonoLines visibleMono() const {
+        MonoLines lines;
+        for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line)
+            lines[line] = standin::toUtf8(display.visibleMono(line));
+        return lines;
+    }
+};
+
+// Each screen as the monochrome display shows it; the steps before the
+// drawing shape the model and the client.
+TEST_F(MonoScreensTest, EachScreenAsAFrame) {
+    const std::string twoLines = "Raid at nine? Bring potions and the spare keys";
+    const struct {
+        const char* name;
+        std::function<void(Plugin&)> before;
+        ScreenId screen;
+        std::int32_t selector;
+        std::int32_t page;
+        MonoLines frame;
+    } cases[] = {
+        {"Help",
+         nullptr,
+         screen::Help,
+         0,
+         0,
+         {"Help", "1 Menu/Back   2 Up", "3 Down/Mute   4 OK", "Menu: move, mute, log"}},
+        {"the list: its header and the first three others",
+         nullptr,
+         screen::ChannelClientList,
+         0,
+         0,
+         {"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}},
+        {"the list while two talk: the newest in the title, both marked",
+         [](Plugin& p) {
+             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, AIKO);
+             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE);
+         },
+         screen::ChannelClientList,
+         0,
+         0,
+         {"Zoë", "* Zoë", "  Marek", "* Aiko"}},
+        {"the Menu's first page",
+         nullptr,
+         screen::Menu,
+         1,
+         0,
+         {"Menu", "  Channel Client List", "> Move Channels", "  View Messages"}},
+        {"the Menu's second page",
+         nullptr,
+         screen::Menu,
+         4,
+         0,
+         {"Menu", "  Mute microphone", "> Mute Speakers", "  Help"}},
+        {"Move Channels on the first page",
+         nullptr,
+         screen::MoveChannels,
+         1,
+         0,
+         {"Move (Page 1/4)", "  Lobby", "> Channel 201", "  Channel 202"}},
+        // Row 0 of the colour display's second page is channel 8 of the list,
+        // on the monochrome display's third page beside two of the first.
+        {"Move Channels across the colour pages",
+         nullptr,
+         screen::MoveChannels,
+         0,
+         1,
+         {"Move (Page 3/4)", "  Channel 206", "  Channel 207", "> Channel 208"}},
+        {"the Message Log: the entry's header and first two lines",
+         [&](Plugin& p) { messageArrived(p, "Aiko", twoLines.c_str(), " - Private"); },
+         screen::MessageLog,
+         LOG_ENTRIES - 1,
+         0,
+         {"Log 10/10", "Aiko - Private", "Raid at nine? Bring potion", "nd the spare keys"}},
+        {"an empty log entry", nullptr, screen::MessageLog, 0, 0, {"Log 1/10", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        ASSERT_TRUE(clientstandin::addChannels(HANDLER, 11, 201));
+        if (c.before)
+            c.before(p);
+
+        draw(c.screen, c.selector, c.page);
+
+        EXPECT_EQ(visibleMono(), c.frame);
+    }
+}
+
+// A message takes lines 1 to 3 over the list, its header first, then its
+// lines as the colour display cuts them, each shown to 26 columns; the
+// screen's title stays. Once it is over the rows come back.
+TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
+    draw(screen::ChannelClientList);
+    messageArrived(p, "Marek", "Count me in for the raid at nine, see you there", " - Channel");
+    refreshDisplay(p);
+
+    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "Marek - Channel", "Count me in for the raid a",
+                                        "ine, see you there"}));
+
+    p.model.message.reset();
+    draw(screen::ChannelClientList);
+    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
+}
+
+// Cut by the colour display's rule, but at 26 columns: only between whole
+// characters as a reader sees them, each taking its first character's
+// columns (two for a wide one or an emoji drawn as emoji); one that would
+// take the last column and one more is left out.
+TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
+    const struct {
+        const char* name;
+        std::string client;
+        std::string row;
+    } cases[] = {
+        {"fits", "ABCDEFGHIJKLMNOPQRSTUVWX", "  ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {"one over", "ABCDEFGHIJKLMNOPQRSTUVWXY", "  ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {"twelve wide ones fill it", "美咲美咲美咲美咲美咲美咲", "  美咲美咲美咲美咲美咲美咲"},
+        {"a wide one on the last column", "A美咲美咲美咲美咲美咲美咲", "  A美咲美咲美咲美咲美咲美"},
+        {"an accent kept with its letter", std::string(23, 'A') + "e\u0301B",
+         "  " + std::string(23, 'A') + "e\u0301"},
+        {"an accent never left alone", std::string(24, 'A') + "e\u0301", "  " + std::string(24, 'A')},
+        {"a heart drawn as emoji takes two", std::string(23, 'A') + "\u2764\uFE0F",
+         "  " + std::string(23, 'A')},
+        {"a flag takes two", std::string(22, 'A') + "\U0001F1E9\U0001F1EA!",
+         "  " + std::string(22, 'A') + "\U0001F1E9\U0001F1EA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        ASSERT_TRUE(clientstandin::renameClient(HANDLER, ZOE, c.client));
+
+        draw(screen::ChannelClientList);
+
+        EXPECT_EQ(visibleMono()[1], c.row);
+    }
+}
+
+// The refused move shows on the last line until the next button action.
+TEST_F(MonoScreensTest, TheMoveErrorShowsOnTheLastLine) {
+    p.model.ui.moveError = true;
+    draw(screen::ChannelClientList);
+
+    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "    ERROR    "}));
+}
+
+// What the client answers for a drawing does not depend on whether the
+// monochrome display is served too: the talker's name, the list and its
+// names are asked for once, for both. Only Move Channels asks for the names
+// of the monochrome page that lie beyond the colour page.
+TEST_F(MonoScreensTest, BothDisplaysAreDrawnFromOneSetOfAnswers) {
+    const struct {
+        ScreenId screen;
+        std::int32_t selector;
+    } cases[] = {
+        {screen::Help, 0},       {screen::ChannelClientList, 0}, {screen::Menu, 3},
+        {screen::MessageLog, 9}, {screen::MoveChannels, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("screen " + std::to_string(c.screen));
+        std::vector<std::vector<int>> asked;
+        for (const bool mono : {false, true}) {
+            freshCase();
+            ASSERT_TRUE(clientstandin::addChannels(HANDLER, 11, 201));
+            p.monoPresenter.connected = mono;
+            talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, MAREK);
+            messageArrived(p, "Aiko", "Hello", " - Private");
+            clientstandin::clearCalls();
+
+            draw(c.screen, c.selector);
+
+            std::vector<int> members;
+            for (const clientstandin::Call& call : clientstandin::calls())
+                members.push_back(call.member);
+            asked.push_back(members);
+        }
+        EXPECT_EQ(asked[0], asked[1]);
+    }
+}
+
+}  // namespace
