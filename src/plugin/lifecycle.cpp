@@ -38,6 +38,8 @@ void startAccepting(Plugin& p) {
     m.ui.moveErrorText.reset();
     m.sentRequests = {};
     m.pendingKick = PendingKick{};
+    m.waiting = {};
+    m.waitingCount = 0;
 }
 
 void stopAccepting(Plugin& p) {
