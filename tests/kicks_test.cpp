@@ -146,6 +146,12 @@ TEST_P(ChannelEventTest, MoveChannelsShowsTheTreeAfterTheEvent) {
     const ChannelEventCase& c = GetParam();
     startOnList();
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
+    // The page outlives a restart of the plugin: Up walks back to the first
+    // row of the first page, wherever an earlier test left it.
+    for (int presses = 0; presses < 2 * 8 && !(utf8(display.visibleTitle().text) == "Move (Page 1/2)" &&
+                                               utf8(display.visible(0).text).rfind(" > ", 0) == 0);
+         ++presses)
+        ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
     ASSERT_TRUE(waitForTitle("Move (Page 1/2)"));
     ASSERT_TRUE(c.change(plugin));
     EXPECT_TRUE(waitForLines("Move (Page 1/2)", c.page));
