@@ -109,6 +109,21 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          0,
          0,
          {"Zoë", "* Zoë", "  Marek", "* Aiko"}},
+        {"the list with the speakers muted: the count and the mark stay",
+         [](Plugin&) { clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, 1); },
+         screen::ChannelClientList,
+         0,
+         0,
+         {"Lobby (5) [spk off]", "  Zoë", "  Marek", "  Aiko"}},
+        {"a long channel name gives way to the count and the mark",
+         [](Plugin&) {
+             clientstandin::renameChannel(HANDLER, LOBBY, "The Everlasting Lobby of Friends");
+             clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 1);
+         },
+         screen::ChannelClientList,
+         0,
+         0,
+         {"The Everla… (5) [mic off]", "  Zoë", "  Marek", "  Aiko"}},
         {"the Menu's first page",
          nullptr,
          screen::Menu,

@@ -32,12 +32,6 @@ anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt
     return learnt.ownClientId;
 }
 
-std::string channelHeader(std::string_view channelName, int count) {
-    std::string header(channelName);
-    header += " (" + numberText(count) + ")";
-    return header;
-}
-
 // Rows stop above a shown message and never reach line 7, but the header
 // counts every client of the channel, the user included. Without the user's
 // channel the screen is still shown, empty, since the buttons already act on
@@ -91,9 +85,8 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     if (isSpacer(name, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
         parent == 0)
         name = channelDisplayName(name, 0);
-    // The count and the mark stay whole; a long name gives way.
-    draw.monoTitle = channelHeader(cleanName(name), count);
-    draw.frame.lines[0] = {
-        fitName(cleanName(name), " (" + numberText(count) + ")" + muteMark(s, host), ROW_COLUMNS),
-        colour::headerTeal};
+    // The count and the mark stay whole on both displays; a long name gives way.
+    const std::string tail = " (" + numberText(count) + ")" + muteMark(s, host);
+    draw.monoTitle = fitName(cleanName(name), tail, lcd::MONO_LINE_COLUMNS);
+    draw.frame.lines[0] = {fitName(cleanName(name), tail, ROW_COLUMNS), colour::headerTeal};
 }

@@ -44,9 +44,6 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
 void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw& draw, Learnt& learnt);
 void renderMessageLog(const Snapshot& s, ScreenDraw& draw);
 
-// The Channel Client List's header: the channel's name and how many are in it.
-std::string channelHeader(std::string_view channelName, int count);
-
 // The Move Channels paging, shared with the buttons: eight channels to a
 // page, and at least one page even before any are counted.
 constexpr int CHANNELS_PER_PAGE = 8;
