@@ -123,7 +123,7 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::ChannelClientList,
          0,
          0,
-         {"The Everla… (5) [mic off]", "  Zoë", "  Marek", "  Aiko"}},
+         {"The Everlas… (5) [mic off]", "  Zoë", "  Marek", "  Aiko"}},
         {"the Menu's first page",
          nullptr,
          screen::Menu,
