@@ -237,9 +237,47 @@ struct Reported {
 std::vector<Reported> reported;
 std::string currentFigure;
 
+// The displays plugged in when a figure starts its plugin. Figures 1, 8 and 11
+// run once for each set, their titles naming it, so a monochrome display, or
+// both at once, is held to the colour display's targets; the others run with
+// the colour display alone. The monochrome display's buttons stand in for the
+// colour ones it maps them to (ui/mono_buttons.h).
+struct Displays {
+    const char* label;
+    bool colour;
+    bool mono;
+
+    int up() const { return colour ? lcd::BUTTON_UP : lcd::MONO_BUTTON_2; }
+    int down() const { return colour ? lcd::BUTTON_DOWN : lcd::MONO_BUTTON_3; }
+    // The first button a pass reads.
+    int firstRead() const { return colour ? lcd::BUTTON_OK : lcd::MONO_BUTTON_1; }
+};
+
+constexpr Displays COLOUR_ALONE{"", true, false};
+constexpr Displays EACH_DISPLAYS[] = {
+    {"colour display", true, false},
+    {"monochrome display", false, true},
+    {"colour and monochrome displays", true, true},
+};
+Displays plugged = COLOUR_ALONE;
+
+bool forEachDisplays(const std::function<bool()>& run) {
+    bool ran = true;
+    for (const Displays& displays : EACH_DISPLAYS) {
+        plugged = displays;
+        ran = run();
+        if (!ran)
+            break;
+    }
+    plugged = COLOUR_ALONE;
+    return ran;
+}
+
 void figure(const char* title) {
     currentFigure = title;
-    std::printf("%s\n", title);
+    if (*plugged.label)
+        currentFigure = currentFigure + " [" + plugged.label + "]";
+    std::printf("%s\n", currentFigure.c_str());
 }
 
 void keep(const std::string& label, double value, const char* unit) {
@@ -300,6 +338,8 @@ void zeroCounters(bench_stats::Counters& c) {
 // message from one figure cannot leak into the next.
 bool startPlugin(const PluginModule& plugin, const standin::Display& display) {
     display.reset();
+    display.setConnected(plugged.colour);
+    display.setMonoConnected(plugged.mono);
     clientstandin::reset();
     clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, OWN_ID);
     clientstandin::setCurrentHandler(HANDLER);
@@ -330,15 +370,19 @@ std::string visibleTitle(const standin::Display& display) {
     return standin::toUtf8(display.visibleTitle().text);
 }
 
+std::string visibleMono(const standin::Display& display, int line) {
+    return standin::toUtf8(display.visibleMono(line));
+}
+
 // Once a pass has begun after `from`, whatever a change before it called for
 // is on the display: a pass renders before it reads the buttons.
 bool passBegins(const standin::Display& display, long long from, Clock::duration timeout = 2s) {
-    return display.waitUntil([&] { return display.queries(lcd::BUTTON_OK) > from; },
+    return display.waitUntil([&] { return display.queries(plugged.firstRead()) > from; },
                              std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
 }
 
 bool nextPassBegins(const standin::Display& display) {
-    return passBegins(display, display.queries(lcd::BUTTON_OK));
+    return passBegins(display, display.queries(plugged.firstRead()));
 }
 
 // The plugin's own thread, the one that start-up added.
@@ -375,7 +419,12 @@ bool showLobby(const PluginModule& plugin, const standin::Display& display) {
         return false;
     }
     plugin.onConnectStatusChangeEvent(HANDLER, host::STATUS_ESTABLISHED, 0);
-    if (!display.waitUntil([&] { return visibleText(display, 0) == lobbyHeader(); }, 2s)) {
+    // The monochrome display shows the header as its title.
+    const auto shown = [&] {
+        return (!plugged.colour || visibleText(display, 0) == lobbyHeader()) &&
+               (!plugged.mono || visibleMono(display, 0) == lobbyHeader());
+    };
+    if (!display.waitUntil(shown, 2s)) {
         std::fprintf(stderr, "korvane_bench: the Channel Client List was not drawn\n");
         return false;
     }
@@ -505,13 +554,13 @@ void setLoad(const standin::Display& display, bool clientLock) {
     quietStandins(display);
     clientstandin::setCallDelay(1ms);
     clientstandin::setLockingMode(clientLock);
-    display.hold(lcd::BUTTON_UP, true);
+    display.hold(plugged.up(), true);
 }
 
 void endLoad(const standin::Display& display) {
     clientstandin::setLockingMode(false);
     clientstandin::setCallDelay(0us);
-    display.hold(lcd::BUTTON_UP, false);
+    display.hold(plugged.up(), false);
 }
 
 // Paced against the start, not the last event, so a late wake-up is made up
@@ -533,7 +582,7 @@ bool exportTimesUnderLoad(const PluginModule& plugin, const standin::Display& di
     if (!startPlugin(plugin, display))
         return false;
     setLoad(display, clientLock);
-    const long long passesBefore = display.queries(lcd::BUTTON_UP);
+    const long long passesBefore = display.queries(plugged.up());
     const std::string text = makeLongText(ASCII_TEXT, KIB);
     Floor floor;
     times.exportUs.reserve(static_cast<std::size_t>(events));
@@ -546,7 +595,7 @@ bool exportTimesUnderLoad(const PluginModule& plugin, const standin::Display& di
         times.floorUs.push_back(floor.apply(load, i, text));
     });
     times.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    times.passes = display.queries(lcd::BUTTON_UP) - passesBefore;
+    times.passes = display.queries(plugged.up()) - passesBefore;
     endLoad(display);
     stopPlugin(plugin);
     return true;
@@ -1246,10 +1295,13 @@ bool floodServer() {
 }
 
 bool showsFloodEnd(const standin::Display& display) {
-    return standin::toUtf8(display.visibleTitle().text) == "Client 11" &&
-           visibleText(display, 0) == "Lobby (4)" && visibleText(display, 1) == "   Client 11" &&
-           visibleText(display, 3) == "   Client 13" && visibleText(display, 4).empty() &&
-           visibleText(display, 7).empty();
+    const bool colour = visibleTitle(display) == "Client 11" && visibleText(display, 0) == "Lobby (4)" &&
+                        visibleText(display, 1) == "   Client 11" &&
+                        visibleText(display, 3) == "   Client 13" && visibleText(display, 4).empty() &&
+                        visibleText(display, 7).empty();
+    const bool mono = visibleMono(display, 0) == "Client 11" && visibleMono(display, 1) == "* Client 11" &&
+                      visibleMono(display, 3) == "  Client 13";
+    return (!plugged.colour || colour) && (!plugged.mono || mono);
 }
 
 // The client calls answered after the last export, cut into renders: each
@@ -1524,6 +1576,7 @@ constexpr std::size_t OTHER_CHANNELS = 40;
 struct Shown {
     standin::Line title;
     std::array<standin::Line, lcd::LINE_COUNT> lines;
+    std::array<std::u16string, lcd::MONO_LINE_COUNT> mono;
 };
 
 bool sameLine(const standin::Line& a, const standin::Line& b) {
@@ -1535,6 +1588,8 @@ Shown shownNow(const standin::Display& display) {
     shown.title = display.visibleTitle();
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
         shown.lines[static_cast<std::size_t>(line)] = display.visible(line);
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line)
+        shown.mono[static_cast<std::size_t>(line)] = display.visibleMono(line);
     return shown;
 }
 
@@ -1588,6 +1643,11 @@ Observed observe(const standin::Display& display, bool changes, const std::funct
             ++o.writes;
             const std::size_t line = static_cast<std::size_t>(call.arg);
             o.needless += sameLine(before.lines[line], after.lines[line]) ? 1 : 0;
+        } else if (call.kind == standin::CallKind::MonoSetText && call.arg >= 0 &&
+                   call.arg < lcd::MONO_LINE_COUNT) {
+            ++o.writes;
+            const std::size_t line = static_cast<std::size_t>(call.arg);
+            o.needless += before.mono[line] == after.mono[line] ? 1 : 0;
         }
     }
     o.renders = clientstandin::callCount(host::getCurrentServerConnectionHandlerID) - renders;
@@ -1612,10 +1672,10 @@ void tallyQuiet(FrameTally& tally, const Observed& o) {
 // Up held for a few passes on a screen it leaves as it is.
 void heldUp(const standin::Display& display, FrameTally& tally) {
     tallyQuiet(tally, observe(display, false, [&] {
-                   const long long seen = display.queries(lcd::BUTTON_UP);
-                   display.hold(lcd::BUTTON_UP, true);
-                   display.waitUntil([&] { return display.queries(lcd::BUTTON_UP) >= seen + 4; }, 3s);
-                   display.hold(lcd::BUTTON_UP, false);
+                   const long long seen = display.queries(plugged.up());
+                   display.hold(plugged.up(), true);
+                   display.waitUntil([&] { return display.queries(plugged.up()) >= seen + 4; }, 3s);
+                   display.hold(plugged.up(), false);
                }));
 }
 
@@ -1625,7 +1685,8 @@ long long emptyUpdates(const standin::Display& display) {
     long long empty = 0;
     bool wrote = false;
     for (const standin::Call& call : display.calls(false)) {
-        if (call.kind == standin::CallKind::SetText || call.kind == standin::CallKind::SetTitle) {
+        if (call.kind == standin::CallKind::SetText || call.kind == standin::CallKind::SetTitle ||
+            call.kind == standin::CallKind::MonoSetText) {
             wrote = true;
         } else if (call.kind == standin::CallKind::Update) {
             empty += wrote ? 0 : 1;
@@ -1693,14 +1754,29 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
     heldUp(display, tally);
 
     // Move Channels from its first row to the page's last, then over the
-    // page's end and back.
-    changes(press(lcd::BUTTON_RIGHT));
-    for (int row = 1; row < CHANNELS_PER_PAGE; ++row)
-        changes(press(lcd::BUTTON_DOWN));
+    // page's end and back. The page is the one it was left on: the plugin
+    // keeps it from one start to the next. The monochrome display has no
+    // Right, so there it is opened from the Menu, whose rows the message
+    // covers: the selector moves unseen. It pages by three.
+    if (plugged.colour) {
+        changes(press(lcd::BUTTON_RIGHT));
+        for (int row = 1; row < CHANNELS_PER_PAGE; ++row)
+            changes(press(lcd::BUTTON_DOWN));
+    } else {
+        changes(press(lcd::MONO_BUTTON_1));
+        changesNothing(press(lcd::MONO_BUTTON_3));
+        changes(press(lcd::MONO_BUTTON_4));
+        for (int row = 1; row < MONO_ROWS && visibleMono(display, MONO_ROWS).rfind("> ", 0) != 0; ++row)
+            changes(press(lcd::MONO_BUTTON_3));
+    }
+    const Shown walked = shownNow(display);
     std::vector<double> pageWrites;
     for (int i = 0; i < n; ++i)
-        pageWrites.push_back(changes(press(i % 2 == 0 ? lcd::BUTTON_DOWN : lcd::BUTTON_UP)));
-    const bool onMoveChannels = visibleTitle(display) == "Move (Page 1/6)";
+        pageWrites.push_back(changes(press(i % 2 == 0 ? plugged.down() : plugged.up())));
+    const Shown back = shownNow(display);
+    const std::string title = plugged.colour ? visibleTitle(display) : visibleMono(display, 0);
+    const bool onMoveChannels =
+        title.rfind("Move (Page ", 0) == 0 && sameLine(back.title, walked.title) && back.mono == walked.mono;
     const long long empty = emptyUpdates(display);
     stopPlugin(plugin);
 
@@ -1718,14 +1794,14 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
     printValue("  settled", static_cast<double>(tally.quietRenders), "times for those, by the plugin thread");
     printCount("needless", static_cast<std::size_t>(tally.needless), "0 writes of unchanged lines",
                tally.needless == 0);
-    std::printf("   title and text writes per frame (mean):\n");
+    std::printf("   title and text writes per frame, LogiLcdMonoSetText included (mean):\n");
     printValue("talk start", mean(talkWrites), "writes");
     printValue("message", mean(messageWrites), "writes");
     printValue("move", mean(moveWrites), "writes");
     printValue("page turn", mean(pageWrites), "writes");
     if (!tally.finished || !onMoveChannels)
         std::printf("   NOT DRAWN: some action brought no frame or no pass within 2 s%s\n",
-                    onMoveChannels ? "" : ", or Move Channels did not end on page 1");
+                    onMoveChannels ? "" : ", or Move Channels did not come back to its page");
     std::printf("\n");
     return true;
 }
@@ -1950,7 +2026,8 @@ int main(int argc, char** argv) {
     // export figure 1 and 1b.
     const std::function<bool()> figures[] = {
         [&] {
-            return eventExportTime(modules, display, lengths) && modelLockHolds(modules, display, lengths);
+            return forEachDisplays([&] { return eventExportTime(modules, display, lengths); }) &&
+                   modelLockHolds(modules, display, lengths);
         },
         [&] { return idleWakeLatency(plugin, display, lengths, random); },
         [&] { return idleCost(modules, display, lengths); },
@@ -1958,10 +2035,10 @@ int main(int argc, char** argv) {
         [&] { return channelScale(display, lengths); },
         [&] { return true; },
         [&] { return messageFlood(plugin, display, lengths); },
-        [&] { return storm(plugin, display, lengths); },
+        [&] { return forEachDisplays([&] { return storm(plugin, display, lengths); }); },
         [&] { return exportAnalysis(modules, display, lengths); },
         [&] { return longMessageTexts(plugin, display, lengths); },
-        [&] { return framesGiven(plugin, display, lengths); },
+        [&] { return forEachDisplays([&] { return framesGiven(plugin, display, lengths); }); },
         [&] { return channelTree(display, lengths, random); },
     };
     for (int figure = 1; figure <= static_cast<int>(std::size(figures)); ++figure) {
