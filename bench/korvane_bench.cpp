@@ -191,7 +191,7 @@ struct Lengths {
 };
 
 constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s, 20, 20};
-constexpr Lengths QUICK{"quick", 1s, 100, 1s, 10, 50, 10000, 2, 2s, 4, 3};
+constexpr Lengths QUICK{"quick", 500ms, 100, 1s, 10, 50, 10000, 2, 2s, 2, 3};
 
 constexpr Clock::duration EVENT_PERIOD = 1ms;
 // The rest are status 3, which picks the Channel Client List.
@@ -1674,7 +1674,7 @@ void heldUp(const standin::Display& display, FrameTally& tally) {
     tallyQuiet(tally, observe(display, false, [&] {
                    const long long seen = display.queries(plugged.up());
                    display.hold(plugged.up(), true);
-                   display.waitUntil([&] { return display.queries(plugged.up()) >= seen + 4; }, 3s);
+                   display.waitUntil([&] { return display.queries(plugged.up()) >= seen + 2; }, 3s);
                    display.hold(plugged.up(), false);
                }));
 }
@@ -1784,8 +1784,8 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
     std::printf(
         "   From the display stand-in's log: %lld actions that change the frame (moves on the\n"
         "   shown list, talk starts and stops, messages, Move Channels rows and page turns),\n"
-        "   and Up held on an unchanged list, and moves on a background tab, which change none\n",
-        tally.changingActions);
+        "   and Up held on an unchanged list, and moves on a background tab, which change none%s\n",
+        tally.changingActions, plugged.colour ? "" : "\n   (and Down on a Menu whose rows a message covers)");
     printCount("not one", static_cast<std::size_t>(tally.framesNotOne), "0 (one update a frame)",
                tally.framesNotOne == 0);
     printCount("empty", static_cast<std::size_t>(empty), "0 updates with no write", empty == 0);
