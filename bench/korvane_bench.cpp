@@ -617,7 +617,7 @@ bool eventExportTime(const Modules& modules, const standin::Display& display, co
         "   each export, the floor: the same event applied to a record of this program's own\n"
         "   that no thread reads, timed right after it\n"
         "   %d connection-status events in %.1f s (1 in %d status 0, the rest status 3; %.2f\n"
-        "   button passes a second, about 4 expected)\n",
+        "   looks at the buttons a second, about 33 expected)\n",
         events, status.seconds, HELP_EVERY, static_cast<double>(status.passes) / status.seconds);
     printExportTimes(status, "status ");
     std::printf("   %d text messages of 1 KiB in %.1f s (%.2f button passes a second)\n", events,
@@ -734,8 +734,35 @@ bool idleWakeLatency(const PluginModule& plugin, const standin::Display& display
     return true;
 }
 
+// The floor of the idle cost: a thread of this program's own that does
+// nothing but sleep 30 ms at a time, the plugin thread's rhythm, over as long
+// a window. Its CPU time is what the system charges for the wake-ups alone.
+double sleepingThreadCpuMsPerSecond(std::chrono::milliseconds window) {
+    const std::vector<long> before = benchsystem::threadIds();
+    std::atomic<bool> done{false};
+    std::atomic<bool> started{false};
+    std::thread sleeper([&] {
+        started = true;
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    });
+    while (!started)
+        std::this_thread::yield();
+    const long id = startedThread(before);
+    const long long cpuBefore = id < 0 ? -1 : benchsystem::threadCpuNs(id);
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(window);
+    const long long cpuAfter = id < 0 ? -1 : benchsystem::threadCpuNs(id);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    done = true;
+    sleeper.join();
+    if (cpuBefore < 0 || cpuAfter < 0)
+        return -1;
+    return static_cast<double>(cpuAfter - cpuBefore) / 1e6 / seconds;
+}
+
 // On the module with counters, which counts every return from a sleep; its
-// counters cost nothing a thread that wakes four times a second would notice.
+// counters cost nothing a thread that wakes 33 times a second would notice.
 bool idleCost(const Modules& modules, const standin::Display& display, const Lengths& lengths) {
     const PluginModule& plugin = modules.counting;
     const std::vector<long> before = benchsystem::threadIds();
@@ -771,13 +798,17 @@ bool idleCost(const Modules& modules, const standin::Display& display, const Len
     const double wakeups = static_cast<double>(wakes) / seconds;
     figure("3. Idle cost (the plugin thread, on the module with counters)");
     std::printf("   over %.1f s on Help, nothing happening\n", seconds);
-    printRow("wake-ups", wakeups, "/s", "about 4 /s", wakeups >= 3.5 && wakeups <= 4.5);
+    printRow("wake-ups", wakeups, "/s", "<= 40 /s", wakeups <= 40);
     printValue("passes", static_cast<double>(passes) / seconds, "/s");
     printCount("renders", renders, "0", renders == 0);
     printCount("lcd writes", static_cast<std::size_t>(writes), "0", writes == 0);
     if (cpuBefore >= 0 && cpuAfter >= 0) {
         const double cpuMsPerSecond = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / seconds;
-        printRow("CPU", cpuMsPerSecond, "ms/s", "<= 0.6 ms/s", cpuMsPerSecond <= 0.6);
+        printRow("CPU", cpuMsPerSecond, "ms/s", "<= 1 ms/s", cpuMsPerSecond <= 1.0);
+        const double floor =
+            sleepingThreadCpuMsPerSecond(std::chrono::duration_cast<std::chrono::milliseconds>(lengths.idle));
+        if (floor >= 0)
+            printValue("floor", floor, "ms/s (a thread that only sleeps 30 ms at a time)");
     } else {
         printNativeOnly("CPU");
     }
@@ -982,15 +1013,14 @@ bool showsAtTheBottom(const standin::Display& display, const FloodMessage& m) {
 // drew it is over and the screen is whole.
 bool pressAndWait(const standin::Display& display, int button, int presses,
                   const std::function<bool()>& shown) {
-    display.press(button, presses);
-    long long passesWhenShown = -1;
-    return display.waitUntil(
-        [&] {
-            if (passesWhenShown < 0 && shown())
-                passesWhenShown = display.queries(lcd::BUTTON_OK);
-            return passesWhenShown >= 0 && display.queries(lcd::BUTTON_OK) > passesWhenShown;
-        },
-        5s);
+    for (int i = 0; i < presses; ++i) {
+        const long long seen = display.queries(button);
+        display.press(button);
+        // Seen down, then up at the next look: one press.
+        if (!display.waitUntil([&] { return display.queries(button) > seen + 1; }, 5s))
+            return false;
+    }
+    return display.waitUntil(shown, 5s);
 }
 
 // Through the display, as the user would: View Messages from the Menu, then Up
@@ -1124,7 +1154,12 @@ bool messageFlood(const PluginModule& plugin, const standin::Display& display, c
 }
 
 // The text's last display line.
+// The overlay shows a text of more than six lines as its first five and an
+// ellipsis.
 std::string lastLine(const std::string& text, const TextKind& kind) {
+    const std::size_t lines = (text.size() + kind.lineBytes - 1) / kind.lineBytes;
+    if (lines > 6)
+        return "\u2026";
     const std::size_t rest = text.size() % kind.lineBytes;
     return text.substr(text.size() - (rest == 0 ? kind.lineBytes : rest));
 }
