@@ -67,6 +67,23 @@ void arrive(Model& m, WaitingMessage message, bool mustWait, Released& released,
     m.pendingChoices = true;
 }
 
+// The frame of every event: the model's lock for a few writes, nothing while
+// the plugin does not accept events, the model's checks, then the thread told.
+// The plugin never calls the client with the lock held, so an event the
+// client delivers from inside such a call finds it free.
+template <typename Change>
+void applyEvent(PluginState& p, Change change) noexcept {
+    assert(p.modelLock.notHeld());
+    {
+        std::lock_guard<ModelLock> hold(p.modelLock);
+        if (!p.model.accepting)
+            return;
+        change(p.model);
+        changedByEvent(p.model);
+    }
+    tellThread(p);
+}
+
 void showMessage(PluginState& p, MessageRef shown, LogEntryRef entry) noexcept {
     assert(p.modelLock.notHeld());
     // Released after the lock, so no export frees memory while holding it.
@@ -128,14 +145,7 @@ bool wakeIfSleeping(PluginState& p) noexcept {
 // that is gone, whichever tab it is on, and no stop will come for its
 // talkers.
 void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcept {
-    // The plugin never calls the client with it held, so an event the client
-    // delivers from inside such a call finds it free.
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
         // The tab shown is the one of the newest switch, or the one the
@@ -160,18 +170,11 @@ void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcep
         m.pendingChoices = true;
         if (newStatus == host::STATUS_DISCONNECTED && forgetTalkers(m.talkers, handler))
             m.dirty = true;
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         if (m.statusSinceSwitch.pending)
             m.statusBeforeSwitch = m.statusSinceSwitch;
         m.statusSinceSwitch = {};
@@ -179,37 +182,21 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
         m.tabSwitchPending = true;
         m.tabSwitchSequence = ++m.clock;
         m.pendingChoices = true;
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) noexcept {
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         talkStatusChanged(m.talkers, handler, status, clientId);
         m.dirty = true;
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 void clientMoved(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel) noexcept {
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         noteMove(m, handler);
         forgetLeaver(m, handler, clientId, newChannel);
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 // Whether the kicked client is the user takes the user's own ID, which only
@@ -253,40 +240,26 @@ void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChan
 }
 
 void channelsChanged(PluginState& p, uint64 handler) noexcept {
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         ConnectionRecord& record = connectionRecord(m, handler);
         record.lastActive = ++m.clock;
         record.treeStale = true;
         ++record.channelEvents;
         record.channelsPending = true;
         m.pendingChoices = true;
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 // The list's rows of that tab and the title may show the name; drawing them
 // again costs less than telling which one does.
 void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept {
-    assert(p.modelLock.notHeld());
-    {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        Model& m = p.model;
-        if (!m.accepting)
-            return;
+    applyEvent(p, [&](Model& m) {
         bool talks = false;
         for (const Talker& talker : m.talkers)
             talks = talks || talker == Talker{handler, clientId};
         if (talks || handler == m.currentTab)
             m.dirty = true;
-        changedByEvent(m);
-    }
-    tellThread(p);
+    });
 }
 
 // The client registers the ID once after loading, before start-up, so it is
