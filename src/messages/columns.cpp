@@ -46,6 +46,20 @@ std::size_t textColumns(std::string_view text) {
     return total;
 }
 
+std::string_view cutToColumns(std::string_view text, std::size_t columns) {
+    std::size_t used = 0;
+    std::size_t end = text.size();
+    forEachCluster(text, [&](std::size_t start, std::size_t width) {
+        if (used + width > columns) {
+            end = start;
+            return false;
+        }
+        used += width;
+        return true;
+    });
+    return text.substr(0, end);
+}
+
 std::string fitColumns(std::string_view text, std::size_t columns) {
     if (textColumns(text) <= columns)
         return std::string(text);

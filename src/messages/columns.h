@@ -13,6 +13,10 @@ constexpr char ELLIPSIS[] = "\xE2\x80\xA6";
 
 std::size_t textColumns(std::string_view text);
 
+// The longest start of `text` whose characters fit into `columns` columns,
+// with no ellipsis: for a display that clips what is longer anyway.
+std::string_view cutToColumns(std::string_view text, std::size_t columns);
+
 // The text whole when it takes at most `columns` columns, else as much of
 // its start as leaves room for the ellipsis (without the spaces it ends in),
 // then the ellipsis.

@@ -1,6 +1,6 @@
 #include "ui/mono_render.h"
 
-#include "messages/column_cut.h"
+#include "messages/columns.h"
 
 namespace {
 
