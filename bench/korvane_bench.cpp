@@ -45,15 +45,20 @@
 #include "lcd/lcd_binding.h"
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
+#include "model/channel_tree.h"
+#include "model/settle.h"
+#include "platform/bench_stats.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
+#include "plugin/plugin_state.h"
 #include "plugin/plugin_thread.h"
 #include "support/module.h"
-#include "ui/bench_stats.h"
-#include "ui/channel_tree.h"
-#include "ui/events.h"
-#include "ui/plugin_state.h"
-#include "ui/render.h"
-#include "ui/screens.h"
+#include "view/channel_client_list.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/render.h"
+#include "view/screen_draw.h"
 
 // Heap in use, counted by the global allocation functions below. Natively the
 // plugin module takes its memory through the same operator new: the
@@ -851,7 +856,7 @@ bool bindFreshRecord(Plugin& p) {
         std::fprintf(stderr, "korvane_bench: %s\n", standin::lastModuleError().c_str());
         return false;
     }
-    bindLcdEntryPoints(p.lcd, module);
+    bindLcdEntryPoints(p.display.lcd, module);
     p.host = clientstandin::functionTable();
     return true;
 }
@@ -894,7 +899,7 @@ void reportAccounting() {
 // presented: only its first presentation writes to the display.
 void redrawWhole(Plugin& p) {
     {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         redrawScreen(p.model);
     }
     refreshDisplay(p, true);
@@ -938,7 +943,7 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
     p.model.ui.screen = screen::MoveChannels;
     const RedrawCosts move = measureRedraws(lengths.redraws, host::getChannelVariableAsString, [&](int i) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.channelPage =
                 static_cast<std::int32_t>(std::int64_t{i} * (pages - 1) / std::max(lengths.redraws - 1, 1));
             p.model.ui.selector = i % CHANNELS_PER_PAGE;

@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "fuzz_harness.h"
-#include "ui/buttons.h"
-#include "ui/render.h"
+#include "input/buttons.h"
+#include "input/requests.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/frame_loop.h"
+#include "view/render.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!fuzz::loadStandins())

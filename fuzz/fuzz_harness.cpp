@@ -9,13 +9,17 @@
 
 #include "client/client_standin.h"
 #include "display/display_control.h"
+#include "input/buttons.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
 #include "messages/message_log.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "support/module.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace fuzz {
 
@@ -324,7 +328,7 @@ std::string asClientText(const std::string& text) {
 void checkRecorded(Run& run, uint64 handler) {
     if (handler == 0)
         return;
-    std::lock_guard<ModelLock> hold(run.p->modelLock);
+    std::lock_guard<ModelLock> hold(run.p->model.lock);
     if (!findConnection(run.p->model, handler))
         fail("no record of connection " + std::to_string(handler) + " after its event");
 }
@@ -472,9 +476,9 @@ void startRun(Run& run) {
     run.p = std::make_unique<PluginState>();
     PluginState& p = *run.p;
     p.host = clientstandin::functionTable();
-    bindLcdEntryPoints(p.lcd, displayModule());
+    bindLcdEntryPoints(p.display.lcd, displayModule());
     {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.accepting = true;
     }
     // Start-up pushes the first frame whole, before any event.
@@ -631,9 +635,9 @@ void checkDisplayCalls(const Run& run) {
     }
     if (written)
         fail("lines written and never made visible");
-    if (updates != run.p->presenter.framesPushed)
-        fail(std::to_string(updates) + " updates for " + std::to_string(run.p->presenter.framesPushed) +
-             " frames pushed");
+    if (updates != run.p->display.presenter.framesPushed)
+        fail(std::to_string(updates) + " updates for " +
+             std::to_string(run.p->display.presenter.framesPushed) + " frames pushed");
 }
 
 void checkRenderDeterministic(Run& run) {
@@ -652,7 +656,7 @@ void checkRenderDeterministic(Run& run) {
 }
 
 void checkModelBounds(Run& run) {
-    std::lock_guard<ModelLock> hold(run.p->modelLock);
+    std::lock_guard<ModelLock> hold(run.p->model.lock);
     const Model& m = run.p->model;
     if (m.talkers.size() > TALKERS_KEPT)
         fail(std::to_string(m.talkers.size()) + " talkers kept");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/host_functions.h"
-#include "ui/frame.h"
-#include "ui/plugin_state.h"
+#include "plugin/plugin_state.h"
+#include "present/present.h"
 
 namespace fuzz {
 

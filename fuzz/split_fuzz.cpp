@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "fuzz_harness.h"
-#include "ui/render.h"
+#include "model/settle.h"
+#include "plugin/frame_loop.h"
+#include "view/render.h"
 
 namespace {
 

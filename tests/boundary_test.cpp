@@ -25,14 +25,16 @@
 #include "client/client_standin.h"
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "model/settle.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
 #include "support/module.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -183,12 +185,12 @@ class FailedAllocationTest : public testsupport::UnitTest {
 
     void showScreen(ScreenId screenId, std::int32_t selector) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screenId;
             p.model.ui.selector = selector;
             redrawScreen(p.model);
         }
-        p.changed = true;
+        p.wake.changed = true;
     }
 
     static std::vector<std::function<void(Plugin&)>> everyKind() {

@@ -19,15 +19,21 @@
 #include <vector>
 
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/presses.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin_thread.h"
+#include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/presses.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -140,7 +146,7 @@ class ButtonsTest : public testsupport::UnitTest {
     // ID is known, as the channel list drawn at start-up leaves it.
     void show(const Place& place) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = place.screen;
             p.model.ui.selector = place.selector;
             p.model.ui.channelPage = place.channelPage;
@@ -149,7 +155,7 @@ class ButtonsTest : public testsupport::UnitTest {
         }
         // Every button up at the look before: the display was reset.
         p.presses = PressTable{};
-        p.presenter.valid = false;
+        p.display.presenter.valid = false;
         refreshDisplay(p, true);
         if (place.messageLines > 0) {
             messageArrived(p, "Zed", messageOf(place.messageLines).c_str(), " - Poke");
@@ -168,7 +174,10 @@ class ButtonsTest : public testsupport::UnitTest {
 
     std::size_t messageLines() const { return p.model.message ? p.model.message->text.lines : 0; }
 
-    ConnectionRecord& record(uint64 handler) { return connectionRecord(p.model, handler); }
+    ConnectionRecord& record(uint64 handler) {
+        std::lock_guard<ModelLock> hold(p.model.lock);
+        return connectionRecord(p.model, handler);
+    }
 
     void press(int buttons) const {
         for (const ButtonBinding& button : BUTTON_BINDINGS) {
@@ -180,7 +189,7 @@ class ButtonsTest : public testsupport::UnitTest {
     void startRecording() {
         from = mark();
         base = writtenScreenful();
-        pushedBefore = p.presenter.framesPushed;
+        pushedBefore = p.display.presenter.framesPushed;
         clientstandin::clearCalls();
     }
 
@@ -333,7 +342,7 @@ TEST_P(ButtonActionTest, ActsAndPushesTheFrameTheButtonAndScreenCallFor) {
     if (expected.shown.line >= 0) {
         EXPECT_EQ(visibleText(expected.shown.line), expected.shown.text) << "line " << expected.shown.line;
     }
-    EXPECT_EQ(p.presenter.framesPushed - pushedBefore, frames.size());
+    EXPECT_EQ(p.display.presenter.framesPushed - pushedBefore, frames.size());
 }
 
 std::string caseName(const ::testing::TestParamInfo<ButtonCase>& info) {
@@ -476,7 +485,7 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
         display.reset();
         p.model.message.reset();
         ASSERT_NO_FATAL_FAILURE(show(place));
-        const std::uint64_t pushed = p.presenter.framesPushed;
+        const std::uint64_t pushed = p.display.presenter.framesPushed;
         display.hold(UP, true);
 
         ASSERT_NO_FATAL_FAILURE(runPasses(3));
@@ -484,7 +493,7 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
 
         EXPECT_EQ(display.queries(UP), 3);
         EXPECT_TRUE(nothingWrittenSince(from)) << trace(from);
-        EXPECT_EQ(p.presenter.framesPushed, pushed);
+        EXPECT_EQ(p.display.presenter.framesPushed, pushed);
         expectPlace(place);
     }
 }
@@ -643,11 +652,8 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
         p.model.ui = UiState{};
         p.model.connections = {};
         ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, 0}));
-        {
-            std::lock_guard<ModelLock> hold(p.modelLock);
-            record(HANDLER).ownClientId = c.knownHere;
-            record(OTHER).ownClientId = c.knownElsewhere;
-        }
+        record(HANDLER).ownClientId = c.knownHere;
+        record(OTHER).ownClientId = c.knownElsewhere;
         if (!c.clientTells)
             clientstandin::failMember(host::getClientID);
         press(OK);

@@ -4,19 +4,27 @@
 // and of tabs in the background, and the own client ID kept per connection.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <array>
 #include <string>
 #include <vector>
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/requests.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -76,14 +84,17 @@ class ChannelClientListTest : public testsupport::UnitTest {
         clientstandin::reset();
         p.model = Model{};
         p.model.accepting = true;
-        p.presenter = Presenter{};
+        p.display.presenter = Presenter{};
         joinLobby();
     }
 
     // The screen drawn as a button action draws it.
     void draw(ScreenId shown) {
         p.model.ui.screen = shown;
-        redrawScreen(p.model);
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            redrawScreen(p.model);
+        }
         refreshDisplay(p);
     }
 

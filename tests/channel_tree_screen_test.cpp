@@ -13,9 +13,11 @@
 
 #include "client/client_standin.h"
 #include "client/community_server.h"
+#include "model/settle.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -38,13 +40,13 @@ class ChannelTreeScreenTest : public testsupport::UnitTest {
             return;
         ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         clientstandin::setCurrentHandler(SERVER);
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.accepting = true;
     }
 
     void show(ScreenId screen, std::int32_t page = 0, std::int32_t selector = 0) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screen;
             p.model.ui.channelPage = page;
             p.model.ui.selector = selector;
@@ -95,7 +97,7 @@ TEST_F(ChannelTreeScreenTest, MoveChannelsShowsTheCommunityTreeIndentedWithItsSp
                            "",
                        }));
     // A spacer is a channel like any other: it can be highlighted and chosen.
-    std::lock_guard<ModelLock> hold(p.modelLock);
+    std::lock_guard<ModelLock> hold(p.model.lock);
     EXPECT_EQ(p.model.ui.selectedChannelId, community::BLANK_SPACER);
 }
 
@@ -242,10 +244,10 @@ TEST_F(ChannelTreeScreenTest, ChannelEventsRedrawMoveChannelsButNotABackgroundTa
     EXPECT_EQ(visibleText(7), "   Music & Talk");
 
     ASSERT_TRUE(clientstandin::addConnection(2, host::STATUS_ESTABLISHED, ME));
-    const std::size_t framesBefore = p.presenter.framesPushed;
+    const std::size_t framesBefore = p.display.presenter.framesPushed;
     channelsChanged(p, 2);
     refreshDisplay(p);
-    EXPECT_EQ(p.presenter.framesPushed, framesBefore);
+    EXPECT_EQ(p.display.presenter.framesPushed, framesBefore);
 }
 
 // What the client answers may make no tree at all; the pages still list every

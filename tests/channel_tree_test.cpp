@@ -14,7 +14,7 @@
 
 #include "client/client_standin.h"
 #include "host/host_calls.h"
-#include "ui/channel_tree.h"
+#include "model/channel_tree.h"
 
 namespace {
 

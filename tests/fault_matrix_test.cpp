@@ -21,8 +21,14 @@
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
@@ -30,9 +36,7 @@
 #include "support/module.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -154,7 +158,7 @@ struct ClientFlow {
 // Pushes a screen whole, as a button or an event would have shown it.
 void showScreen(Plugin& p, ScreenId screenId, std::int32_t selector = 0) {
     {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.ui.screen = screenId;
         p.model.ui.selector = selector;
     }
@@ -227,7 +231,7 @@ std::vector<ClientFlow> clientFlows() {
     flows.push_back(modelScreen("Message Log drawing",
                                 [](Plugin& p) {
                                     messageArrived(p, "Zoe", "Raid at nine?", " - Channel");
-                                    std::lock_guard<ModelLock> hold(p.modelLock);
+                                    std::lock_guard<ModelLock> hold(p.model.lock);
                                     p.model.message.reset();
                                 },
                                 screen::MessageLog, LOG_ENTRIES - 1,
@@ -441,11 +445,11 @@ class FaultMatrixTest : public ::testing::Test {
         auto p = std::make_unique<Plugin>();
         p->host = clientstandin::functionTable();
         p->model.accepting = true;
-        bindLcdEntryPoints(p->lcd, standin::loadModule(standin::Display::path(Variant::Full)));
-        lcdSetTitle(p->lcd, standin::fromUtf8(EARLIER[0]).c_str(), 1, 2, 3);
+        bindLcdEntryPoints(p->display.lcd, standin::loadModule(standin::Display::path(Variant::Full)));
+        lcdSetTitle(p->display.lcd, standin::fromUtf8(EARLIER[0]).c_str(), 1, 2, 3);
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lcdSetText(p->lcd, line, standin::fromUtf8(EARLIER[1 + line]).c_str(), 1, 2, 3);
-        lcdUpdate(p->lcd);
+            lcdSetText(p->display.lcd, line, standin::fromUtf8(EARLIER[1 + line]).c_str(), 1, 2, 3);
+        lcdUpdate(p->display.lcd);
         if (flow.prepare)
             flow.prepare(*p);
         clientstandin::clearCalls();
@@ -638,7 +642,7 @@ class MissingEntryPointTest : public ::testing::Test {
                  // still accepted as the running plugin accepts them.
                  stopPluginThread(plugin);
                  {
-                     std::lock_guard<ModelLock> hold(plugin.modelLock);
+                     std::lock_guard<ModelLock> hold(plugin.model.lock);
                      plugin.model.accepting = record.initResult == 0;
                  }
                  record.output = output.text();

@@ -3,11 +3,15 @@
 // showed gets everything.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <string>
 
+#include "model/ui_state.h"
+#include "present/frame.h"
+#include "present/present.h"
 #include "support/unit_fixture.h"
-#include "ui/frame.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -61,15 +65,17 @@ TEST_F(FrameTest, WritesOnlyWhatDiffersThenOneUpdate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         display.reset();
-        Presenter presenter;
-        ASSERT_TRUE(presentFrame(p.lcd, presenter, before));
+        std::lock_guard<DisplayMutex> hold(p.display.lock);
+        Presenter& presenter = p.display.presenter;
+        presenter = Presenter{};
+        ASSERT_TRUE(presentFrame(p.display, before));
         presenter.valid = c.valid;
         const std::uint64_t pushed = presenter.framesPushed;
         Frame after = before;
         c.change(after);
         const std::size_t from = mark();
 
-        const bool wrote = presentFrame(p.lcd, presenter, after);
+        const bool wrote = presentFrame(p.display, after);
 
         EXPECT_EQ(trace(from), c.trace);
         EXPECT_EQ(wrote, std::string(c.trace) != "");
@@ -83,10 +89,12 @@ TEST_F(FrameTest, WritesOnlyWhatDiffersThenOneUpdate) {
 // The first frame goes out whole, even one of blank lines.
 TEST_F(FrameTest, FirstFrameIsWrittenWhole) {
     fillLines();
-    Presenter presenter;
+    std::lock_guard<DisplayMutex> hold(p.display.lock);
+    Presenter& presenter = p.display.presenter;
+    presenter = Presenter{};
     const std::size_t from = mark();
 
-    EXPECT_TRUE(presentFrame(p.lcd, presenter, Frame{}));
+    EXPECT_TRUE(presentFrame(p.display, Frame{}));
 
     EXPECT_EQ(trace(from), "T L0 L1 L2 L3 L4 L5 L6 L7 U");
     EXPECT_EQ(presenter.framesPushed, 1u);

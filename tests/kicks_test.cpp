@@ -15,12 +15,14 @@
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
+#include "model/settle.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "support/community_fixture.h"
 #include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -205,13 +207,13 @@ class KickBeforeAnyDrawingTest : public testsupport::UnitTest {
             return;
         ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         clientstandin::setCurrentHandler(SERVER);
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.accepting = true;
         p.model.ui.screen = screen::Menu;
     }
 
     std::string shownSender() {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         return p.model.message ? p.model.message->sender + p.model.message->suffix : "";
     }
 };
@@ -239,7 +241,7 @@ TEST_F(KickBeforeAnyDrawingTest, AKickIsDroppedWhenTheClientCannotTell) {
     clientKicked(p, SERVER, ME, 0, "Mod", "Bye", KICK_SUFFIX);
     refreshDisplay(p);
     EXPECT_EQ(shownSender(), "");
-    std::lock_guard<ModelLock> hold(p.modelLock);
+    std::lock_guard<ModelLock> hold(p.model.lock);
     EXPECT_FALSE(p.model.pendingKick.shown);
 }
 

@@ -15,12 +15,14 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
 
 namespace {
 

@@ -16,12 +16,14 @@
 #include "lcd/lcd_api.h"
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
+#include "model/settle.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "support/client_thread.h"
 #include "support/message_text.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 

@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "messages/message_log.h"
+#include "messages/text.h"
+#include "model/change.h"
+#include "model/model.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
 #include "support/cut_cases.h"
 #include "support/message_text.h"
 #include "support/screen_fixture.h"
-#include "ui/model.h"
-#include "ui/screens.h"
-#include "ui/text.h"
-#include "ui/ui_state.h"
+#include "view/channel_client_list.h"
+#include "view/layout.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/screen_draw.h"
 
 namespace {
 

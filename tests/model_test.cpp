@@ -16,11 +16,15 @@
 #include "client/client_standin.h"
 #include "host/host_functions.h"
 #include "messages/message_log.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -307,7 +311,7 @@ class ModelBatchTest : public UnitTest {
         Random random(seed);
         buildClient(random);
         Plugin record;
-        record.lcd = p.lcd;
+        record.display.lcd = p.display.lcd;
         record.host = p.host;
         record.model.accepting = true;
         record.model.ui.screen = screen;
@@ -322,7 +326,7 @@ class ModelBatchTest : public UnitTest {
         }
         refreshDisplay(record);
         screen = record.model.ui.screen;
-        return record.presenter.shown;
+        return record.display.presenter.shown;
     }
 };
 

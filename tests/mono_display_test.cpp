@@ -11,13 +11,17 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/mono_buttons.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/frame_loop.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/mono_buttons.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 

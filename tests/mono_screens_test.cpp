@@ -4,6 +4,8 @@
 // one set of the client's answers.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -11,10 +13,14 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -46,9 +52,9 @@ class MonoScreensTest : public testsupport::UnitTest {
         clientstandin::reset();
         p.model = Model{};
         p.model.accepting = true;
-        p.presenter = Presenter{};
-        p.monoPresenter = MonoPresenter{};
-        p.monoPresenter.connected = true;
+        p.display.presenter = Presenter{};
+        p.display.monoPresenter = MonoPresenter{};
+        p.display.monoPresenter.connected = true;
         ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         clientstandin::setCurrentHandler(HANDLER);
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
@@ -64,7 +70,10 @@ class MonoScreensTest : public testsupport::UnitTest {
         p.model.ui.screen = shown;
         p.model.ui.selector = selector;
         p.model.ui.channelPage = page;
-        redrawScreen(p.model);
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            redrawScreen(p.model);
+        }
         refreshDisplay(p);
     }
 
@@ -246,7 +255,7 @@ TEST_F(MonoScreensTest, BothDisplaysAreDrawnFromOneSetOfAnswers) {
         for (const bool mono : {false, true}) {
             freshCase();
             ASSERT_TRUE(clientstandin::addChannels(HANDLER, 11, 201));
-            p.monoPresenter.connected = mono;
+            p.display.monoPresenter.connected = mono;
             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, MAREK);
             messageArrived(p, "Aiko", "Hello", " - Private");
             clientstandin::clearCalls();

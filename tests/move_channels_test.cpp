@@ -4,6 +4,8 @@
 // and Down, and the move request with its error line.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,13 +15,22 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/requests.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/screens.h"
-#include "ui/ui_state.h"
+#include "view/channel_client_list.h"
+#include "view/layout.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/render.h"
+#include "view/screen_draw.h"
 
 namespace {
 
@@ -78,7 +89,7 @@ class MoveChannelsTest : public testsupport::UnitTest {
         clientstandin::reset();
         p.model = Model{};
         p.model.accepting = true;
-        p.presenter = Presenter{};
+        p.display.presenter = Presenter{};
         connect();
     }
 
@@ -91,7 +102,10 @@ class MoveChannelsTest : public testsupport::UnitTest {
     }
 
     void redraw() {
-        redrawScreen(p.model);
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            redrawScreen(p.model);
+        }
         refreshDisplay(p);
     }
 
@@ -541,8 +555,10 @@ TEST_F(MoveChannelsTest, OkMovesToTheHighlightedChannel) {
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", FIRST_CHANNEL));
         drawPage(0, 2);
         ASSERT_EQ(p.model.ui.selectedChannelId, TARGET);
-        if (c.keptHandler != 0)
+        if (c.keptHandler != 0) {
+            std::lock_guard<ModelLock> hold(p.model.lock);
             connectionRecord(p.model, c.keptHandler).ownClientId = c.keptId;
+        }
         clientstandin::clearCalls();
 
         actOnButton(p, lcd::BUTTON_OK);

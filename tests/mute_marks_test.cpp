@@ -10,11 +10,15 @@
 #include "client/plugin_module.h"
 #include "host/host_functions.h"
 #include "messages/columns.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ class MuteMarksTest : public testsupport::UnitTest {
         setMuted(0, 0);
         p.model.accepting = true;
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screen::ChannelClientList;
             p.model.currentTab = HANDLER;
         }

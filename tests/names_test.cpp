@@ -11,10 +11,14 @@
 #include "client/client_standin.h"
 #include "host/host_functions.h"
 #include "messages/columns.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ class NamesTest : public testsupport::UnitTest {
 
     void drawList() {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screen::ChannelClientList;
             p.model.currentTab = HANDLER;
             redrawScreen(p.model);

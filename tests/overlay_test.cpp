@@ -10,13 +10,18 @@
 
 #include "client/client_standin.h"
 #include "messages/message_lines.h"
+#include "messages/text.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
 #include "support/cut_cases.h"
 #include "support/expected_screens.h"
 #include "support/message_text.h"
 #include "support/screen_fixture.h"
-#include "ui/screens.h"
-#include "ui/text.h"
-#include "ui/ui_state.h"
+#include "view/channel_client_list.h"
+#include "view/layout.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/screen_draw.h"
 
 namespace {
 
@@ -274,11 +279,11 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
         SCOPED_TRACE(c.name);
         startOver();
         drawScreen(c.shown, c.shown == screen::MessageLog ? LOG_ENTRIES - 1 : 0);
-        const std::uint64_t pushed = p.presenter.framesPushed;
+        const std::uint64_t pushed = p.display.presenter.framesPushed;
 
         arrive("Big", c.text, "");
 
-        EXPECT_EQ(p.presenter.framesPushed, pushed + 1);
+        EXPECT_EQ(p.display.presenter.framesPushed, pushed + 1);
         ASSERT_NE(shownMessage(), nullptr);
         EXPECT_EQ(shownMessage()->text.lines, c.lines);
         for (int line = 1; line < lcd::LINE_COUNT; ++line)

@@ -11,12 +11,16 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/presses.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/frame_loop.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/presses.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -110,7 +114,7 @@ class PressesTest : public testsupport::UnitTest {
 
     void show(ScreenId shown) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = shown;
             p.model.currentTab = HANDLER;
         }
@@ -183,7 +187,7 @@ TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
         runButtonPass(p);
     ASSERT_EQ(p.model.ui.selector, 2);
     {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.ui.screen = screen::ChannelClientList;
         redrawScreen(p.model);
     }

@@ -9,12 +9,16 @@
 
 #include "client/community_server.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/requests.h"
 #include "lcd/lcd_api.h"
+#include "model/settle.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "support/community_fixture.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
+#include "view/render.h"
 
 namespace {
 
@@ -166,14 +170,14 @@ class ReturnCodeTest : public testsupport::UnitTest {
         ASSERT_TRUE(clientstandin::addChannel(SERVER, 6, "There"));
         ASSERT_TRUE(clientstandin::addClient(SERVER, 1, "You", 5));
         clientstandin::setCurrentHandler(SERVER);
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.accepting = true;
         p.model.ui.screen = screen::ChannelClientList;
         p.model.ui.selectedChannelId = 6;
     }
 
     std::string reason() {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         return p.model.ui.moveErrorText ? *p.model.ui.moveErrorText : "(none)";
     }
 
@@ -186,7 +190,7 @@ class ReturnCodeTest : public testsupport::UnitTest {
 };
 
 TEST_F(ReturnCodeTest, WithoutAPluginIdRequestsGoWithoutACode) {
-    requestChannelMove(p);
+    requestChannelMove(p.model, p.host);
     EXPECT_EQ(codesSent(), std::vector<std::string>{"(null)"});
     EXPECT_EQ(clientstandin::callCount(host::createReturnCode), 0u);
 }
@@ -195,7 +199,7 @@ TEST_F(ReturnCodeTest, ThePluginIdIsCopiedUpToItsBound) {
     std::string id(300, 'x');
     registerPluginId(p, id.c_str());
     id.assign(300, 'y');
-    requestChannelMove(p);
+    requestChannelMove(p.model, p.host);
     const std::vector<clientstandin::Call> made = clientstandin::calls(host::createReturnCode);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].text, std::string(host::PLUGIN_ID_BUFFER - 1, 'x'));
@@ -204,7 +208,7 @@ TEST_F(ReturnCodeTest, ThePluginIdIsCopiedUpToItsBound) {
 TEST_F(ReturnCodeTest, OnlyTheEightNewestCodesAreKept) {
     registerPluginId(p, "id");
     for (int i = 0; i < 9; ++i)
-        requestChannelMove(p);
+        requestChannelMove(p.model, p.host);
     const std::vector<std::string> codes = codesSent();
     ASSERT_EQ(codes.size(), 9u);
     serverAnswered(p, SERVER, "too old", 5, codes[0].c_str());
@@ -223,7 +227,7 @@ TEST_F(ReturnCodeTest, OnlyTheEightNewestCodesAreKept) {
 TEST_F(ReturnCodeTest, ARequestTheClientRefusesShowsTheMoveErrorAndForgetsItsCode) {
     registerPluginId(p, "id");
     clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
-    requestChannelMove(p);
+    requestChannelMove(p.model, p.host);
     serverAnswered(p, SERVER, "never sent", 5, codesSent().at(0).c_str());
     EXPECT_EQ(reason(), "(none)");
     refreshDisplay(p);

@@ -14,11 +14,18 @@
 
 #include "client/client_standin.h"
 #include "messages/message_lines.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/screen_fixture.h"
-#include "ui/render.h"
-#include "ui/screens.h"
-#include "ui/ui_state.h"
+#include "view/channel_client_list.h"
+#include "view/layout.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/render.h"
+#include "view/screen_draw.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 // connection, and the number of connections kept is bounded.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,12 +13,18 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "input/buttons.h"
+#include "input/requests.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
-#include "ui/buttons.h"
-#include "ui/events.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace {
 
@@ -105,14 +113,17 @@ class ServerTabsTest : public testsupport::UnitTest {
         clientstandin::reset();
         p.model = Model{};
         p.model.accepting = true;
-        p.presenter = Presenter{};
+        p.display.presenter = Presenter{};
         buildTabs();
     }
 
     void draw(ScreenId shown, std::int32_t selector = 0) {
         p.model.ui.screen = shown;
         p.model.ui.selector = selector;
-        redrawScreen(p.model);
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            redrawScreen(p.model);
+        }
         refreshDisplay(p);
     }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ui/spacer.h"
+#include "view/spacer.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
 #include "support/display_checks.h"
 #include "support/plugin_fixture.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
 
 namespace {
 

@@ -10,11 +10,16 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "model/talkers.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/screen_fixture.h"
-#include "ui/screens.h"
-#include "ui/talkers.h"
-#include "ui/ui_state.h"
+#include "view/channel_client_list.h"
+#include "view/layout.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/screen_draw.h"
 
 namespace {
 

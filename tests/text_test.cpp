@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "ui/text.h"
+#include "messages/text.h"
 
 namespace {
 

@@ -15,13 +15,15 @@
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "messages/message_log.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
 #include "plugin/plugin_thread.h"
+#include "present/frame.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "messages/message_log.h"
+#include "plugin/events.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
-#include "ui/events.h"
 
 #ifndef KORVANE_AUTHOR
 #define KORVANE_AUTHOR "Korvane developers"

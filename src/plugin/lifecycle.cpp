@@ -4,10 +4,12 @@
 #include <mutex>
 
 #include "host/host_calls.h"
+#include "model/change.h"
+#include "model/settle.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
-#include "ui/events.h"
-#include "ui/render.h"
 
 namespace {
 
@@ -20,31 +22,8 @@ void writeStandardOutput(const char* line) {
     std::fflush(stdout);
 }
 
-// A start after a shutdown may meet another server or a new own ID, and stops
-// sent while the plugin was off never arrived. The log stays: it lives as
-// long as the plugin.
-void startAccepting(Plugin& p) {
-    std::lock_guard<ModelLock> hold(p.modelLock);
-    Model& m = p.model;
-    m.accepting = true;
-    m.connections = {};
-    m.talkers.clear();
-    m.message.reset();
-    m.tabSwitchPending = false;
-    m.statusBeforeSwitch = {};
-    m.statusSinceSwitch = {};
-    m.pendingChoices = false;
-    m.ui.moveError = false;
-    m.ui.moveErrorText.reset();
-    m.sentRequests = {};
-    m.pendingKick = PendingKick{};
-    m.waiting = {};
-    m.waitingCount = 0;
-}
-
 void stopAccepting(Plugin& p) {
-    std::lock_guard<ModelLock> hold(p.modelLock);
-    p.model.accepting = false;
+    changeModel(p.model, Accept::Always, [](Model& m, Released&) { m.accepting = false; });
 }
 
 // Where the user looks when the display stays dark: the client's log and the
@@ -72,26 +51,27 @@ void tellUser(Plugin& p, const char* text) {
 // library that refuses may still drive a display. Either kind of display is
 // served from the start when connected, or from the pass that finds it.
 LcdLoad bindDisplay(Plugin& p, bool& connected) {
-    std::lock_guard<DisplayMutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> lock(p.display.lock);
+    DisplayState& d = p.display;
     try {
-        LcdLoad load = loadLcd(p.lcd, APPLET_NAME, lcd::TYPE_BOTH);
+        LcdLoad load = loadLcd(d.lcd, APPLET_NAME, lcd::TYPE_BOTH);
         // Without LogiLcdIsConnected no display could ever be found: such a
         // library is of no use, as one that cannot be loaded.
-        if (load != LcdLoad::SettingMissing && !p.lcd.isConnected)
+        if (load != LcdLoad::SettingMissing && !d.lcd.isConnected)
             load = LcdLoad::NotLoadable;
         if (load != LcdLoad::SettingMissing && load != LcdLoad::NotLoadable) {
-            p.presenter = Presenter{};
-            p.presenter.connected = lcdIsConnected(p.lcd, lcd::TYPE_COLOR);
-            p.monoPresenter = MonoPresenter{};
-            p.monoPresenter.connected = lcdIsConnected(p.lcd, lcd::TYPE_MONO);
-            connected = p.presenter.connected || p.monoPresenter.connected;
+            d.presenter = Presenter{};
+            d.presenter.connected = lcdIsConnected(d.lcd, lcd::TYPE_COLOR);
+            d.monoPresenter = MonoPresenter{};
+            d.monoPresenter.connected = lcdIsConnected(d.lcd, lcd::TYPE_MONO);
+            connected = d.presenter.connected || d.monoPresenter.connected;
             return load;
         }
-        p.lcd = LcdBinding{};
+        d.lcd = LcdBinding{};
         return load;
     } catch (...) {
     }
-    p.lcd = LcdBinding{};
+    d.lcd = LcdBinding{};
     return LcdLoad::NotLoadable;
 }
 
@@ -119,7 +99,7 @@ int initPlugin(Plugin& p) {
         p.starting = false;
         return 1;
     }
-    startAccepting(p);
+    changeModel(p.model, Accept::Always, [](Model& m, Released&) { startAccepting(m); });
 
     // A shutdown from inside one of these calls ends start-up there: the
     // client hears nothing more from it.
@@ -135,10 +115,10 @@ int initPlugin(Plugin& p) {
     if (!known)
         showOwnMessage(p, "Error", "Could not get current connection status");
     // Not a screen drawing over a message: the error stays below the screen.
-    if (known) {
-        std::lock_guard<ModelLock> hold(p.modelLock);
-        p.model.ui.screen = screenForStatus(status, StatusSource::StartUp);
-    }
+    if (known)
+        changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
+            m.ui.screen = screenForStatus(status, StatusSource::StartUp);
+        });
     // Memory running out while rendering leaves the first frame unpushed; the
     // plugin still starts, and the next change renders afresh.
     try {
@@ -163,8 +143,8 @@ void shutdownPlugin(Plugin& p) {
     // On the plugin thread itself the display goes down as that thread's last act.
     if (!stopPluginThread(p))
         return;
-    std::lock_guard<DisplayMutex> display(p.displayLock);
-    lcdShutdown(p.lcd);
+    std::lock_guard<DisplayMutex> display(p.display.lock);
+    lcdShutdown(p.display.lcd);
     // Nothing reaches the display after this, whoever is still running.
-    p.lcd = LcdBinding{};
+    p.display.lcd = LcdBinding{};
 }

@@ -9,8 +9,7 @@
 
 #include "lcd/lcd_api.h"
 #include "platform/platform.h"
-#include "plugin/plugin_thread.h"
-#include "ui/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 struct Plugin : PluginState {
     Plugin() = default;
@@ -24,7 +23,7 @@ struct Plugin : PluginState {
     // starts no thread and reports failure.
     std::atomic<bool> starting{false};
     std::thread thread;
-    // The thread running pollButtons, joined or left to end on its own, until
+    // The thread serving the displays, joined or left to end on its own, until
     // it has ended; guarded by `threadMutex`, its end signalled by `ended`.
     std::mutex threadMutex;
     std::thread::id threadId;

@@ -3,7 +3,7 @@
 // Threads and locks
 // - The client's threads run the exports. Start-up pushes the first frame
 //   itself, before this thread starts; the event exports apply their event to
-//   the model under the model's lock (a few field writes, ui/events.cpp) and
+//   the model under the model's lock (a few field writes, plugin/events.cpp) and
 //   return; shutdown stops this thread and then shuts the display library
 //   down. A shutdown that the client calls from inside a client call this
 //   thread made cannot wait for the thread: it cuts the thread off from the
@@ -14,22 +14,17 @@
 //   afresh from the model.
 // - This one thread does everything else: it loops over a pause of PASS_PAUSE,
 //   in which it renders a frame whenever the model has changed, and a pass over
-//   the buttons (one look at each, ui/presses.h), each action followed by its
+//   the buttons (one look at each, input/presses.h), each action followed by its
 //   frame. With nothing pressed and nothing changed a pass is a few display
 //   queries and one look at the model: some 33 wake-ups a second.
-// - Two locks (ui/plugin_state.h): the model's, a leaf held for a few field
+// - Two locks (plugin/plugin_state.h): the model's, a leaf held for a few field
 //   writes or a snapshot and never across a client or display call, and the
 //   display's, which no export ever takes. Neither is held while the other is
 //   taken, and the client is called with neither held, so a client that
 //   delivers events from inside a member the plugin called, or holds a lock of
 //   its own while it delivers, never waits for the plugin.
-// - The wake: an export must never wait, and waking a sleeping thread is a
-//   system call that costs the exporting thread microseconds. So an export
-//   wakes the thread only when it sleeps for want of changes. The thread marks
-//   itself SLEEPING and then looks at `changed` once more before it sleeps; an
-//   export sets `changed` and then looks at the mark (both sequentially
-//   consistent), so one of the two always sees the other. An awake thread
-//   costs an export one atomic load.
+// - The wake (plugin/wake.h): an export wakes the thread only when it sleeps
+//   for want of changes, and shutdown wakes it the same way.
 // - For LINGER after a frame, the thread does not sleep but looks at `changed`
 //   every LINGER_POLL, so a stream of exports finds it awake and none of them
 //   pays for a wake; after that it sleeps until woken or the pass is due.
@@ -40,10 +35,12 @@
 #include <thread>
 #include <utility>
 
+#include "model/change.h"
+
+#include "platform/bench_stats.h"
+#include "plugin/button_pass.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
-#include "ui/bench_stats.h"
-#include "ui/buttons.h"
-#include "ui/render.h"
 
 namespace {
 
@@ -56,10 +53,10 @@ void runPluginThread(Plugin& p) {
     // Until startPluginThread has recorded this thread.
     { std::lock_guard<std::mutex> started(p.threadMutex); }
     bench_stats::markPluginThread();
-    pollButtons(p);
+    serveDisplays(p);
     platform::ModulePin pin = nullptr;
     {
-        std::lock_guard<DisplayMutex> display(p.displayLock);
+        std::lock_guard<DisplayMutex> display(p.display.lock);
         if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
             p.ownEnd.shutdownDisplay();
         pin = p.ownEnd.pin;
@@ -73,8 +70,7 @@ void runPluginThread(Plugin& p) {
 }
 
 void stopAccepting(Plugin& p) {
-    std::lock_guard<ModelLock> hold(p.modelLock);
-    p.model.accepting = false;
+    changeModel(p.model, Accept::Always, [](Model& m, Released&) { m.accepting = false; });
 }
 
 // On the plugin thread, inside a client call: no one else draws or calls the
@@ -83,11 +79,11 @@ void stopAccepting(Plugin& p) {
 void leaveToEndAlone(Plugin& p) {
     stopAccepting(p);
     p.running = 0;
-    std::lock_guard<DisplayMutex> display(p.displayLock);
+    std::lock_guard<DisplayMutex> display(p.display.lock);
     p.ownEnd.pending = true;
-    p.ownEnd.shutdownDisplay = p.lcd.shutdown;
+    p.ownEnd.shutdownDisplay = p.display.lcd.shutdown;
     p.ownEnd.pin = platform::pinOwnModule();
-    p.lcd = LcdBinding{};
+    p.display.lcd = LcdBinding{};
     p.host = TS3Functions{};
     p.thread.detach();
 }
@@ -137,15 +133,14 @@ bool stopPluginThread(Plugin& p) {
     stopAccepting(p);
     p.running = 0;
     // Awake, the thread sees `running` before it would sleep again.
-    if (p.sleeper.value.exchange(sleep_state::WOKEN) == sleep_state::SLEEPING)
-        platform::wakeSleeper(p.sleeper);
+    wakeIfSleeping(p.wake);
     if (p.thread.joinable())
         p.thread.join();
     // A thread left to end on its own by an earlier shutdown.
     return waitForPluginThread(p);
 }
 
-void pollButtons(Plugin& p) {
+void serveDisplays(Plugin& p) {
     // What an earlier session's looks saw says nothing of the buttons now; a
     // button already down at the first look counts as pressed then.
     p.presses = PressTable{};
@@ -169,7 +164,7 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
         // A change is rendered even in a pause whose time is up; then the
         // deadline, so a steady stream of changes cannot hold the buttons
         // back: the button pass after it brings what is still pending.
-        if (p.changed.load()) {
+        if (p.wake.changed.load()) {
             refreshSafely(p);
             lastFrame = Clock::now();
             if (lastFrame >= deadline)
@@ -180,19 +175,14 @@ bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
         if (now >= deadline)
             return true;
         if (now - lastFrame < LINGER) {
-            platform::sleepBriefly(p.sleeper, std::min<Clock::duration>(LINGER_POLL, deadline - now));
+            platform::sleepBriefly(p.wake.word, std::min<Clock::duration>(LINGER_POLL, deadline - now));
             bench_stats::countThreadWake();
             continue;
         }
-        p.sleeper.value.store(sleep_state::SLEEPING);
-        if (!p.changed.load() && p.running) {
-            platform::sleepWhile(p.sleeper, sleep_state::SLEEPING, deadline - now);
-            bench_stats::countThreadWake();
-        }
-        p.sleeper.value.store(sleep_state::AWAKE);
+        sleepUntilChanged(p.wake, p.running, deadline - now);
     }
 }
 
 bool pluginThreadAsleep(const Plugin& p) {
-    return p.sleeper.value.load() == sleep_state::SLEEPING;
+    return asleep(p.wake);
 }

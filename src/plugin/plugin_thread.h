@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "ui/presses.h"
+#include "input/presses.h"
 
 struct Plugin;
 
@@ -21,13 +21,13 @@ bool startPluginThread(Plugin& p);
 // client call from here on but shutting the display library down as its last
 // act, the module stays loaded until it has ended, and this returns false.
 bool stopPluginThread(Plugin& p);
-// Waits until no thread runs pollButtons on the record; false on that thread
+// Waits until no thread serves the record's displays; false on that thread
 // itself, which cannot wait for its own end.
 bool waitForPluginThread(Plugin& p);
 
-// The thread body: a pause that renders, then a pass over the buttons, until
+// The thread's body: a pause that renders, then a pass over the buttons, until
 // shutdown. Shutdown cuts a pause short and nothing of the pass follows it.
-void pollButtons(Plugin& p);
+void serveDisplays(Plugin& p);
 
 // Waits for the given time, rendering a frame whenever the model has changed.
 // False when shutdown cut the pause short.

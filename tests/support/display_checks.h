@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "display/display_control.h"
-#include "ui/ui_state.h"
+#include "model/ui_state.h"
+#include "present/frame.h"
+#include "view/layout.h"
 
 namespace testsupport {
 

@@ -10,11 +10,16 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "model/change.h"
+#include "model/model.h"
+#include "model/settle.h"
+#include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "present/frame.h"
 #include "support/unit_fixture.h"
-#include "ui/events.h"
-#include "ui/model.h"
-#include "ui/render.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
+#include "view/render.h"
 
 namespace testsupport {
 
@@ -44,11 +49,11 @@ class ScreenTest : public UnitTest {
     // A fresh model and display, for a table whose cases each start over.
     void startOver() {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model = Model{};
             p.model.accepting = true;
         }
-        p.presenter = Presenter{};
+        p.display.presenter = Presenter{};
         display.reset();
     }
 
@@ -56,7 +61,7 @@ class ScreenTest : public UnitTest {
     // and the screen drawn, which may end a shown message.
     void drawScreen(ScreenId screen, std::int32_t selector = 0) {
         {
-            std::lock_guard<ModelLock> hold(p.modelLock);
+            std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screen;
             p.model.ui.selector = selector;
             redrawScreen(p.model);
@@ -76,7 +81,7 @@ class ScreenTest : public UnitTest {
 
     // The message the model still shows (null once a screen ended it).
     MessageRef shownMessage() {
-        std::lock_guard<ModelLock> hold(p.modelLock);
+        std::lock_guard<ModelLock> hold(p.model.lock);
         return p.model.message;
     }
 

@@ -12,10 +12,12 @@
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "lcd/lcd_binding.h"
+#include "model/ui_state.h"
 #include "plugin/plugin.h"
+#include "present/frame.h"
 #include "support/display_checks.h"
 #include "support/module.h"
-#include "ui/ui_state.h"
+#include "view/layout.h"
 
 namespace testsupport {
 
@@ -29,7 +31,7 @@ class UnitTest : public ::testing::Test {
         // The same file the display object loaded, so both share one display.
         void* module = standin::loadModule(standin::Display::path(standin::Variant::Full));
         ASSERT_NE(module, nullptr) << standin::lastModuleError();
-        bindLcdEntryPoints(p.lcd, module);
+        bindLcdEntryPoints(p.display.lcd, module);
         display.reset();
         clientstandin::reset();
         p.host = clientstandin::functionTable();
@@ -42,10 +44,10 @@ class UnitTest : public ::testing::Test {
     void fillLines() {
         for (int line = 0; line < lcd::LINE_COUNT; ++line) {
             std::u16string text = u"old " + standin::fromUtf8(std::to_string(line));
-            lcdSetText(p.lcd, line, text.c_str(), EARLIER_COLOUR.red, EARLIER_COLOUR.green,
+            lcdSetText(p.display.lcd, line, text.c_str(), EARLIER_COLOUR.red, EARLIER_COLOUR.green,
                        EARLIER_COLOUR.blue);
         }
-        lcdUpdate(p.lcd);
+        lcdUpdate(p.display.lcd);
     }
 
     static std::string earlierText(int line) { return "old " + std::to_string(line); }

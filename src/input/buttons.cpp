@@ -1,0 +1,165 @@
+#include "input/buttons.h"
+
+#include <utility>
+
+#include "model/change.h"
+#include "view/menu.h"
+#include "view/move_channels.h"
+
+namespace {
+
+constexpr std::int32_t MENU_LAST_ROW = MENU_ROWS - 1;
+constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
+
+using Then = ButtonRequest;
+
+std::int32_t shownChannelCount(const Model& m) {
+    const ConnectionRecord* record = findConnection(m, m.currentTab);
+    return record ? record->channelCount : 0;
+}
+
+// Deliberately, Move Channels keeps selector 1 from the Menu row, so the second
+// row of the page is highlighted; Right starts at row 0 instead.
+Then chooseMenuEntry(UiState& ui) {
+    if (ui.selector < 0 || ui.selector > MENU_LAST_ROW)
+        return Then::None;
+    switch (MENU_ENTRIES[ui.selector].action) {
+        case MenuAction::ShowChannelClientList:
+            ui.screen = screen::ChannelClientList;
+            break;
+        case MenuAction::ShowMoveChannels:
+            ui.screen = screen::MoveChannels;
+            break;
+        case MenuAction::ViewMessages:
+            ui.selector = NEWEST_MESSAGE;
+            ui.screen = screen::MessageLog;
+            break;
+        case MenuAction::MuteMicrophone:
+            return Then::MuteMicrophone;
+        case MenuAction::MuteSpeakers:
+            return Then::MuteSpeakers;
+        case MenuAction::ShowHelp:
+            ui.screen = screen::Help;
+            break;
+    }
+    return Then::None;
+}
+
+// The screen is drawn again after the action unless the action says not.
+Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
+    UiState& ui = m.ui;
+    redraw = true;
+    switch (button) {
+        case lcd::BUTTON_OK:
+            switch (ui.screen) {
+                case screen::Help:
+                    ui.screen = screen::ChannelClientList;
+                    return Then::None;
+                case screen::ChannelClientList:
+                    // The whole display belongs to the list again.
+                    release(released, std::move(m.message));
+                    return Then::None;
+                case screen::MoveChannels:
+                    ui.screen = screen::ChannelClientList;
+                    return Then::Move;
+                case screen::Menu:
+                    return chooseMenuEntry(ui);
+                default:
+                    redraw = false;
+                    return Then::None;
+            }
+        case lcd::BUTTON_LEFT:
+            ui.screen = screen::Help;
+            return Then::None;
+        case lcd::BUTTON_RIGHT:
+            ui.screen = screen::MoveChannels;
+            ui.selector = 0;
+            return Then::None;
+        case lcd::BUTTON_CANCEL:
+            ui.screen = screen::ChannelClientList;
+            return Then::None;
+        case lcd::BUTTON_MENU:
+            // On the Menu itself this only redraws: the selector stays.
+            if (ui.screen != screen::Menu) {
+                ui.selector = 0;
+                ui.screen = screen::Menu;
+            }
+            return Then::None;
+        case lcd::BUTTON_UP:
+            if (ui.screen == screen::MoveChannels)
+                selectPreviousChannel(ui);
+            else if ((ui.screen == screen::Menu || ui.screen == screen::MessageLog) && ui.selector > 0)
+                --ui.selector;
+            else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
+                redraw = false;
+            return Then::None;
+        case lcd::BUTTON_DOWN:
+            switch (ui.screen) {
+                case screen::MoveChannels:
+                    selectNextChannel(ui, shownChannelCount(m));
+                    return Then::None;
+                case screen::Menu:
+                    redraw = ui.selector < MENU_LAST_ROW;
+                    if (redraw)
+                        ++ui.selector;
+                    return Then::None;
+                case screen::MessageLog:
+                    redraw = ui.selector < NEWEST_MESSAGE;
+                    if (redraw)
+                        ++ui.selector;
+                    return Then::None;
+                case screen::ChannelClientList:
+                    redraw = false;
+                    return Then::MuteMicrophone;
+                default:
+                    redraw = false;
+                    return Then::None;
+            }
+        default:
+            redraw = false;
+            return Then::None;
+    }
+}
+
+}  // namespace
+
+void selectPreviousChannel(UiState& ui) {
+    if (ui.selector > 0) {
+        --ui.selector;
+    } else if (ui.channelPage > 0) {
+        --ui.channelPage;
+        ui.selector = CHANNELS_PER_PAGE - 1;
+    }
+}
+
+// Within a page Down stops at the last counted channel; from the last row it
+// goes on to the next page while there is one.
+void selectNextChannel(UiState& ui, std::int32_t channelCount) {
+    if (ui.selector < CHANNELS_PER_PAGE - 1) {
+        const std::int64_t next = std::int64_t{ui.channelPage} * CHANNELS_PER_PAGE + ui.selector + 1;
+        if (next < channelCount)
+            ++ui.selector;
+    } else if (ui.channelPage + 1 < channelPageCount(channelCount)) {
+        ++ui.channelPage;
+        ui.selector = 0;
+    }
+}
+
+ButtonOutcome pressButton(Model& model, int button) {
+    ButtonOutcome outcome;
+    changeModel(model, Accept::Always, [&](Model& m, Released& released) {
+        // The move error lasts until the next button action.
+        if (m.ui.moveError || m.ui.moveErrorText) {
+            m.ui.moveError = false;
+            released.text = std::exchange(m.ui.moveErrorText, nullptr);
+            m.dirty = true;
+        }
+        outcome.request = changeScreen(m, button, outcome.redraw, released);
+    });
+    return outcome;
+}
+
+bool repeatsWhenHeld(int action, ScreenId screen) {
+    return (action == lcd::BUTTON_UP || action == lcd::BUTTON_DOWN) &&
+           (screen == screen::MoveChannels || screen == screen::Menu || screen == screen::MessageLog);
+}

@@ -1,0 +1,21 @@
+// What the buttons ask of the client: a move into the highlighted channel,
+// and the mute toggles. On the plugin thread, without a lock: the client is
+// called with none held.
+#pragma once
+
+#include "host/host_functions.h"
+#include "input/buttons.h"
+#include "model/model.h"
+
+// The request a button's outcome names; nothing for ButtonRequest::None.
+void sendButtonRequest(Model& m, const TS3Functions& host, ButtonRequest request);
+
+// Asks the client to move the user to the highlighted channel; a refusal, or
+// no channel highlighted, shows the move error.
+void requestChannelMove(Model& m, const TS3Functions& host);
+
+// The toggles read the client's state and write its opposite; a failure shows
+// an error message. The list's mute mark shows the new state in the frame
+// that follows.
+void toggleMicrophoneMute(Model& m, const TS3Functions& host);
+void toggleSpeakerMute(Model& m, const TS3Functions& host);

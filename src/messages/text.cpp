@@ -1,0 +1,43 @@
+#include "messages/text.h"
+
+#include "messages/utf8.h"
+
+std::u16string widenText(std::string_view text) {
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = decodeUtf8(text.data() + i, text.size() - i);
+        i += c.length;
+        if (c.codePoint >= 0x10000) {
+            const char32_t offset = c.codePoint - 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(c.codePoint));
+        }
+    }
+    return wide;
+}
+
+std::string numberText(std::int32_t value) {
+    return std::to_string(value);
+}
+
+// Read no further than the row needs, however long the client's text.
+std::string rowText(const char* text, std::size_t columns) {
+    std::string row;
+    std::size_t used = 0;
+    for (const char* at = text; at && *at != '\0';) {
+        const Utf8Character c = decodeUtf8(at, 4);
+        const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
+        if (!control) {
+            const auto width = static_cast<std::size_t>(characterColumns(c.codePoint));
+            if (used + width > columns)
+                break;
+            row.append(at, c.length);
+            used += width;
+        }
+        at += c.length;
+    }
+    return row;
+}

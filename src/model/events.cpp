@@ -1,0 +1,223 @@
+#include "model/events.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "lcd/lcd_api.h"
+#include "messages/text.h"
+#include "model/settle.h"
+
+namespace {
+
+// The message is shown now unless it must wait for the own ID or messages
+// wait before it (they are shown in the order they came). Beyond the waiting
+// room the oldest waiting is shown unchecked, which keeps the order: it is
+// newer than all that is shown.
+void arrive(Model& m, WaitingMessage message, bool mustWait, Released& released) {
+    message.sequence = ++m.clock;
+    if (!mustWait && m.waitingCount == 0) {
+        postMessageAt(m, std::move(message.shown), std::move(message.entry), message.sequence, released);
+        return;
+    }
+    if (m.waitingCount == m.waiting.size()) {
+        WaitingMessage& oldest = m.waiting[0];
+        postMessageAt(m, std::move(oldest.shown), std::move(oldest.entry), oldest.sequence, released);
+        std::move(m.waiting.begin() + 1, m.waiting.end(), m.waiting.begin());
+        --m.waitingCount;
+    }
+    message.checked = !mustWait;
+    m.waiting[m.waitingCount++] = std::move(message);
+}
+
+WaitingMessage waitingFrom(uint64 handler, anyID fromId, Posting posting) {
+    WaitingMessage message;
+    message.handler = handler;
+    message.fromId = fromId;
+    message.shown = std::move(posting.shown);
+    message.entry = std::move(posting.entry);
+    return message;
+}
+
+// The connection's talker of that ID is gone.
+void forgetLeaver(Model& m, uint64 handler, anyID clientId, uint64 newChannel) {
+    if (newChannel != 0)
+        return;
+    const std::size_t before = m.talkers.size();
+    updateTalkers(m.talkers, handler, 0, clientId);
+    if (m.talkers.size() != before)
+        m.dirty = true;
+}
+
+void noteMove(Model& m, uint64 handler) {
+    ConnectionRecord& record = connectionRecord(m, handler);
+    record.lastActive = ++m.clock;
+    record.movePending = true;
+    record.moveSequence = m.clock;
+}
+
+}  // namespace
+
+Posting makePosting(const char* sender, const char* text, const char* suffix, uint64 endsConnection) {
+    auto shown = std::make_shared<ShownMessage>();
+    shown->sender = keepSender(sender);
+    shown->text = keepText(text);
+    shown->suffix = suffix;
+    shown->endsConnection = endsConnection;
+    auto entry = std::make_shared<LogEntry>();
+    entry->sender = shown->sender;
+    entry->text = keepFirstLines(shown->text);
+    entry->suffix = suffix;
+    return {std::move(shown), std::move(entry)};
+}
+
+Posting makeOwnPosting(const char* sender, const char* text) {
+    auto shown = std::make_shared<ShownMessage>();
+    shown->sender = sender;
+    shown->text = keepText(text);
+    return {std::move(shown), nullptr};
+}
+
+// Nobody talks on a connection that is gone, whichever tab it is on, and no
+// stop will come for its talkers.
+void noteConnectStatus(Model& m, uint64 handler, int newStatus) {
+    assert(m.lock.held());
+    ConnectionRecord& record = connectionRecord(m, handler);
+    record.lastActive = ++m.clock;
+    // The tab shown is the one of the newest switch, or the one the client
+    // last answered.
+    if (m.currentTab == 0) {
+        record.statusWhileNoTabKnown = {true, newStatus, m.clock, handler};
+    } else if (handler == m.currentTab) {
+        // Help claims every line, the list its header line.
+        const PendingStatus& replaced = m.statusSinceSwitch;
+        if (replaced.pending && replaced.sequence > m.messageSequence)
+            m.claimedSinceMessage = std::max(
+                m.claimedSinceMessage,
+                screenForStatus(replaced.status, StatusSource::Event) == screen::Help ? lcd::LINE_COUNT : 1);
+        m.statusSinceSwitch = {true, newStatus, m.clock, handler};
+    }
+    ++record.epoch;
+    record.ownClientId = 0;
+    record.channelCount = 0;
+    // The server may have rebuilt its tree while the client was away.
+    record.treeStale = true;
+    if (newStatus == host::STATUS_DISCONNECTED && forgetTalkers(m.talkers, handler))
+        m.dirty = true;
+}
+
+void noteTabSwitch(Model& m, uint64 handler) {
+    assert(m.lock.held());
+    if (m.statusSinceSwitch.pending)
+        m.statusBeforeSwitch = m.statusSinceSwitch;
+    m.statusSinceSwitch = {};
+    m.currentTab = handler;
+    m.tabSwitchPending = true;
+    m.tabSwitchSequence = ++m.clock;
+}
+
+void noteTalkStatus(Model& m, uint64 handler, int status, anyID clientId) {
+    assert(m.lock.held());
+    updateTalkers(m.talkers, handler, status, clientId);
+    m.dirty = true;
+}
+
+void noteClientMove(Model& m, uint64 handler, anyID clientId, uint64 newChannel) {
+    assert(m.lock.held());
+    noteMove(m, handler);
+    forgetLeaver(m, handler, clientId, newChannel);
+}
+
+// Whether the kicked client is the user takes the user's own ID, which only
+// a drawing learns: until one has, the message waits for the next frame to
+// ask. Without the memory for the message the kick is still a move.
+void noteKick(Model& m, uint64 handler, anyID clientId, uint64 newChannel, Posting posting,
+              Released& released) {
+    assert(m.lock.held());
+    noteMove(m, handler);
+    forgetLeaver(m, handler, clientId, newChannel);
+    const ConnectionRecord& record = connectionRecord(m, handler);
+    if (posting.shown && record.ownClientId == clientId) {
+        // Behind any message that waits, in the order they came.
+        arrive(m, waitingFrom(0, 0, std::move(posting)), false, released);
+    } else if (posting.shown && record.ownClientId == 0) {
+        released.kick = std::exchange(
+            m.pendingKick,
+            PendingKick{handler, clientId, record.epoch, std::move(posting.shown), std::move(posting.entry)});
+    }
+}
+
+void noteChannelsChanged(Model& m, uint64 handler) {
+    assert(m.lock.held());
+    ConnectionRecord& record = connectionRecord(m, handler);
+    record.lastActive = ++m.clock;
+    record.treeStale = true;
+    ++record.channelEvents;
+    record.channelsPending = true;
+}
+
+// The list's rows of that tab and the title may show the name; drawing them
+// again costs less than telling which one does.
+void noteRename(Model& m, uint64 handler, anyID clientId) {
+    assert(m.lock.held());
+    bool talks = false;
+    for (const Talker& talker : m.talkers)
+        talks = talks || talker == Talker{handler, clientId};
+    if (talks || handler == m.currentTab)
+        m.dirty = true;
+}
+
+void notePluginId(Model& m, const std::array<char, host::PLUGIN_ID_BUFFER>& id) {
+    assert(m.lock.held());
+    m.pluginId = id;
+}
+
+void noteServerAnswer(Model& m, uint64 handler, const char* returnCode, std::size_t codeLength,
+                      std::shared_ptr<const std::string> reason, Released& released) {
+    assert(m.lock.held());
+    SentRequest* sent = nullptr;
+    for (SentRequest& request : m.sentRequests) {
+        if (request.handler == handler && std::strncmp(request.code.data(), returnCode, codeLength + 1) == 0)
+            sent = &request;
+    }
+    if (!sent)
+        return;
+    *sent = SentRequest{};
+    if (reason) {
+        m.ui.moveErrorHandler = handler;
+        released.text = std::exchange(m.ui.moveErrorText, std::move(reason));
+        m.dirty = true;
+    }
+}
+
+void noteMessage(Model& m, Posting posting, Released& released) {
+    assert(m.lock.held());
+    arrive(m, waitingFrom(0, 0, std::move(posting)), false, released);
+}
+
+// The user's own message is dropped where the own ID is known; elsewhere it
+// waits for the plugin thread to ask (model/waits.cpp), and while one waits
+// every later message waits behind it, so that messages are shown and logged
+// in the order they came.
+void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Released& released) {
+    assert(m.lock.held());
+    const ConnectionRecord* record = findConnection(m, handler);
+    const anyID own = record ? record->ownClientId : 0;
+    if (own != 0 && own == fromId) {
+        release(released, std::move(posting.shown));
+        release(released, std::move(posting.entry));
+        return;
+    }
+    arrive(m, waitingFrom(handler, fromId, std::move(posting)), own == 0, released);
+}
+
+bool selfVariableShown(int flag) {
+    return flag == static_cast<int>(host::CLIENT_INPUT_MUTED) ||
+           flag == static_cast<int>(host::CLIENT_OUTPUT_MUTED);
+}
+
+void noteSelfVariable(Model& m) {
+    assert(m.lock.held());
+    m.dirty = true;
+}

@@ -1,0 +1,247 @@
+// The model: the one record the display is a function of, with its lock. The
+// client's event exports apply their event to it under the lock, with a few
+// field writes and no client call; the plugin thread changes it for the
+// buttons and writes back what only drawing can learn, each through the one
+// frame of model/change.h. Everything in it is bounded by construction,
+// whatever the client sends.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_functions.h"
+#include "messages/message_lines.h"
+#include "messages/message_log.h"
+#include "model/channel_tree.h"
+#include "model/model_lock.h"
+#include "model/talkers.h"
+#include "model/ui_state.h"
+
+// A message shown at the bottom of the display (or on the Message Log page it
+// arrived on). Shared, never changed once made: a snapshot takes a reference
+// rather than a copy, and the export builds it before it takes the lock.
+struct ShownMessage {
+    std::string sender;
+    KeptText text;
+    std::string suffix;
+    // The connection whose end the message tells of (a kick or ban from the
+    // server), 0 for any other: the screen that end picks is drawn below it
+    // rather than over it, so the reason is not gone as soon as it came.
+    uint64 endsConnection = 0;
+};
+using MessageRef = std::shared_ptr<const ShownMessage>;
+using LogEntryRef = std::shared_ptr<const LogEntry>;
+
+// A status event not yet settled, with the model's clock when it came.
+struct PendingStatus {
+    bool pending = false;
+    int status = 0;
+    std::uint64_t sequence = 0;
+    uint64 handler = 0;
+};
+
+// A connection's channels in the order the client's tree shows them, and the
+// list they were worked out from: a drawing whose list differs from it (a
+// channel event lost, or not yet come) works them out again. Shared, never
+// changed once made, as the message is.
+struct ChannelTree {
+    std::vector<uint64> builtFrom;
+    std::vector<TreeChannel> rows;
+};
+using ChannelTreeRef = std::shared_ptr<const ChannelTree>;
+
+// What is known of one server connection (one tab of the client).
+struct ConnectionRecord {
+    // 0: the slot is free.
+    uint64 handler = 0;
+    // The model's clock at the connection's last event or drawing; the least
+    // recently active connection is forgotten first.
+    std::uint64_t lastActive = 0;
+    // A client joined, left or moved since the last frame; the model's clock
+    // at the last of them.
+    bool movePending = false;
+    std::uint64_t moveSequence = 0;
+    // A status that came while no tab was known to be shown (before the
+    // first frame): the client's next answer tells whether it was the tab's.
+    PendingStatus statusWhileNoTabKnown;
+    // Counts the status events: what a drawing learnt is written back only
+    // when no status (a reconnect) came in between.
+    std::uint32_t epoch = 0;
+    // Learnt at drawing; 0 until then, and again after a status event.
+    anyID ownClientId = 0;
+    std::int32_t channelCount = 0;
+    // Built by the first drawing that needs it; stale after a channel of the
+    // connection was created, deleted, moved or edited, until the next
+    // drawing builds it again.
+    ChannelTreeRef tree;
+    bool treeStale = false;
+    // Counts the channel events, so that a tree a drawing built is kept only
+    // when none came in between.
+    std::uint32_t channelEvents = 0;
+    // A channel event not yet settled: whether it draws the screen again
+    // depends on the tab the user looks at.
+    bool channelsPending = false;
+};
+
+constexpr std::size_t CONNECTIONS_KEPT = 64;
+
+// A chat message from a connection whose own client ID is not yet known: the
+// client reports what the user sends as any other message, and only the
+// plugin thread may ask the client who the user is. It waits here until the
+// thread's next frame has asked (model/waits.cpp); the messages after it
+// wait behind it, to be shown in order.
+struct WaitingMessage {
+    uint64 handler = 0;
+    anyID fromId = 0;
+    // When it came, on the model's clock.
+    std::uint64_t sequence = 0;
+    // Known on arrival to be another's: it waits only for its turn.
+    bool checked = false;
+    MessageRef shown;
+    LogEntryRef entry;
+};
+// A message waits from its connection's first event until the next frame,
+// a few milliseconds: more than this many come only from a client that
+// floods, and then the oldest is shown unchecked rather than lost.
+constexpr std::size_t MESSAGES_WAITING = 8;
+// The return code of a move request the plugin sent, and the connection it
+// went to. The server answers each with an error event naming the code.
+struct SentRequest {
+    uint64 handler = 0;
+    // Empty: the slot is free.
+    std::array<char, host::RETURN_CODE_BUFFER> code{};
+};
+constexpr std::size_t SENT_REQUESTS_KEPT = 8;
+
+// A kick or ban of a client that may be the user, on a connection whose own
+// client ID no drawing has learnt yet: the next frame asks the client, and
+// shows the message only when it is the user.
+struct PendingKick {
+    uint64 handler = 0;
+    anyID clientId = 0;
+    std::uint32_t epoch = 0;
+    MessageRef shown;
+    LogEntryRef entry;
+};
+
+struct Model {
+    Model() { talkers.reserve(TALKERS_KEPT); }
+
+    // Guards everything below. No one calls the client or the display with
+    // it held.
+    ModelLock lock;
+
+    // False before start-up and from shutdown on: events are then dropped.
+    bool accepting = false;
+
+    UiState ui;
+    MessageRef message;
+    // Index 0 is the oldest entry; the log page reads entry `ui.selector`.
+    std::array<LogEntryRef, LOG_ENTRIES> log;
+    // Oldest start first; the title shows the newest whose name can be read.
+    TalkerList talkers;
+
+    std::array<ConnectionRecord, CONNECTIONS_KEPT> connections;
+    // The tab the user looks at, as the client last answered (0: none yet).
+    uint64 currentTab = 0;
+    // A tab switch not yet settled.
+    bool tabSwitchPending = false;
+    std::uint64_t tabSwitchSequence = 0;
+    // The newest status events not yet settled of the tab shown when they
+    // came, before the tab switch not yet settled and since: a status picks
+    // the screen by the tab shown at its time, whatever frames came between.
+    PendingStatus statusBeforeSwitch;
+    PendingStatus statusSinceSwitch;
+
+    // A screen is due to be drawn (a button action, a status or tab change, a
+    // move on the shown list): its rows may end a shown message.
+    bool redrawScreen = false;
+    // The model's clock when the shown message came: a status, tab switch or
+    // move from before it, settled only now, draws its screen under it.
+    std::uint64_t messageSequence = 0;
+    // The most lines from the top that a screen picked after the shown
+    // message claimed, where a newer status picked another screen before any
+    // frame: drawn in between, it would have ended a message it reached.
+    int claimedSinceMessage = 0;
+    // Something visible may have changed since the last frame.
+    bool dirty = false;
+
+    // In the order they came; the first `waitingCount` are in use.
+    std::array<WaitingMessage, MESSAGES_WAITING> waiting;
+    std::size_t waitingCount = 0;
+
+    // Orders events for settling and connections for forgetting.
+    std::uint64_t clock = 0;
+
+    // What the client named the plugin once loaded (empty: it never did, and
+    // requests go without a return code).
+    std::array<char, host::PLUGIN_ID_BUFFER> pluginId{};
+    // The newest move requests with a return code, the oldest overwritten
+    // first.
+    std::array<SentRequest, SENT_REQUESTS_KEPT> sentRequests;
+    std::size_t nextSentRequest = 0;
+
+    PendingKick pendingKick;
+};
+
+// A start after a shutdown may meet another server or a new own ID, and
+// stops sent while the plugin was off never arrived: what was known of the
+// connections, the talkers, the shown message and every wait go, and the
+// model accepts events again. The log, the screen and its selectors stay:
+// they live as long as the plugin. Under the model's lock.
+void startAccepting(Model& m);
+
+// The screen is to be drawn again (a button action): its rows may end a shown
+// message. Under the model's lock.
+void redrawScreen(Model& m);
+
+// Whether a status, move, tab switch, channel event, waiting message or kick
+// waits to be settled by the next frame.
+bool choicesPending(const Model& m);
+// Whether the next frame has anything to settle or draw.
+bool frameDue(const Model& m);
+
+// The connection's record, made when it has none: a new connection takes a
+// free slot or that of the least recently active connection that is not the
+// current tab. Under the model's lock.
+ConnectionRecord& connectionRecord(Model& m, uint64 handler);
+// Null when the connection has no record.
+const ConnectionRecord* findConnection(const Model& m, uint64 handler);
+
+// What a change took out of the model, for its frame (model/change.h) to
+// free after the lock, so that no one frees memory while holding it. Room for
+// the most one change replaces: every waiting message shown at once, with the
+// message each replaces and the log entry each pushes out.
+struct Released {
+    static constexpr std::size_t ROOM = MESSAGES_WAITING + 1;
+    std::array<MessageRef, ROOM> messages;
+    std::array<LogEntryRef, ROOM> entries;
+    std::size_t messageCount = 0;
+    std::size_t entryCount = 0;
+    ChannelTreeRef tree;
+    std::shared_ptr<const std::string> text;
+    PendingKick kick;
+};
+// Into the next free place; past the room (which no change reaches) the
+// reference goes at once.
+void release(Released& released, MessageRef message);
+void release(Released& released, LogEntryRef entry);
+// Under the model's lock: the message is shown, and its entry (if any) logged
+// as the newest.
+void postMessage(Model& m, MessageRef shown, LogEntryRef entry, Released& released);
+// The same of a message that came at `sequence` on the model's clock and
+// waited (Model::waiting) until now.
+void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, Released& released);
+
+// The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
+// reads as an empty entry.
+const LogEntry& logEntryAt(const Model& m, int index);
+
+// Checks what must hold after every change; aborts when it does not. Compiled
+// in where the build checks (debug, sanitizer and fuzz builds), empty
+// elsewhere.
+void checkModel(const Model& m);

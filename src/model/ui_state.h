@@ -1,0 +1,40 @@
+// Which screen is shown and where its selectors stand: what the buttons and
+// the screens keep between two frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/host_functions.h"
+
+using ScreenId = std::uint32_t;
+
+namespace screen {
+constexpr ScreenId Help = 1;
+constexpr ScreenId ChannelClientList = 2;
+constexpr ScreenId MoveChannels = 3;
+constexpr ScreenId Menu = 4;
+constexpr ScreenId MessageLog = 5;
+}  // namespace screen
+
+// The plugin thread writes it (button actions, and what a drawing learns),
+// and the server's error event the refused move's reason, always under the
+// model's lock, so a snapshot reads it whole.
+struct UiState {
+    ScreenId screen = screen::Help;
+    std::int32_t selector = 0;
+    std::int32_t channelPage = 0;
+    // The channel highlighted by the last drawing of Move Channels; 0 when that
+    // drawing highlighted none. OK moves nowhere else.
+    uint64 selectedChannelId = 0;
+    // A refused move, shown on the list until the next button action or
+    // screen change.
+    bool moveError = false;
+    // The server's reason for a move it refused after the client sent it,
+    // shown in the same place as long as the connection it came from is the
+    // tab the user looks at. Written by the server's error event too, which
+    // makes the text before it takes the lock.
+    std::shared_ptr<const std::string> moveErrorText;
+    uint64 moveErrorHandler = 0;
+};

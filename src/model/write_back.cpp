@@ -1,0 +1,37 @@
+#include "model/write_back.h"
+
+#include <cassert>
+#include <utility>
+
+DrawnFrom drawnFrom(const Model& m) {
+    assert(m.lock.held());
+    DrawnFrom from;
+    from.message = m.message;
+    from.handler = m.currentTab;
+    if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
+        from.epoch = record->epoch;
+        from.channelEvents = record->channelEvents;
+    }
+    return from;
+}
+
+void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& released) {
+    assert(m.lock.held());
+    m.ui.selector = learnt.selector;
+    m.ui.channelPage = learnt.channelPage;
+    m.ui.selectedChannelId = learnt.selectedChannelId;
+    if (learnt.messageEnded && m.message == from.message)
+        release(released, std::exchange(m.message, nullptr));
+    if (from.handler == 0)
+        return;
+    ConnectionRecord& record = connectionRecord(m, from.handler);
+    if (record.epoch == from.epoch) {
+        record.ownClientId = learnt.ownClientId;
+        record.channelCount = learnt.channelCount;
+        if (learnt.tree && record.channelEvents == from.channelEvents) {
+            released.tree = std::exchange(record.tree, learnt.tree);
+            record.treeStale = false;
+        }
+    }
+    record.lastActive = ++m.clock;
+}

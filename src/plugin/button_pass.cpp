@@ -1,0 +1,84 @@
+#include "plugin/button_pass.h"
+
+#include <cassert>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+
+#include "input/buttons.h"
+#include "input/mono_buttons.h"
+#include "input/requests.h"
+#include "model/change.h"
+#include "plugin/frame_loop.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+// Plugged in, back in, or its software restarted: the display may show
+// nothing of what it was given, so it gets a whole frame. Whether a display
+// that is served still needs one.
+template <typename DisplayPresenter>
+bool lookAtDisplay(DisplayPresenter& presenter, bool connected) {
+    if (connected && !presenter.connected)
+        presenter.valid = false;
+    presenter.connected = connected;
+    return connected && !presenter.valid;
+}
+
+ScreenId shownScreen(Model& model) {
+    ScreenId shown = screen::Help;
+    changeModel(model, Accept::Always, [&](Model& m, Released&) { shown = m.ui.screen; });
+    return shown;
+}
+
+}  // namespace
+
+// A display that is not plugged in costs a look per pass and nothing else:
+// no frame and no button query; its buttons count as up.
+void runButtonPass(PluginState& p) {
+    bool colour = false;
+    bool mono = false;
+    bool whole = false;
+    {
+        std::lock_guard<DisplayMutex> display(p.display.lock);
+        colour = lcdIsConnected(p.display.lcd, lcd::TYPE_COLOR);
+        mono = lcdIsConnected(p.display.lcd, lcd::TYPE_MONO);
+        whole = lookAtDisplay(p.display.presenter, colour);
+        whole = lookAtDisplay(p.display.monoPresenter, mono) || whole;
+    }
+    refreshDisplay(p, whole);
+    PressTable& presses = p.presses;
+    const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
+    for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
+        const ButtonBinding& button = BUTTON_BINDINGS[i];
+        bool down = false;
+        if (button.lcdType == lcd::TYPE_COLOR ? colour : mono) {
+            std::lock_guard<DisplayMutex> display(p.display.lock);
+            down = lcdIsButtonPressed(p.display.lcd, button.mask);
+        }
+        const Seen seen = lookAtButton(presses.buttons[i], down, at);
+        if (seen == Seen::Nothing)
+            continue;
+        // The monochrome buttons act as the colour ones their screen maps
+        // them to, at the time of each press or repeat.
+        const int action = button.lcdType == lcd::TYPE_COLOR
+                               ? button.mask
+                               : colourButtonFor(button.mask, shownScreen(p.model));
+        if (seen == Seen::Repeat && !repeatsWhenHeld(action, shownScreen(p.model)))
+            continue;
+        actOnButton(p, action);
+    }
+}
+
+void actOnButton(PluginState& p, int button) {
+    assert(p.model.lock.notHeld() && p.display.lock.notHeld());
+    const ButtonOutcome outcome = pressButton(p.model, button);
+    sendButtonRequest(p.model, p.host, outcome.request);
+    // A toggle's frame first: it shows the error message the toggle may have
+    // shown, which the screen drawn over it could end at once.
+    if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers)
+        refreshDisplay(p);
+    if (outcome.redraw)
+        changeModel(p.model, Accept::Always, [](Model& m, Released&) { redrawScreen(m); });
+    refreshDisplay(p);
+}

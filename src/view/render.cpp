@@ -1,0 +1,112 @@
+#include "view/render.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "messages/columns.h"
+#include "view/channel_client_list.h"
+#include "view/help.h"
+#include "view/menu.h"
+#include "view/message_log_screen.h"
+#include "view/move_channels.h"
+#include "view/overlay.h"
+#include "view/screen_draw.h"
+#include "view/title.h"
+
+namespace {
+
+// The screen's rows into `draw`; the list's rows stop above `top`, where a
+// shown message begins, unless the list ends it.
+void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
+                  Learnt& learnt) {
+    switch (s.ui.screen) {
+        case screen::Help:
+            renderHelp(draw);
+            break;
+        case screen::ChannelClientList:
+            renderChannelClientList(s, host, rowLimit, draw, learnt);
+            break;
+        case screen::MoveChannels:
+            renderMoveChannels(s, host, draw, learnt);
+            break;
+        case screen::Menu:
+            renderMenu(s, draw);
+            break;
+        case screen::MessageLog:
+            renderMessageLog(s, draw);
+            break;
+        default:
+            break;
+    }
+}
+
+// The one place a monochrome line is cut: the library would clip it at the
+// display's edge, in the middle of a character.
+std::string monoLine(std::string_view text) {
+    return std::string(cutToColumns(text, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS)));
+}
+
+// Line 0 the title (the talker's name while someone talks, else the screen's
+// own short title), lines 1 to 3 the screen's rows, or the shown message when
+// there is one, or the move error on line 3. Every line is cut to
+// MONO_LINE_COLUMNS.
+MonoFrame layOutMono(std::string_view title, const ScreenDraw& draw, const ShownMessage* message,
+                     bool moveError) {
+    std::array<std::string, MONO_ROWS> rows = draw.monoRows;
+    if (message)
+        renderMonoMessage(*message, rows);
+    if (moveError)
+        rows[MONO_MOVE_ERROR_ROW] = MOVE_ERROR;
+    MonoFrame frame;
+    frame.lines[0] = monoLine(title);
+    for (int row = 0; row < MONO_ROWS; ++row)
+        frame.lines[row + 1] = monoLine(rows[row]);
+    return frame;
+}
+
+}  // namespace
+
+Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, MonoFrame* mono) {
+    learnt = Learnt{};
+    learnt.selector = s.ui.selector;
+    learnt.channelPage = s.ui.channelPage;
+    learnt.ownClientId = s.ownClientId;
+    learnt.channelCount = s.channelCount;
+
+    const bool onLogPage = s.ui.screen == screen::MessageLog;
+    const int top = s.message ? messageTop(s.message->text, onLogPage) : lcd::LINE_COUNT;
+    // A screen drawn over a message ends it when its rows reach the message's
+    // lines; a frame for anything else (a message, a talker) never does.
+    const auto reaches = [&](int claimedLines) {
+        return s.message &&
+               ((s.redrawScreen && claimedLines > top) || (s.claimedBefore > 0 && s.claimedBefore > top));
+    };
+
+    ScreenDraw draw;
+    draw.title = START_TITLE;
+    draw.monoTitle = START_TITLE;
+    draw.mono = mono != nullptr;
+    // The list claims its header line alone, so only a message that reaches
+    // line 0 ends; the rows then take the whole display.
+    bool messageShown = s.message != nullptr && !(s.ui.screen == screen::ChannelClientList && reaches(1));
+    renderScreen(s, host, messageShown ? top : lcd::LINE_COUNT, draw, learnt);
+    messageShown = messageShown && !reaches(draw.claimedLines);
+    learnt.messageEnded = s.message && !messageShown;
+
+    Frame frame = std::move(draw.frame);
+    if (messageShown)
+        renderMessage(s.message->sender, s.message->text, s.message->suffix, onLogPage, frame);
+    if (s.ui.moveError)
+        frame.lines[MOVE_ERROR_LINE] = {MOVE_ERROR, colour::white};
+    else if (s.ui.moveErrorText && s.ui.moveErrorHandler == s.handler &&
+             s.ui.screen == screen::ChannelClientList)
+        frame.lines[MOVE_ERROR_LINE] = {*s.ui.moveErrorText, colour::white};
+    const std::optional<std::string> talker = talkerTitle(s, host);
+    frame.title = talker ? FrameLine{fitColumns(*talker, TITLE_COLUMNS), colour::white}
+                         : FrameLine{draw.title, colour::titleRed};
+    if (mono)
+        *mono = layOutMono(talker ? *talker : draw.monoTitle, draw, messageShown ? s.message.get() : nullptr,
+                           s.ui.moveError);
+    return frame;
+}

@@ -1,0 +1,47 @@
+#include "view/snapshot.h"
+
+#include <algorithm>
+#include <cassert>
+#include <mutex>
+
+Snapshot emptySnapshot() {
+    Snapshot s;
+    s.talkingHere.reserve(TALKERS_KEPT);
+    return s;
+}
+
+void takeSnapshot(const Model& m, Snapshot& s) {
+    assert(m.lock.held());
+    s.ui = m.ui;
+    s.message = m.message;
+    if (m.ui.screen == screen::MessageLog && m.ui.selector >= 0 && m.ui.selector < LOG_ENTRIES)
+        s.logEntry = m.log[static_cast<std::size_t>(m.ui.selector)];
+    s.talkerCount = std::min(m.talkers.size(), s.talkers.size());
+    std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
+              s.talkers.begin());
+    s.handler = m.currentTab;
+    if (m.ui.screen == screen::ChannelClientList) {
+        // Within the room reserved before the lock: no allocation here.
+        for (const Talker& talker : m.talkers) {
+            if (talker.handler == m.currentTab && s.talkingHere.size() < s.talkingHere.capacity())
+                s.talkingHere.push_back(talker.clientId);
+        }
+        std::sort(s.talkingHere.begin(), s.talkingHere.end());
+    }
+    if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
+        s.ownClientId = record->ownClientId;
+        s.channelCount = record->channelCount;
+        s.tree = record->tree;
+        s.treeStale = record->treeStale;
+    }
+    s.redrawScreen = m.redrawScreen;
+    s.claimedBefore = m.claimedSinceMessage;
+}
+
+Snapshot snapshotOf(Model& m) {
+    assert(m.lock.notHeld());
+    Snapshot s = emptySnapshot();
+    std::lock_guard<ModelLock> hold(m.lock);
+    takeSnapshot(m, s);
+    return s;
+}
