@@ -36,6 +36,7 @@ ScreenId shownScreen(Model& model) {
 // A display that is not plugged in costs a look per pass and nothing else:
 // no frame and no button query; its buttons count as up.
 void runButtonPass(PluginState& p) {
+    assert(p.model.lock.notHeld() && p.display.lock.notHeld());
     bool colour = false;
     bool mono = false;
     bool whole = false;
