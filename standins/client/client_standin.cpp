@@ -306,7 +306,9 @@ struct Member {
     const char* name;
     AnyFunction entry;
     Reach reach = Reach::Nothing;
-    std::array<Arg, 2> args = {};  // what the first of Call::args name
+    // What the first of Call::args name, looked up in the connection: only a
+    // member that reaches one names anything.
+    std::array<Arg, 2> args = {};
     // An injected failure still runs the answer, and its error replaces the
     // answer's: a failing freeMemory counts the block as given back all the same.
     bool answersWhenFailing = false;
