@@ -1,6 +1,7 @@
 #include "client/client_standin.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -158,17 +159,6 @@ uint64 orderOf(Connection& c, uint64 channelId, const Channel& channel) {
     return c.derivedOrder.at(channelId);
 }
 
-// What needs a server (own ID, channels, clients) is gone while disconnected.
-unsigned int findServer(State& s, uint64 handler, Connection** result) {
-    Connection* c = findConnection(s, handler);
-    if (!c)
-        return ERROR_UNKNOWN_CONNECTION;
-    if (c->status == host::STATUS_DISCONNECTED)
-        return ERROR_NOT_CONNECTED;
-    *result = c;
-    return host::ERROR_OK;
-}
-
 void leaveChannel(Connection& c, anyID clientId, uint64 channelId) {
     Channel* channel = findChannel(c, channelId);
     if (!channel)
@@ -184,6 +174,19 @@ void relocate(Connection& c, anyID clientId, Client& client, uint64 channelId, C
     leaveChannel(c, clientId, client.channel);
     target.clients.push_back(clientId);
     client.channel = channelId;
+}
+
+// The callers of these two have checked that the ID is free.
+void appendChannel(Connection& c, uint64 channelId, std::string name) {
+    c.channels.emplace(channelId, Channel{std::move(name), {}, 0, std::nullopt, 0, "", false});
+    c.channelOrder.push_back(channelId);
+    c.addedOrder.push_back(channelId);
+    c.derivedOrderStale = true;
+}
+
+void joinChannel(Connection& c, anyID clientId, std::string name, uint64 channelId, Channel& channel) {
+    c.clients.emplace(clientId, Client{std::move(name), channelId});
+    channel.clients.push_back(clientId);
 }
 
 // The members are C: a client that runs out of memory answers
@@ -228,19 +231,34 @@ void releaseAll(State& s) {
     s.quarantineBytes = 0;
 }
 
-Call callOf(int member, uint64 handler, std::initializer_list<uint64> args) {
-    Call call{};
-    call.member = member;
-    call.handler = handler;
-    for (uint64 arg : args)
-        call.args[call.argCount++] = arg;
-    return call;
+// A pointer not handed out, or freed already, is a bad free.
+unsigned int giveBack(State& s, void* pointer) {
+    auto found = s.blocks.find(pointer);
+    if (found == s.blocks.end()) {
+        ++s.badFrees;
+        return ERROR_UNKNOWN_POINTER;
+    }
+    retire(s, pointer, found->second.bytes);
+    s.blocks.erase(found);
+    return host::ERROR_OK;
 }
 
 std::optional<std::string> textOf(const char* text) {
     if (!text)
         return std::nullopt;
     return std::string(text);
+}
+
+Call callOf(int member, uint64 handler, std::initializer_list<uint64> args, const char* text = nullptr,
+            const char* returnCode = nullptr) {
+    Call call{};
+    call.member = member;
+    call.handler = handler;
+    for (uint64 arg : args)
+        call.args[call.argCount++] = arg;
+    call.text = textOf(text);
+    call.returnCode = textOf(returnCode);
+    return call;
 }
 
 // Under the mutex: whether this call is one that must fail, and with what.
@@ -261,17 +279,111 @@ bool injectedFailure(State& s, int member, unsigned int& error) {
     return fails;
 }
 
-// The one road of every member: the client lock (in locking mode), the delay, an
-// injected failure or the model's answer, then the log. A member whose failure
-// must still keep the books (freeMemory) passes a `refuse` that does so.
-struct KeepNoBooks {
-    void operator()(State&, Call&) const {}
+// What the connection handler of a call must name before the member answers.
+enum class Reach {
+    Nothing,
+    Connection,
+    // A connection whose status is not STATUS_DISCONNECTED: what needs a server
+    // (own ID, channels, clients) is gone while disconnected.
+    Server,
 };
 
-template <typename Answer, typename Refuse = KeepNoBooks>
-unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
+// What an argument of a call names, for the look-ups before the answer.
+enum class Arg {
+    Other,
+    SelfFlag,   // one of the own client's variables
+    NameFlag,   // CHANNEL_NAME, the one text variable of a channel
+    OrderFlag,  // CHANNEL_ORDER, the one number variable of a channel
+    Client,
+    Channel,
+};
+
+// Where an argument names something, the member checks it in this order.
+constexpr Arg LOOK_UP_ORDER[] = {Arg::SelfFlag, Arg::NameFlag, Arg::OrderFlag, Arg::Client, Arg::Channel};
+
+struct Member {
+    host::Member index;
+    const char* name;
+    AnyFunction entry;
+    Reach reach = Reach::Nothing;
+    // What the first of Call::args name, looked up in the connection: only a
+    // member that reaches one names anything.
+    std::array<Arg, 2> args = {};
+    // An injected failure still runs the answer, and its error replaces the
+    // answer's: a failing freeMemory counts the block as given back all the same.
+    bool answersWhenFailing = false;
+};
+
+constexpr std::array<Arg, 2> naming(Arg first = Arg::Other, Arg second = Arg::Other) {
+    return {first, second};
+}
+
+// nullptr for an unused member.
+const Member* findMember(int index);
+
+// What the look-ups found for a member's answer; what its call does not name
+// stays null.
+struct Found {
+    State& s;
+    Call& call;
+    Connection* connection = nullptr;
+    int* self = nullptr;
+    Client* client = nullptr;
+    Channel* channel = nullptr;
+};
+
+unsigned int lookUpArg(Found& f, Arg kind, uint64 value) {
+    switch (kind) {
+        case Arg::SelfFlag:
+            f.self = selfVariableOf(*f.connection, value);
+            return f.self ? host::ERROR_OK : ERROR_UNKNOWN_FLAG;
+        case Arg::NameFlag:
+            return value == host::CHANNEL_NAME ? host::ERROR_OK : ERROR_UNKNOWN_FLAG;
+        case Arg::OrderFlag:
+            return value == host::CHANNEL_ORDER ? host::ERROR_OK : ERROR_UNKNOWN_FLAG;
+        case Arg::Client:
+            f.client = findClient(*f.connection, static_cast<anyID>(value));
+            return f.client ? host::ERROR_OK : ERROR_UNKNOWN_CLIENT;
+        case Arg::Channel:
+            f.channel = findChannel(*f.connection, value);
+            return f.channel ? host::ERROR_OK : ERROR_UNKNOWN_CHANNEL;
+        case Arg::Other:
+            break;
+    }
+    return host::ERROR_OK;
+}
+
+// Under the mutex: ERROR_OK when the model has all the call names, else the
+// error of the first miss.
+unsigned int lookUp(const Member& member, Found& f) {
+    if (member.reach == Reach::Nothing)
+        return host::ERROR_OK;
+    f.connection = findConnection(f.s, f.call.handler);
+    if (!f.connection)
+        return ERROR_UNKNOWN_CONNECTION;
+    if (member.reach == Reach::Server && f.connection->status == host::STATUS_DISCONNECTED)
+        return ERROR_NOT_CONNECTED;
+    for (Arg kind : LOOK_UP_ORDER) {
+        const auto named = std::find(member.args.begin(), member.args.end(), kind);
+        const auto position = static_cast<std::size_t>(named - member.args.begin());
+        if (named == member.args.end() || position >= f.call.argCount)
+            continue;
+        if (unsigned int error = lookUpArg(f, kind, f.call.args[position]))
+            return error;
+    }
+    return host::ERROR_OK;
+}
+
+// The one road of every member: the client lock (in locking mode), the delay and
+// the action set for the call; then, under the mutex, an injected failure or the
+// checks (the pointers the member needs are `given`, the model has what the call
+// names) and the member's answer, the count and the log; last the change set
+// for after the call.
+template <typename Answer>
+unsigned int serve(Call call, bool given, Answer answer) {
     State& s = state();
     call.enteredNs = nowNs();
+    const Member& member = *findMember(call.member);
     std::unique_lock<std::recursive_mutex> clientLock(s.clientLock, std::defer_lock);
     if (s.lockingMode.load())
         clientLock.lock();
@@ -289,13 +401,17 @@ unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
     unsigned int result = host::ERROR_OK;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        Found found{s, call};
         unsigned int error = host::ERROR_OK;
         if (injectedFailure(s, call.member, error)) {
-            refuse(s, call);
+            if (member.answersWhenFailing)
+                answer(found);
             call.result = error;
         } else {
             try {
-                call.result = answer(s, call);
+                call.result = given ? lookUp(member, found) : ERROR_NULL_ARGUMENT;
+                if (call.result == host::ERROR_OK)
+                    call.result = answer(found);
             } catch (const std::bad_alloc&) {
                 call.result = ERROR_OUT_OF_MEMORY;
             }
@@ -318,293 +434,148 @@ unsigned int serve(Call call, Answer answer, Refuse refuse = {}) {
     return result;
 }
 
+template <typename T>
+unsigned int put(T* result, T value) {
+    *result = value;
+    return host::ERROR_OK;
+}
+
+// A zero-terminated copy of the items, which the plugin gives back through freeMemory.
+template <typename Item, typename Items>
+unsigned int handOutList(Found& f, const Items& items, Item** result) {
+    auto* list = static_cast<Item*>(handOut(f.s, f.call.member, (items.size() + 1) * sizeof(Item)));
+    if (!list)
+        return ERROR_OUT_OF_MEMORY;
+    std::copy(items.begin(), items.end(), list);
+    list[items.size()] = Item{};
+    *result = list;
+    return host::ERROR_OK;
+}
+
+// As much of the text as fits with its terminator into maxLen (> 0) bytes; or,
+// `unterminated`, a text that does not fit fills the whole buffer.
+void copyText(const std::string& text, char* buffer, std::size_t maxLen, bool unterminated) {
+    if (unterminated && text.size() >= maxLen) {
+        std::memcpy(buffer, text.data(), maxLen);
+        return;
+    }
+    const std::size_t length = std::min(text.size(), maxLen - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
 unsigned int answerFreeMemory(void* pointer) {
-    Call call = callOf(host::freeMemory, 0, {reinterpret_cast<std::uintptr_t>(pointer)});
-    auto giveBack = [pointer](State& s, Call&) -> unsigned int {
-        auto found = s.blocks.find(pointer);
-        if (found == s.blocks.end()) {
-            ++s.badFrees;
-            return ERROR_UNKNOWN_POINTER;
-        }
-        retire(s, pointer, found->second.bytes);
-        s.blocks.erase(found);
-        return host::ERROR_OK;
-    };
-    return serve(std::move(call), giveBack, giveBack);
+    return serve(callOf(host::freeMemory, 0, {reinterpret_cast<std::uintptr_t>(pointer)}), true,
+                 [pointer](Found& f) { return giveBack(f.s, pointer); });
 }
 
 unsigned int answerRequestClientMove(uint64 handler, anyID clientID, uint64 newChannelID,
                                      const char* password, const char* returnCode) {
-    Call call = callOf(host::requestClientMove, handler, {clientID, newChannelID});
-    call.text = textOf(password);
-    call.returnCode = textOf(returnCode);
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        Client* client = findClient(*c, clientID);
-        if (!client)
-            return ERROR_UNKNOWN_CLIENT;
-        Channel* target = findChannel(*c, newChannelID);
-        if (!target)
-            return ERROR_UNKNOWN_CHANNEL;
-        if (target->refusal == host::ERROR_OK)
-            relocate(*c, clientID, *client, newChannelID, *target);
+    Call call = callOf(host::requestClientMove, handler, {clientID, newChannelID}, password, returnCode);
+    return serve(std::move(call), true, [&](Found& f) {
+        const Channel& target = *f.channel;
+        if (target.refusal == host::ERROR_OK)
+            relocate(*f.connection, clientID, *f.client, newChannelID, *f.channel);
         if (returnCode && *returnCode != '\0')
-            s.answers.push_back(
-                ServerAnswer{handler, returnCode, target->refusal,
-                             target->refusal == host::ERROR_OK ? "ok" : target->refusalMessage,
-                             target->refusalByPermission});
+            f.s.answers.push_back(ServerAnswer{
+                handler, returnCode, target.refusal,
+                target.refusal == host::ERROR_OK ? "ok" : target.refusalMessage, target.refusalByPermission});
         return host::ERROR_OK;
     });
 }
 
 // A code no other request carries: the plugin's ID and a count.
 void answerCreateReturnCode(const char* pluginID, char* returnCode, std::size_t maxLen) {
-    Call call = callOf(host::createReturnCode, 0, {maxLen});
-    call.text = textOf(pluginID);
-    serve(std::move(call), [&](State& s, Call& answered) -> unsigned int {
-        if (!returnCode || maxLen == 0)
-            return ERROR_NULL_ARGUMENT;
-        const std::string code =
-            "PT_" + std::string(pluginID ? pluginID : "") + "_" + std::to_string(++s.returnCodesMade);
-        const std::size_t length = std::min(code.size(), maxLen - 1);
-        std::memcpy(returnCode, code.data(), length);
-        returnCode[length] = '\0';
-        answered.returnCode = std::string(returnCode);
+    serve(callOf(host::createReturnCode, 0, {maxLen}, pluginID), returnCode && maxLen > 0, [&](Found& f) {
+        const std::string prefix = "PT_" + std::string(pluginID ? pluginID : "") + "_";
+        copyText(prefix + std::to_string(++f.s.returnCodesMade), returnCode, maxLen, false);
+        f.call.returnCode = std::string(returnCode);
         return host::ERROR_OK;
     });
 }
 
 unsigned int answerGetClientID(uint64 handler, anyID* result) {
-    Call call = callOf(host::getClientID, handler, {});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        *result = c->ownClientId;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getClientID, handler, {}), result != nullptr,
+                 [&](Found& f) { return put(result, f.connection->ownClientId); });
 }
 
 unsigned int answerGetClientSelfVariableAsInt(uint64 handler, std::size_t flag, int* result) {
-    Call call = callOf(host::getClientSelfVariableAsInt, handler, {flag});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = findConnection(s, handler);
-        if (!c)
-            return ERROR_UNKNOWN_CONNECTION;
-        int* variable = selfVariableOf(*c, flag);
-        if (!variable)
-            return ERROR_UNKNOWN_FLAG;
-        *result = *variable;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getClientSelfVariableAsInt, handler, {flag}), result != nullptr,
+                 [&](Found& f) { return put(result, *f.self); });
 }
 
 unsigned int answerSetClientSelfVariableAsInt(uint64 handler, std::size_t flag, int value) {
     Call call = callOf(host::setClientSelfVariableAsInt, handler, {flag, static_cast<uint64>(value)});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        Connection* c = findConnection(s, handler);
-        if (!c)
-            return ERROR_UNKNOWN_CONNECTION;
-        int* variable = selfVariableOf(*c, flag);
-        if (!variable)
-            return ERROR_UNKNOWN_FLAG;
-        *variable = value;
-        return host::ERROR_OK;
-    });
+    return serve(std::move(call), true, [&](Found& f) { return put(f.self, value); });
 }
 
 unsigned int answerGetChannelOfClient(uint64 handler, anyID clientID, uint64* result) {
-    Call call = callOf(host::getChannelOfClient, handler, {clientID});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        Client* client = findClient(*c, clientID);
-        if (!client)
-            return ERROR_UNKNOWN_CLIENT;
-        *result = client->channel;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getChannelOfClient, handler, {clientID}), result != nullptr,
+                 [&](Found& f) { return put(result, f.client->channel); });
 }
 
 unsigned int answerGetChannelVariableAsString(uint64 handler, uint64 channelID, std::size_t flag,
                                               char** result) {
-    Call call = callOf(host::getChannelVariableAsString, handler, {channelID, flag});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        if (flag != host::CHANNEL_NAME)
-            return ERROR_UNKNOWN_FLAG;
-        Channel* channel = findChannel(*c, channelID);
-        if (!channel)
-            return ERROR_UNKNOWN_CHANNEL;
-        const std::string& name = channel->name;
-        auto* text = static_cast<char*>(handOut(s, host::getChannelVariableAsString, name.size() + 1));
-        if (!text)
-            return ERROR_OUT_OF_MEMORY;
-        std::memcpy(text, name.c_str(), name.size() + 1);
-        *result = text;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getChannelVariableAsString, handler, {channelID, flag}), result != nullptr,
+                 [&](Found& f) { return handOutList(f, f.channel->name, result); });
 }
 
 unsigned int answerGetChannelVariableAsUInt64(uint64 handler, uint64 channelID, std::size_t flag,
                                               uint64* result) {
-    Call call = callOf(host::getChannelVariableAsUInt64, handler, {channelID, flag});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        if (flag != host::CHANNEL_ORDER)
-            return ERROR_UNKNOWN_FLAG;
-        Channel* channel = findChannel(*c, channelID);
-        if (!channel)
-            return ERROR_UNKNOWN_CHANNEL;
-        *result = orderOf(*c, channelID, *channel);
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getChannelVariableAsUInt64, handler, {channelID, flag}), result != nullptr,
+                 [&](Found& f) { return put(result, orderOf(*f.connection, channelID, *f.channel)); });
 }
 
 unsigned int answerGetChannelList(uint64 handler, uint64** result) {
-    Call call = callOf(host::getChannelList, handler, {});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        const auto& order = c->channelOrder;
-        auto* list =
-            static_cast<uint64*>(handOut(s, host::getChannelList, (order.size() + 1) * sizeof(uint64)));
-        if (!list)
-            return ERROR_OUT_OF_MEMORY;
-        std::copy(order.begin(), order.end(), list);
-        list[order.size()] = 0;
-        *result = list;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getChannelList, handler, {}), result != nullptr,
+                 [&](Found& f) { return handOutList(f, f.connection->channelOrder, result); });
 }
 
 unsigned int answerGetChannelClientList(uint64 handler, uint64 channelID, anyID** result) {
-    Call call = callOf(host::getChannelClientList, handler, {channelID});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        Channel* channel = findChannel(*c, channelID);
-        if (!channel)
-            return ERROR_UNKNOWN_CHANNEL;
-        const auto& members = channel->clients;
-        auto* list =
-            static_cast<anyID*>(handOut(s, host::getChannelClientList, (members.size() + 1) * sizeof(anyID)));
-        if (!list)
-            return ERROR_OUT_OF_MEMORY;
-        std::copy(members.begin(), members.end(), list);
-        list[members.size()] = 0;
-        *result = list;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getChannelClientList, handler, {channelID}), result != nullptr,
+                 [&](Found& f) { return handOutList(f, f.channel->clients, result); });
 }
 
 unsigned int answerGetParentChannelOfChannel(uint64 handler, uint64 channelID, uint64* result) {
-    Call call = callOf(host::getParentChannelOfChannel, handler, {channelID});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        Channel* channel = findChannel(*c, channelID);
-        if (!channel)
-            return ERROR_UNKNOWN_CHANNEL;
-        *result = channel->parent;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getParentChannelOfChannel, handler, {channelID}), result != nullptr,
+                 [&](Found& f) { return put(result, f.channel->parent); });
 }
 
 unsigned int answerGetConnectionStatus(uint64 handler, int* result) {
-    Call call = callOf(host::getConnectionStatus, handler, {});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = findConnection(s, handler);
-        if (!c)
-            return ERROR_UNKNOWN_CONNECTION;
-        *result = c->status;
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getConnectionStatus, handler, {}), result != nullptr,
+                 [&](Found& f) { return put(result, f.connection->status); });
 }
 
+// A failing call answers 0.
 uint64 answerGetCurrentServerConnectionHandlerID() {
     uint64 handler = 0;
-    Call call = callOf(host::getCurrentServerConnectionHandlerID, 0, {});
-    serve(std::move(call), [&](State& s, Call& answered) -> unsigned int {
-        handler = s.currentHandler;
-        answered.handler = handler;
-        return host::ERROR_OK;
+    serve(callOf(host::getCurrentServerConnectionHandlerID, 0, {}), true, [&](Found& f) {
+        handler = f.s.currentHandler;
+        return put(&f.call.handler, handler);
     });
     return handler;
 }
 
 unsigned int answerGetClientDisplayName(uint64 handler, anyID clientID, char* result, std::size_t maxLen) {
-    Call call = callOf(host::getClientDisplayName, handler, {clientID, maxLen});
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!result)
-            return ERROR_NULL_ARGUMENT;
-        Connection* c = nullptr;
-        if (unsigned int error = findServer(s, handler, &c))
-            return error;
-        Client* client = findClient(*c, clientID);
-        if (!client)
-            return ERROR_UNKNOWN_CLIENT;
-        const std::string& name = client->name;
-        if (maxLen == 0)
-            return host::ERROR_OK;
-        if (name.size() < maxLen) {
-            std::memcpy(result, name.c_str(), name.size() + 1);
-        } else if (s.unterminatedNames) {
-            std::memcpy(result, name.data(), maxLen);
-        } else {
-            std::memcpy(result, name.data(), maxLen - 1);
-            result[maxLen - 1] = '\0';
-        }
-        return host::ERROR_OK;
-    });
+    return serve(callOf(host::getClientDisplayName, handler, {clientID, maxLen}), result != nullptr,
+                 [&](Found& f) {
+                     if (maxLen > 0)
+                         copyText(f.client->name, result, maxLen, f.s.unterminatedNames);
+                     return host::ERROR_OK;
+                 });
 }
 
 unsigned int answerLogMessage(const char* message, int severity, const char* channel, uint64 logID) {
-    Call call = callOf(host::logMessage, 0, {static_cast<uint64>(severity), logID});
-    call.text = textOf(message);
-    return serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!message || !channel)
-            return ERROR_NULL_ARGUMENT;
-        s.clientLog.push_back({message, severity, channel, logID});
+    Call call = callOf(host::logMessage, 0, {static_cast<uint64>(severity), logID}, message);
+    return serve(std::move(call), message && channel, [&](Found& f) {
+        f.s.clientLog.push_back({message, severity, channel, logID});
         return host::ERROR_OK;
     });
 }
 
 void answerPrintMessageToCurrentTab(const char* message) {
-    Call call = callOf(host::printMessageToCurrentTab, 0, {});
-    call.text = textOf(message);
-    serve(std::move(call), [&](State& s, Call&) -> unsigned int {
-        if (!message)
-            return ERROR_NULL_ARGUMENT;
-        s.chat.push_back(message);
+    serve(callOf(host::printMessageToCurrentTab, 0, {}, message), message != nullptr, [&](Found& f) {
+        f.s.chat.push_back(message);
         return host::ERROR_OK;
     });
 }
@@ -612,17 +583,116 @@ void answerPrintMessageToCurrentTab(const char* message) {
 // The explicit Fn makes each function convert to its member's own pointer type
 // before it is stored as an untyped slot, so a wrong signature does not compile.
 template <typename Fn>
-void place(TS3Functions& table, host::Member index, Fn fn) {
-    table.members[index] = reinterpret_cast<AnyFunction>(fn);
+AnyFunction slot(Fn fn) {
+    return reinterpret_cast<AnyFunction>(fn);
 }
 
-// Runs with the model's mutex held; false leaves the model as it was.
-template <typename Change>
-bool change(uint64 handler, Change apply) {
+// Every member the stand-in answers, in the order of their slots; every other
+// slot of the table is null.
+const std::vector<Member>& members() {
+    // Built on first use, so a caller from another module's static initialiser finds it ready.
+    static const std::vector<Member> table = {
+        {host::freeMemory, "freeMemory", slot<host::FreeMemoryFn>(answerFreeMemory), Reach::Nothing, naming(),
+         true},
+        {host::logMessage, "logMessage", slot<host::LogMessageFn>(answerLogMessage)},
+        {host::requestClientMove, "requestClientMove",
+         slot<host::RequestClientMoveFn>(answerRequestClientMove), Reach::Server,
+         naming(Arg::Client, Arg::Channel)},
+        {host::getClientID, "getClientID", slot<host::GetClientIDFn>(answerGetClientID), Reach::Server},
+        {host::getClientSelfVariableAsInt, "getClientSelfVariableAsInt",
+         slot<host::GetClientSelfVariableAsIntFn>(answerGetClientSelfVariableAsInt), Reach::Connection,
+         naming(Arg::SelfFlag)},
+        {host::setClientSelfVariableAsInt, "setClientSelfVariableAsInt",
+         slot<host::SetClientSelfVariableAsIntFn>(answerSetClientSelfVariableAsInt), Reach::Connection,
+         naming(Arg::SelfFlag)},
+        {host::getChannelOfClient, "getChannelOfClient",
+         slot<host::GetChannelOfClientFn>(answerGetChannelOfClient), Reach::Server, naming(Arg::Client)},
+        {host::getChannelVariableAsUInt64, "getChannelVariableAsUInt64",
+         slot<host::GetChannelVariableAsUInt64Fn>(answerGetChannelVariableAsUInt64), Reach::Server,
+         naming(Arg::Channel, Arg::OrderFlag)},
+        {host::getChannelVariableAsString, "getChannelVariableAsString",
+         slot<host::GetChannelVariableAsStringFn>(answerGetChannelVariableAsString), Reach::Server,
+         naming(Arg::Channel, Arg::NameFlag)},
+        {host::getChannelList, "getChannelList", slot<host::GetChannelListFn>(answerGetChannelList),
+         Reach::Server},
+        {host::getChannelClientList, "getChannelClientList",
+         slot<host::GetChannelClientListFn>(answerGetChannelClientList), Reach::Server, naming(Arg::Channel)},
+        {host::getParentChannelOfChannel, "getParentChannelOfChannel",
+         slot<host::GetParentChannelOfChannelFn>(answerGetParentChannelOfChannel), Reach::Server,
+         naming(Arg::Channel)},
+        {host::getConnectionStatus, "getConnectionStatus",
+         slot<host::GetConnectionStatusFn>(answerGetConnectionStatus), Reach::Connection},
+        {host::getCurrentServerConnectionHandlerID, "getCurrentServerConnectionHandlerID",
+         slot<host::GetCurrentServerConnectionHandlerIDFn>(answerGetCurrentServerConnectionHandlerID)},
+        {host::printMessageToCurrentTab, "printMessageToCurrentTab",
+         slot<host::PrintMessageToCurrentTabFn>(answerPrintMessageToCurrentTab)},
+        {host::createReturnCode, "createReturnCode", slot<host::CreateReturnCodeFn>(answerCreateReturnCode)},
+        {host::getClientDisplayName, "getClientDisplayName",
+         slot<host::GetClientDisplayNameFn>(answerGetClientDisplayName), Reach::Server, naming(Arg::Client)},
+    };
+    return table;
+}
+
+const Member* findMember(int index) {
+    for (const Member& member : members()) {
+        if (member.index == index)
+            return &member;
+    }
+    return nullptr;
+}
+
+// Runs with the model's mutex held.
+template <typename Use>
+auto withState(Use use) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Connection* c = findConnection(s, handler);
-    return c && apply(*c);
+    return use(s);
+}
+
+// Under the mutex; false, when the handler names no connection, leaves the model as it was.
+template <typename Change>
+bool change(uint64 handler, Change apply) {
+    return withState([&](State& s) {
+        Connection* c = findConnection(s, handler);
+        return c && apply(*c);
+    });
+}
+
+// As change, for one field of the connection.
+template <typename T>
+bool setField(uint64 handler, T Connection::*field, T value) {
+    return change(handler, [&](Connection& c) {
+        c.*field = value;
+        return true;
+    });
+}
+
+// As change, for what `find` finds by `id` in the connection (a channel, a
+// client, a self variable): false when it finds nothing.
+template <typename Thing, typename Id, typename Change>
+bool changeFound(uint64 handler, Thing* (*find)(Connection&, Id), Id id, Change apply) {
+    return change(handler, [&](Connection& c) {
+        Thing* thing = find(c, id);
+        return thing && apply(c, *thing);
+    });
+}
+
+// What `read` reads from what `find` finds; nullopt when it finds nothing.
+template <typename Thing, typename Id, typename Read>
+auto readFound(uint64 handler, Thing* (*find)(Connection&, Id), Id id, Read read) {
+    std::optional<decltype(read(std::declval<Thing&>()))> value;
+    changeFound(handler, find, id, [&](Connection&, Thing& thing) {
+        value = read(thing);
+        return true;
+    });
+    return value;
+}
+
+// Under the mutex, for a valid member only.
+template <typename Use>
+void withMember(int member, Use use) {
+    if (validMember(member))
+        withState(use);
 }
 
 }  // namespace
@@ -660,76 +730,39 @@ void reset() {
 
 TS3Functions functionTable() {
     TS3Functions table{};
-    place<host::FreeMemoryFn>(table, host::freeMemory, answerFreeMemory);
-    place<host::RequestClientMoveFn>(table, host::requestClientMove, answerRequestClientMove);
-    place<host::GetClientIDFn>(table, host::getClientID, answerGetClientID);
-    place<host::GetClientSelfVariableAsIntFn>(table, host::getClientSelfVariableAsInt,
-                                              answerGetClientSelfVariableAsInt);
-    place<host::SetClientSelfVariableAsIntFn>(table, host::setClientSelfVariableAsInt,
-                                              answerSetClientSelfVariableAsInt);
-    place<host::GetChannelOfClientFn>(table, host::getChannelOfClient, answerGetChannelOfClient);
-    place<host::GetChannelVariableAsStringFn>(table, host::getChannelVariableAsString,
-                                              answerGetChannelVariableAsString);
-    place<host::GetChannelVariableAsUInt64Fn>(table, host::getChannelVariableAsUInt64,
-                                              answerGetChannelVariableAsUInt64);
-    place<host::GetChannelListFn>(table, host::getChannelList, answerGetChannelList);
-    place<host::GetParentChannelOfChannelFn>(table, host::getParentChannelOfChannel,
-                                             answerGetParentChannelOfChannel);
-    place<host::GetChannelClientListFn>(table, host::getChannelClientList, answerGetChannelClientList);
-    place<host::GetConnectionStatusFn>(table, host::getConnectionStatus, answerGetConnectionStatus);
-    place<host::GetCurrentServerConnectionHandlerIDFn>(table, host::getCurrentServerConnectionHandlerID,
-                                                       answerGetCurrentServerConnectionHandlerID);
-    place<host::GetClientDisplayNameFn>(table, host::getClientDisplayName, answerGetClientDisplayName);
-    place<host::CreateReturnCodeFn>(table, host::createReturnCode, answerCreateReturnCode);
-    place<host::LogMessageFn>(table, host::logMessage, answerLogMessage);
-    place<host::PrintMessageToCurrentTabFn>(table, host::printMessageToCurrentTab,
-                                            answerPrintMessageToCurrentTab);
+    for (const Member& member : members())
+        table.members[member.index] = member.entry;
     return table;
 }
 
 bool addConnection(uint64 handler, int status, anyID ownClientId) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
     Connection connection;
     connection.status = status;
     connection.ownClientId = ownClientId;
-    return s.connections.emplace(handler, std::move(connection)).second;
+    return withState([&](State& s) { return s.connections.emplace(handler, std::move(connection)).second; });
 }
 
 bool removeConnection(uint64 handler) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.connections.erase(handler) > 0;
+    return withState([&](State& s) { return s.connections.erase(handler) > 0; });
 }
 
 bool setConnectionStatus(uint64 handler, int status) {
-    return change(handler, [&](Connection& c) {
-        c.status = status;
-        return true;
-    });
+    return setField(handler, &Connection::status, status);
 }
 
 bool setOwnClientId(uint64 handler, anyID ownClientId) {
-    return change(handler, [&](Connection& c) {
-        c.ownClientId = ownClientId;
-        return true;
-    });
+    return setField(handler, &Connection::ownClientId, ownClientId);
 }
 
 void setCurrentHandler(uint64 handler) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.currentHandler = handler;
+    withState([&](State& s) { s.currentHandler = handler; });
 }
 
 bool addChannel(uint64 handler, uint64 channelId, const std::string& name) {
     return change(handler, [&](Connection& c) {
-        if (channelId == 0 ||
-            !c.channels.emplace(channelId, Channel{name, {}, 0, std::nullopt, 0, "", false}).second)
+        if (channelId == 0 || c.channels.count(channelId))
             return false;
-        c.channelOrder.push_back(channelId);
-        c.addedOrder.push_back(channelId);
-        c.derivedOrderStale = true;
+        appendChannel(c, channelId, name);
         return true;
     });
 }
@@ -744,23 +777,15 @@ bool addChannels(uint64 handler, std::size_t count, uint64 firstId) {
         }
         c.channelOrder.reserve(c.channelOrder.size() + count);
         c.addedOrder.reserve(c.addedOrder.size() + count);
-        for (uint64 id = firstId; id - firstId < count; ++id) {
-            c.channels.emplace(id,
-                               Channel{"Channel " + std::to_string(id), {}, 0, std::nullopt, 0, "", false});
-            c.channelOrder.push_back(id);
-            c.addedOrder.push_back(id);
-        }
-        c.derivedOrderStale = true;
+        for (uint64 id = firstId; id - firstId < count; ++id)
+            appendChannel(c, id, "Channel " + std::to_string(id));
         return true;
     });
 }
 
 bool removeChannel(uint64 handler, uint64 channelId) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (!channel)
-            return false;
-        for (anyID clientId : channel->clients)
+    return changeFound(handler, findChannel, channelId, [&](Connection& c, Channel& channel) {
+        for (anyID clientId : channel.clients)
             c.clients.erase(clientId);
         c.channels.erase(channelId);
         c.channelOrder.erase(std::find(c.channelOrder.begin(), c.channelOrder.end(), channelId));
@@ -771,32 +796,23 @@ bool removeChannel(uint64 handler, uint64 channelId) {
 }
 
 bool renameChannel(uint64 handler, uint64 channelId, const std::string& name) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (!channel)
-            return false;
-        channel->name = name;
+    return changeFound(handler, findChannel, channelId, [&](Connection&, Channel& channel) {
+        channel.name = name;
         return true;
     });
 }
 
 bool setChannelParent(uint64 handler, uint64 channelId, uint64 parent) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (!channel)
-            return false;
-        channel->parent = parent;
+    return changeFound(handler, findChannel, channelId, [&](Connection& c, Channel& channel) {
+        channel.parent = parent;
         c.derivedOrderStale = true;
         return true;
     });
 }
 
 bool setChannelOrder(uint64 handler, uint64 channelId, std::optional<uint64> order) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (!channel)
-            return false;
-        channel->order = order;
+    return changeFound(handler, findChannel, channelId, [&](Connection&, Channel& channel) {
+        channel.order = order;
         return true;
     });
 }
@@ -816,166 +832,115 @@ bool setChannelListOrder(uint64 handler, const std::vector<uint64>& order) {
 }
 
 bool addClient(uint64 handler, anyID clientId, const std::string& name, uint64 channelId) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (clientId == 0 || !channel || !c.clients.emplace(clientId, Client{name, channelId}).second)
+    return changeFound(handler, findChannel, channelId, [&](Connection& c, Channel& channel) {
+        if (clientId == 0 || c.clients.count(clientId))
             return false;
-        channel->clients.push_back(clientId);
+        joinChannel(c, clientId, name, channelId, channel);
         return true;
     });
 }
 
 bool addClients(uint64 handler, uint64 channelId, std::size_t count, anyID firstId) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
+    return changeFound(handler, findChannel, channelId, [&](Connection& c, Channel& channel) {
         constexpr std::size_t LAST_ID = 0xFFFF;
-        if (!channel || firstId == 0 || count > LAST_ID - firstId + 1)
+        if (firstId == 0 || count > LAST_ID - firstId + 1)
             return false;
         for (std::size_t id = firstId; id - firstId < count; ++id) {
             if (c.clients.count(static_cast<anyID>(id)))
                 return false;
         }
-        channel->clients.reserve(channel->clients.size() + count);
-        for (std::size_t id = firstId; id - firstId < count; ++id) {
-            auto clientId = static_cast<anyID>(id);
-            c.clients.emplace(clientId, Client{"Client " + std::to_string(id), channelId});
-            channel->clients.push_back(clientId);
-        }
+        channel.clients.reserve(channel.clients.size() + count);
+        for (std::size_t id = firstId; id - firstId < count; ++id)
+            joinChannel(c, static_cast<anyID>(id), "Client " + std::to_string(id), channelId, channel);
         return true;
     });
 }
 
 bool moveClient(uint64 handler, anyID clientId, uint64 channelId) {
-    return change(handler, [&](Connection& c) {
-        Client* client = findClient(c, clientId);
+    return changeFound(handler, findClient, clientId, [&](Connection& c, Client& client) {
         Channel* target = findChannel(c, channelId);
-        if (!client || !target)
+        if (!target)
             return false;
-        relocate(c, clientId, *client, channelId, *target);
+        relocate(c, clientId, client, channelId, *target);
         return true;
     });
 }
 
 bool removeClient(uint64 handler, anyID clientId) {
-    return change(handler, [&](Connection& c) {
-        Client* client = findClient(c, clientId);
-        if (!client)
-            return false;
-        leaveChannel(c, clientId, client->channel);
+    return changeFound(handler, findClient, clientId, [&](Connection& c, Client& client) {
+        leaveChannel(c, clientId, client.channel);
         c.clients.erase(clientId);
         return true;
     });
 }
 
 bool renameClient(uint64 handler, anyID clientId, const std::string& name) {
-    return change(handler, [&](Connection& c) {
-        Client* client = findClient(c, clientId);
-        if (!client)
-            return false;
-        client->name = name;
+    return changeFound(handler, findClient, clientId, [&](Connection&, Client& client) {
+        client.name = name;
         return true;
     });
 }
 
 std::optional<int> selfVariable(uint64 handler, std::size_t flag) {
-    std::optional<int> value;
-    change(handler, [&](Connection& c) {
-        if (int* variable = selfVariableOf(c, flag))
-            value = *variable;
-        return true;
-    });
-    return value;
+    return readFound(handler, selfVariableOf, flag, [](int variable) { return variable; });
 }
 
 bool setSelfVariable(uint64 handler, std::size_t flag, int value) {
-    return change(handler, [&](Connection& c) {
-        int* variable = selfVariableOf(c, flag);
-        if (!variable)
-            return false;
-        *variable = value;
+    return changeFound(handler, selfVariableOf, flag, [&](Connection&, int& variable) {
+        variable = value;
         return true;
     });
 }
 
 std::optional<uint64> channelOfClient(uint64 handler, anyID clientId) {
-    std::optional<uint64> channel;
-    change(handler, [&](Connection& c) {
-        if (Client* client = findClient(c, clientId))
-            channel = client->channel;
-        return true;
-    });
-    return channel;
+    return readFound(handler, findClient, clientId, [](const Client& client) { return client.channel; });
 }
 
 std::optional<std::string> clientName(uint64 handler, anyID clientId) {
-    std::optional<std::string> name;
-    change(handler, [&](Connection& c) {
-        if (Client* client = findClient(c, clientId))
-            name = client->name;
-        return true;
-    });
-    return name;
+    return readFound(handler, findClient, clientId, [](const Client& client) { return client.name; });
 }
 
 std::optional<anyID> ownClientId(uint64 handler) {
-    std::optional<anyID> own;
-    change(handler, [&](Connection& c) {
-        own = c.ownClientId;
-        return true;
+    return withState([&](State& s) -> std::optional<anyID> {
+        const Connection* c = findConnection(s, handler);
+        return c ? std::optional<anyID>(c->ownClientId) : std::nullopt;
     });
-    return own;
 }
 
 bool setMoveRefusal(uint64 handler, uint64 channelId, unsigned int error, const std::string& message,
                     bool permission) {
-    return change(handler, [&](Connection& c) {
-        Channel* channel = findChannel(c, channelId);
-        if (!channel)
-            return false;
-        channel->refusal = error;
-        channel->refusalMessage = message;
-        channel->refusalByPermission = permission;
+    return changeFound(handler, findChannel, channelId, [&](Connection&, Channel& channel) {
+        channel.refusal = error;
+        channel.refusalMessage = message;
+        channel.refusalByPermission = permission;
         return true;
     });
 }
 
 std::vector<ServerAnswer> takeServerAnswers() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return std::exchange(s.answers, {});
+    return withState([](State& s) { return std::exchange(s.answers, {}); });
 }
 
 std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId) {
-    std::vector<anyID> clients;
-    change(handler, [&](Connection& c) {
-        if (Channel* channel = findChannel(c, channelId))
-            clients = channel->clients;
-        return true;
-    });
-    return clients;
+    return readFound(handler, findChannel, channelId, [](const Channel& channel) { return channel.clients; })
+        .value_or(std::vector<anyID>{});
 }
 
 void failMember(int member, unsigned int error, int times) {
-    if (!validMember(member))
-        return;
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.failures[member] = times == 0 ? Failure{} : Failure{error, times < 0 ? -1 : times};
+    withMember(member, [&](State& s) {
+        s.failures[member] = times == 0 ? Failure{} : Failure{error, times < 0 ? -1 : times};
+    });
 }
 
 void changeAfterNextCall(int member, std::function<void()> change) {
-    if (!validMember(member))
-        return;
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.changes[member] = std::move(change);
+    withMember(member, [&](State& s) { s.changes[member] = std::move(change); });
 }
 
 void failCall(std::size_t k, unsigned int error) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.callsUntilFailure = k;
-    s.failCallError = error;
+    withState([&](State& s) {
+        s.callsUntilFailure = k;
+        s.failCallError = error;
+    });
 }
 
 void setCallDelay(std::chrono::microseconds delay) {
@@ -983,17 +948,11 @@ void setCallDelay(std::chrono::microseconds delay) {
 }
 
 void duringNextCall(int member, std::function<void()> action) {
-    if (!validMember(member))
-        return;
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.actions[member] = std::move(action);
+    withMember(member, [&](State& s) { s.actions[member] = std::move(action); });
 }
 
 void setUnterminatedNames(bool on) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.unterminatedNames = on;
+    withState([&](State& s) { s.unterminatedNames = on; });
 }
 
 void setLockingMode(bool on) {
@@ -1002,30 +961,22 @@ void setLockingMode(bool on) {
 
 void deliver(const std::function<void()>& event) {
     State& s = state();
-    if (!s.lockingMode.load()) {
-        event();
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> clientLock(s.clientLock);
+    std::unique_lock<std::recursive_mutex> clientLock(s.clientLock, std::defer_lock);
+    if (s.lockingMode.load())
+        clientLock.lock();
     event();
 }
 
 std::size_t handedOut() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.handedOut;
+    return withState([](State& s) { return s.handedOut; });
 }
 
 std::size_t outstanding() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.blocks.size();
+    return withState([](State& s) { return s.blocks.size(); });
 }
 
 std::size_t badFrees() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.badFrees;
+    return withState([](State& s) { return s.badFrees; });
 }
 
 std::string accountingProblems() {
@@ -1053,39 +1004,33 @@ std::string accountingProblems() {
 }
 
 std::vector<Call> calls() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.log;
+    return withState([](State& s) { return s.log; });
 }
 
 std::vector<Call> calls(int member) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    std::vector<Call> selected;
-    std::copy_if(s.log.begin(), s.log.end(), std::back_inserter(selected),
-                 [member](const Call& call) { return call.member == member; });
-    return selected;
+    return withState([member](State& s) {
+        std::vector<Call> selected;
+        std::copy_if(s.log.begin(), s.log.end(), std::back_inserter(selected),
+                     [member](const Call& call) { return call.member == member; });
+        return selected;
+    });
 }
 
 std::size_t callCount(int member) {
-    if (!validMember(member))
-        return 0;
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.counts[member];
+    std::size_t count = 0;
+    withMember(member, [&](State& s) { count = s.counts[member]; });
+    return count;
 }
 
 void clearCalls() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.log.clear();
-    std::fill(std::begin(s.counts), std::end(s.counts), 0);
+    withState([](State& s) {
+        s.log.clear();
+        std::fill(std::begin(s.counts), std::end(s.counts), 0);
+    });
 }
 
 void setCallLogging(bool on) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.logging = on;
+    withState([&](State& s) { s.logging = on; });
 }
 
 bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeout) {
@@ -1097,56 +1042,16 @@ bool waitForCalls(int member, std::size_t count, std::chrono::milliseconds timeo
 }
 
 std::vector<LogLine> clientLog() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.clientLog;
+    return withState([](State& s) { return s.clientLog; });
 }
 
 std::vector<std::string> chatTab() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.chat;
+    return withState([](State& s) { return s.chat; });
 }
 
 const char* memberName(int member) {
-    switch (member) {
-        case host::freeMemory:
-            return "freeMemory";
-        case host::requestClientMove:
-            return "requestClientMove";
-        case host::getClientID:
-            return "getClientID";
-        case host::getClientSelfVariableAsInt:
-            return "getClientSelfVariableAsInt";
-        case host::setClientSelfVariableAsInt:
-            return "setClientSelfVariableAsInt";
-        case host::getChannelOfClient:
-            return "getChannelOfClient";
-        case host::getChannelVariableAsString:
-            return "getChannelVariableAsString";
-        case host::getChannelVariableAsUInt64:
-            return "getChannelVariableAsUInt64";
-        case host::getChannelList:
-            return "getChannelList";
-        case host::getParentChannelOfChannel:
-            return "getParentChannelOfChannel";
-        case host::getChannelClientList:
-            return "getChannelClientList";
-        case host::getConnectionStatus:
-            return "getConnectionStatus";
-        case host::getCurrentServerConnectionHandlerID:
-            return "getCurrentServerConnectionHandlerID";
-        case host::getClientDisplayName:
-            return "getClientDisplayName";
-        case host::createReturnCode:
-            return "createReturnCode";
-        case host::logMessage:
-            return "logMessage";
-        case host::printMessageToCurrentTab:
-            return "printMessageToCurrentTab";
-        default:
-            return "an unused member";
-    }
+    const Member* found = findMember(member);
+    return found ? found->name : "an unused member";
 }
 
 }  // namespace clientstandin

@@ -14,33 +14,6 @@
 #include <type_traits>
 #include <vector>
 
-// A definition that drifted from the binding's signatures would still link and
-// then be called with the wrong arguments.
-#ifndef KORVANE_STANDIN_WITHOUT_INIT
-static_assert(std::is_same_v<decltype(&LogiLcdInit), lcd::InitFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
-static_assert(std::is_same_v<decltype(&LogiLcdIsConnected), lcd::IsConnectedFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
-static_assert(std::is_same_v<decltype(&LogiLcdIsButtonPressed), lcd::IsButtonPressedFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_UPDATE
-static_assert(std::is_same_v<decltype(&LogiLcdUpdate), lcd::UpdateFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
-static_assert(std::is_same_v<decltype(&LogiLcdShutdown), lcd::ShutdownFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
-static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitleFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
-static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
-#endif
-#ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
-static_assert(std::is_same_v<decltype(&LogiLcdMonoSetText), lcd::MonoSetTextFn>);
-#endif
-
 namespace {
 
 struct Row {
@@ -162,6 +135,8 @@ int copyOut(const std::u16string& text, char16_t* out, int capacity) {
 
 }  // namespace
 
+// Each definition is checked against the binding's signature: one that
+// drifted would still link and then be called with the wrong arguments.
 extern "C" {
 
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
@@ -178,6 +153,7 @@ bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdInit), lcd::InitFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
@@ -190,6 +166,7 @@ bool LogiLcdIsConnected(int lcdType) {
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdIsConnected), lcd::IsConnectedFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
@@ -212,6 +189,7 @@ bool LogiLcdIsButtonPressed(int button) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdIsButtonPressed), lcd::IsButtonPressedFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_UPDATE
@@ -222,6 +200,7 @@ void LogiLcdUpdate() {
     s.visible = s.written;
     record(s, {STANDIN_LCD_CALL_UPDATE, 0, 0, 0, 0, -1, {}});
 }
+static_assert(std::is_same_v<decltype(&LogiLcdUpdate), lcd::UpdateFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
@@ -232,6 +211,7 @@ void LogiLcdShutdown() {
     s.initialised = false;
     record(s, {STANDIN_LCD_CALL_SHUTDOWN, 0, 0, 0, 0, -1, {}});
 }
+static_assert(std::is_same_v<decltype(&LogiLcdShutdown), lcd::ShutdownFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
@@ -246,6 +226,7 @@ bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue
 } catch (const std::bad_alloc&) {
     return false;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitleFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
@@ -263,6 +244,7 @@ bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int 
 } catch (const std::bad_alloc&) {
     return false;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
@@ -280,6 +262,7 @@ bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
+static_assert(std::is_same_v<decltype(&LogiLcdMonoSetText), lcd::MonoSetTextFn>);
 #endif
 
 void standinLcdReset() {
