@@ -1,5 +1,7 @@
 #include "host/host_calls.h"
 
+#include <type_traits>
+
 namespace host {
 
 namespace {
@@ -9,10 +11,21 @@ Fn member(const TS3Functions& table, Member index) {
     return reinterpret_cast<Fn>(table.members[index]);
 }
 
-template <typename T>
-unsigned int handedOut(unsigned int error, T* pointer, ClientMemory<T>& result) {
-    if (error == ERROR_OK)
-        result.take(pointer);
+// What a member writes through its out parameter, kept only when it answered
+// without an error: into `result` when it is a value, handed to `result`'s
+// holder when it is memory the client handed out.
+template <typename Value, typename Ask, typename Result>
+unsigned int answered(bool present, Result& result, Ask&& ask) {
+    if (!present)
+        return ERROR_MEMBER_MISSING;
+    Value value{};
+    const unsigned int error = ask(&value);
+    if (error == ERROR_OK) {
+        if constexpr (std::is_pointer_v<Result>)
+            *result = value;
+        else
+            result.take(value);
+    }
     return error;
 }
 
@@ -51,30 +64,19 @@ unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID cl
 unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID,
                          ClientMemory<char>& result) {
     auto fn = member<GetChannelVariableAsStringFn>(table, getChannelVariableAsString);
-    if (!fn)
-        return ERROR_MEMBER_MISSING;
-    char* name = nullptr;
-    const unsigned int error = fn(handler, channelID, CHANNEL_NAME, &name);
-    return handedOut(error, name, result);
+    return answered<char*>(fn, result,
+                           [&](char** name) { return fn(handler, channelID, CHANNEL_NAME, name); });
 }
 
 unsigned int channelList(const TS3Functions& table, uint64 handler, ClientMemory<uint64>& result) {
     auto fn = member<GetChannelListFn>(table, getChannelList);
-    if (!fn)
-        return ERROR_MEMBER_MISSING;
-    uint64* channels = nullptr;
-    const unsigned int error = fn(handler, &channels);
-    return handedOut(error, channels, result);
+    return answered<uint64*>(fn, result, [&](uint64** channels) { return fn(handler, channels); });
 }
 
 unsigned int channelClientList(const TS3Functions& table, uint64 handler, uint64 channelID,
                                ClientMemory<anyID>& result) {
     auto fn = member<GetChannelClientListFn>(table, getChannelClientList);
-    if (!fn)
-        return ERROR_MEMBER_MISSING;
-    anyID* clients = nullptr;
-    const unsigned int error = fn(handler, channelID, &clients);
-    return handedOut(error, clients, result);
+    return answered<anyID*>(fn, result, [&](anyID** clients) { return fn(handler, channelID, clients); });
 }
 
 unsigned int requestMove(const TS3Functions& table, uint64 handler, anyID clientID, uint64 channelID,
@@ -102,24 +104,13 @@ unsigned int displayName(const TS3Functions& table, uint64 handler, anyID client
 
 unsigned int parentChannel(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result) {
     auto fn = member<GetParentChannelOfChannelFn>(table, getParentChannelOfChannel);
-    if (!fn)
-        return ERROR_MEMBER_MISSING;
-    uint64 parent = 0;
-    const unsigned int error = fn(handler, channelID, &parent);
-    if (error == ERROR_OK)
-        *result = parent;
-    return error;
+    return answered<uint64>(fn, result, [&](uint64* parent) { return fn(handler, channelID, parent); });
 }
 
 unsigned int channelOrder(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result) {
     auto fn = member<GetChannelVariableAsUInt64Fn>(table, getChannelVariableAsUInt64);
-    if (!fn)
-        return ERROR_MEMBER_MISSING;
-    uint64 above = 0;
-    const unsigned int error = fn(handler, channelID, CHANNEL_ORDER, &above);
-    if (error == ERROR_OK)
-        *result = above;
-    return error;
+    return answered<uint64>(fn, result,
+                            [&](uint64* above) { return fn(handler, channelID, CHANNEL_ORDER, above); });
 }
 
 unsigned int writeClientLog(const TS3Functions& table, const char* message, int severity, const char* channel,

@@ -80,19 +80,12 @@ void toggleMute(Model& model, const TS3Functions& host, std::size_t flag, const 
 }  // namespace
 
 void sendButtonRequest(Model& m, const TS3Functions& host, ButtonRequest request) {
-    switch (request) {
-        case ButtonRequest::Move:
-            requestChannelMove(m, host);
-            break;
-        case ButtonRequest::MuteMicrophone:
-            toggleMicrophoneMute(m, host);
-            break;
-        case ButtonRequest::MuteSpeakers:
-            toggleSpeakerMute(m, host);
-            break;
-        case ButtonRequest::None:
-            break;
-    }
+    if (request == ButtonRequest::Move)
+        requestChannelMove(m, host);
+    else if (request == ButtonRequest::MuteMicrophone)
+        toggleMicrophoneMute(m, host);
+    else if (request == ButtonRequest::MuteSpeakers)
+        toggleSpeakerMute(m, host);
 }
 
 // With no channel highlighted there is nowhere to go, and with no own ID

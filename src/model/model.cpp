@@ -98,20 +98,25 @@ void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t 
     m.dirty = true;
 }
 
-void release(Released& released, MessageRef message) {
-    if (!message)
+namespace {
+
+template <typename Ref, std::size_t N>
+void keep(std::array<Ref, N>& room, std::size_t& count, Ref ref) {
+    if (!ref)
         return;
-    assert(released.messageCount < released.messages.size());
-    if (released.messageCount < released.messages.size())
-        released.messages[released.messageCount++] = std::move(message);
+    assert(count < room.size());
+    if (count < room.size())
+        room[count++] = std::move(ref);
+}
+
+}  // namespace
+
+void release(Released& released, MessageRef message) {
+    keep(released.messages, released.messageCount, std::move(message));
 }
 
 void release(Released& released, LogEntryRef entry) {
-    if (!entry)
-        return;
-    assert(released.entryCount < released.entries.size());
-    if (released.entryCount < released.entries.size())
-        released.entries[released.entryCount++] = std::move(entry);
+    keep(released.entries, released.entryCount, std::move(entry));
 }
 
 const LogEntry& logEntryAt(const Model& m, int index) {
