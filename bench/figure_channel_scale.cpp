@@ -9,11 +9,11 @@
 #include "figures.h"
 
 #include "lcd/lcd_binding.h"
+#include "loader/module.h"
 #include "model/model.h"
 #include "model/ui_state.h"
 #include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
-#include "support/module.h"
 #include "view/move_channels.h"
 
 namespace bench {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "support/module.h"
+#include "loader/module.h"
 
 namespace bench {
 

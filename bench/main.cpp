@@ -29,7 +29,7 @@
 #include "harness.h"
 #include "report.h"
 
-#include "support/module.h"
+#include "loader/module.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "input/requests.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
+#include "loader/module.h"
 #include "messages/message_log.h"
 #include "model/settle.h"
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
-#include "support/module.h"
 #include "view/render.h"
 
 namespace fuzz {

@@ -9,7 +9,7 @@
 #include "client/client_standin.h"
 #include "host/host_calls.h"
 #include "host/host_functions.h"
-#include "support/module.h"
+#include "loader/module.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 

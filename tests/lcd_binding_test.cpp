@@ -7,9 +7,9 @@
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
 #include "lcd/lcd_binding.h"
+#include "loader/module.h"
 #include "platform/platform.h"
 #include "support/display_checks.h"
-#include "support/module.h"
 #include "support/system.h"
 
 namespace {

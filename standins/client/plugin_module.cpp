@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/client_standin.h"
-#include "support/module.h"
+#include "loader/module.h"
 
 namespace clientstandin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "support/module.h"
+#include "loader/module.h"
 
 namespace standin {
 

@@ -12,11 +12,11 @@
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "lcd/lcd_binding.h"
+#include "loader/module.h"
 #include "model/ui_state.h"
 #include "plugin/plugin.h"
 #include "present/frame.h"
 #include "support/display_checks.h"
-#include "support/module.h"
 #include "view/layout.h"
 
 namespace testsupport {

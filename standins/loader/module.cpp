@@ -1,4 +1,4 @@
-#include "support/module.h"
+#include "loader/module.h"
 
 #ifdef _WIN32
 
