@@ -31,6 +31,7 @@
 #include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
+#include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
@@ -163,20 +164,15 @@ void buildLobby() {
 
 // --- The model and the frames, on a record of this binary ---
 
-class FailedAllocationTest : public testsupport::UnitTest {
+class FailedAllocationTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, 1));
-        clientstandin::setCurrentHandler(HANDLER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_DISCONNECTED, 1));
         buildLobby();
         // The stand-ins record calls on the heap too; a record that failed
         // after a list was handed out would look like a leak of the plugin's.
         clientstandin::setCallLogging(false);
         display.setLogging(false);
-        p.model.accepting = true;
     }
 
     // What the plugin thread does with a change: renders it, and abandons a
@@ -278,11 +274,10 @@ TEST_F(FailedAllocationTest, AnAbandonedFrameLeavesNothingForTheNextToShow) {
         // The next frame differs from the Menu shown before only in two rows.
         showScreen(screen::Menu, 1);
         renderChanges();
-        const char* const menu[] = {"   Channel Client List", " > Move Channels", "   View Messages",
-                                    "   Mute microphone",     "   Mute Speakers", "   Help"};
+        const testsupport::Lines menu = testsupport::menuLines(1);
         EXPECT_EQ(visibleTitle(), "Menu");
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            EXPECT_EQ(visibleText(line), line < 6 ? menu[line] : "") << "line " << line;
+            EXPECT_EQ(visibleText(line), menu[line]) << "line " << line;
         if (failures == 0)
             break;
         ASSERT_LT(nth, 200) << "the allocations never end";
@@ -293,14 +288,7 @@ TEST_F(FailedAllocationTest, AnAbandonedFrameLeavesNothingForTheNextToShow) {
 
 class BoundaryTest : public testsupport::PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        buildLobby();
-    }
-
-    std::string visibleText(int line) const { return utf8(display.visible(line).text); }
+    void setUpClient() override { buildLobby(); }
 
     // A poke shown at the bottom proves the plugin thread still serves events.
     ::testing::AssertionResult servesEvents(const std::string& text) {
@@ -398,7 +386,7 @@ TEST_F(BoundaryTest, ThePluginThreadSurvivesFailedAllocations) {
         EXPECT_TRUE(servesEvents("still serving " + std::to_string(i)));
     }
     ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
-    EXPECT_EQ(utf8(display.visibleTitle().text), "Menu");
+    EXPECT_EQ(visibleTitle(), "Menu");
 }
 
 // --- A display library that throws ---
@@ -465,12 +453,12 @@ TEST_F(BoundaryTest, AnExceptionFromTheDisplayOnThePluginThreadEndsNothing) {
         ASSERT_TRUE(display.waitUntil([&] { return display.count(kind) > before; })) << "never thrown";
         plugin.onTalkStatusChangeEvent(HANDLER, 0, 0, talker);
         EXPECT_TRUE(servesEvents("after " + std::to_string(round)));
-        EXPECT_EQ(utf8(display.visibleTitle().text), "--");
+        EXPECT_EQ(visibleTitle(), "--");
         EXPECT_EQ(visibleText(0), "A lobby with a long name\u2026 (3)");
         ++round;
     }
     ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
-    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Menu"; }));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleTitle() == "Menu"; }));
 }
 
 // --- Shutdown on the plugin thread itself ---

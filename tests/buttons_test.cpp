@@ -30,6 +30,7 @@
 #include "plugin/frame_loop.h"
 #include "plugin/plugin_thread.h"
 #include "present/frame.h"
+#include "support/client_calls.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
@@ -39,6 +40,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using standin::CallKind;
+using testsupport::firstCall;
 using testsupport::hasColour;
 
 constexpr uint64 HANDLER = 1;
@@ -63,7 +65,7 @@ constexpr int MENU_BUTTON = lcd::BUTTON_MENU;
 constexpr int UP = lcd::BUTTON_UP;
 constexpr int DOWN = lcd::BUTTON_DOWN;
 
-const char MOVE_ERROR[] = "    ERROR    ";
+using testsupport::MOVE_ERROR;
 constexpr int MOVE_ERROR_LINE = 4;
 
 // What the model holds before or after a pass; messageLines counts the lines
@@ -75,8 +77,7 @@ struct Place {
     std::size_t messageLines;
 };
 
-// One frame as the display was given it: the title, then lines 0 to 7.
-using Screenful = std::array<std::string, 1 + lcd::LINE_COUNT>;
+using testsupport::Screenful;
 
 std::string flagName(uint64 flag) {
     if (flag == host::CLIENT_INPUT_MUTED)
@@ -119,20 +120,11 @@ std::string joined(const std::vector<std::string>& texts) {
     return text;
 }
 
-class ButtonsTest : public testsupport::UnitTest {
+class ButtonsTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        buildModel();
-        p.model.accepting = true;
-    }
-
-    static void buildModel() {
-        // The user with two others in Lobby; Cora waits in Channel 11.
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
-        clientstandin::setCurrentHandler(HANDLER);
+    // The user with two others in Lobby; Cora waits in Channel 11.
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannels(HANDLER, MORE_CHANNELS, FIRST_MORE_CHANNEL));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
@@ -188,7 +180,7 @@ class ButtonsTest : public testsupport::UnitTest {
 
     void startRecording() {
         from = mark();
-        base = writtenScreenful();
+        base = testsupport::writtenScreenful(display);
         pushedBefore = p.display.presenter.framesPushed;
         clientstandin::clearCalls();
     }
@@ -201,14 +193,6 @@ class ButtonsTest : public testsupport::UnitTest {
             runButtonPass(p);
     }
     void runPass() { runPasses(1); }
-
-    Screenful writtenScreenful() const {
-        Screenful frame;
-        frame[0] = standin::toUtf8(display.writtenTitle().text);
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            frame[1 + line] = standin::toUtf8(display.written(line).text);
-        return frame;
-    }
 
     // Every frame made visible since recording started, as each LogiLcdUpdate
     // showed it, with the log position of its update.
@@ -482,8 +466,7 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
     for (const Place& place : places) {
         SCOPED_TRACE("screen " + std::to_string(place.screen) + ", message lines " +
                      std::to_string(place.messageLines));
-        display.reset();
-        p.model.message.reset();
+        startOver();
         ASSERT_NO_FATAL_FAILURE(show(place));
         const std::uint64_t pushed = p.display.presenter.framesPushed;
         display.hold(UP, true);
@@ -593,9 +576,8 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourUntilTheNextButton) {
     };
     for (const RefusedMoveCase& c : cases) {
         SCOPED_TRACE("message lines " + std::to_string(c.messageLines) + (c.listFails ? ", list fails" : ""));
-        display.reset();
+        startOver();
         clientstandin::clearCalls();
-        p.model.message.reset();
         ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, c.messageLines}));
         clientstandin::failMember(host::requestClientMove, clientstandin::ERROR_INJECTED, 1);
         if (c.listFails)
@@ -646,11 +628,7 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
     constexpr uint64 OTHER = 2;
     for (const OwnIdCase& c : cases) {
         SCOPED_TRACE(c.name);
-        display.reset();
-        clientstandin::reset();
-        ASSERT_NO_FATAL_FAILURE(buildModel());
-        p.model.ui = UiState{};
-        p.model.connections = {};
+        ASSERT_NO_FATAL_FAILURE(freshCase());
         ASSERT_NO_FATAL_FAILURE(show({MOVE, 2, 0, 0}));
         record(HANDLER).ownClientId = c.knownHere;
         record(OTHER).ownClientId = c.knownElsewhere;
@@ -662,14 +640,8 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
 
         EXPECT_EQ(clientRequests(), c.requests);
         const std::vector<clientstandin::Call> asked = clientstandin::calls();
-        std::size_t askedForId = asked.size();
-        std::size_t moved = asked.size();
-        for (std::size_t i = asked.size(); i-- > 0;) {
-            if (asked[i].member == host::getClientID)
-                askedForId = i;
-            if (asked[i].member == host::requestClientMove)
-                moved = i;
-        }
+        const std::size_t askedForId = firstCall(asked, host::getClientID);
+        const std::size_t moved = firstCall(asked, host::requestClientMove);
         if (c.knownHere != 0) {
             EXPECT_EQ(askedForId, asked.size()) << "asked for an ID it knew";
         } else {
@@ -717,11 +689,7 @@ TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
     };
     for (const UnlearntOwnIdCase& c : cases) {
         SCOPED_TRACE(c.name);
-        display.reset();
-        clientstandin::reset();
-        ASSERT_NO_FATAL_FAILURE(buildModel());
-        p.model.ui = UiState{};
-        p.model.connections = {};
+        ASSERT_NO_FATAL_FAILURE(freshCase());
         clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, c.idFailures);
         connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
         refreshDisplay(p);
@@ -738,14 +706,8 @@ TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
 
         EXPECT_EQ(clientRequests(), c.requests);
         const std::vector<clientstandin::Call> asked = clientstandin::calls();
-        std::size_t askedForId = asked.size();
-        std::size_t moved = asked.size();
-        for (std::size_t i = asked.size(); i-- > 0;) {
-            if (asked[i].member == host::getClientID)
-                askedForId = i;
-            if (asked[i].member == host::requestClientMove)
-                moved = i;
-        }
+        const std::size_t askedForId = firstCall(asked, host::getClientID);
+        const std::size_t moved = firstCall(asked, host::requestClientMove);
         ASSERT_LT(askedForId, asked.size()) << "OK did not ask for the own client ID";
         if (moved < asked.size()) {
             EXPECT_LT(askedForId, moved) << "the move was asked before the own ID";
@@ -775,8 +737,7 @@ TEST_F(ButtonsTest, MuteTogglesFlipTheOwnVariable) {
     };
     for (const FlipCase& c : cases) {
         SCOPED_TRACE(c.press.name);
-        display.reset();
-        p.model.ui = UiState{};
+        startOver();
         const std::size_t other =
             c.flag == host::CLIENT_INPUT_MUTED ? host::CLIENT_OUTPUT_MUTED : host::CLIENT_INPUT_MUTED;
         // The other variable holds the value this one will take: a toggle that
@@ -843,9 +804,7 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     for (const MuteErrorCase& c : cases) {
         const Press& pressed = c.failure.press;
         SCOPED_TRACE(pressed.name);
-        display.reset();
-        p.model.ui = UiState{};
-        p.model.message.reset();
+        startOver();
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, 0));
         ASSERT_NO_FATAL_FAILURE(show(pressed.before));

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-
-#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_calls.h"
 #include "support/expected_screens.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
@@ -28,21 +27,15 @@
 
 namespace {
 
+using testsupport::handlersAsked;
 using testsupport::hasColour;
 
-using Lines = std::array<std::string, lcd::LINE_COUNT>;
+using testsupport::Lines;
+using testsupport::listLines;
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN = 10;
 constexpr uint64 LOBBY = 100;
-
-Lines listLines(const std::string& header, const std::vector<std::string>& names) {
-    Lines lines{};
-    lines[0] = header;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        lines[i + 1] = "   " + names[i];
-    return lines;
-}
 
 std::vector<anyID> displayNamesAsked() {
     std::vector<anyID> asked;
@@ -51,63 +44,13 @@ std::vector<anyID> displayNamesAsked() {
     return asked;
 }
 
-std::vector<uint64> handlersAsked(int member) {
-    std::vector<uint64> handlers;
-    for (const clientstandin::Call& call : clientstandin::calls(member))
-        handlers.push_back(call.handler);
-    return handlers;
-}
-
-class ChannelClientListTest : public testsupport::UnitTest {
+class ChannelClientListTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        p.model.accepting = true;
-        joinLobby();
-    }
-
     // Connection 1, current, with the user alone in Lobby.
-    static void joinLobby() {
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-    }
-
-    // For tables: every case starts from the state a test starts from, and
-    // leaves nothing handed out behind it.
-    void freshCase() {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
-        clientstandin::reset();
-        p.model = Model{};
-        p.model.accepting = true;
-        p.display.presenter = Presenter{};
-        joinLobby();
-    }
-
-    // The screen drawn as a button action draws it.
-    void draw(ScreenId shown) {
-        p.model.ui.screen = shown;
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p);
-    }
-
-    Lines visibleLines() const {
-        Lines lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines[line] = visibleText(line);
-        return lines;
-    }
-
-    void expectTitle(const std::string& text) {
-        EXPECT_EQ(visibleTitle(), text);
-        EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
     }
 
     // The header in teal, the rows in blue, white below them.
@@ -130,9 +73,9 @@ class ChannelClientListTest : public testsupport::UnitTest {
 TEST_F(ChannelClientListTest, AloneInTheChannelShowsOnlyTheHeader) {
     fillLines();
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
 
-    expectTitle("--");
+    EXPECT_TRUE(showsTitle("--", colour::titleRed));
     expectList("Lobby (1)", {});
     EXPECT_TRUE(displayNamesAsked().empty());
     EXPECT_EQ(handlersAsked(host::getClientID), std::vector<uint64>{HANDLER});
@@ -165,7 +108,7 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         if (c.messageLines > 0)
             messageArrived(p, "Zed", testsupport::pieces(29 * c.messageLines).c_str(), " - Private");
 
-        draw(screen::ChannelClientList);
+        drawScreen(screen::ChannelClientList);
 
         Lines expected =
             listLines("Lobby (10)", std::vector<std::string>(others.begin(), others.begin() + c.rows));
@@ -190,7 +133,7 @@ TEST_F(ChannelClientListTest, FailedNameTakesNoLineButCounts) {
     ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 7, 11));
     clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
 
     expectList("Lobby (8)", {"Client 12", "Client 13", "Client 14", "Client 15", "Client 16", "Client 17"});
     EXPECT_EQ(displayNamesAsked(), (std::vector<anyID>{11, 12, 13, 14, 15, 16, 17}));
@@ -240,7 +183,7 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
             freshCase();
             ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
             ASSERT_TRUE(clientstandin::addClient(HANDLER, 12, "Bob", LOBBY));
-            draw(before);
+            drawScreen(before);
             ASSERT_EQ(visibleText(1), before == screen::Help ? testsupport::HELP_LINES[1] : "   Ann");
             // Known from the list drawn before until a reconnect forgets it.
             if (c.failing == host::getClientID)
@@ -259,7 +202,7 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
             actOnButton(p, lcd::BUTTON_CANCEL);
 
             EXPECT_EQ(p.model.ui.screen, screen::ChannelClientList);
-            expectTitle("--");
+            EXPECT_TRUE(showsTitle("--", colour::titleRed));
             EXPECT_EQ(visibleLines(), c.lines);
             for (int line = 0; line < lcd::LINE_COUNT; ++line) {
                 if (c.lines[line].empty()) {
@@ -276,7 +219,7 @@ TEST_F(ChannelClientListTest, ClientMoveOffTheListChangesNothing) {
          {screen::Help, screen::MoveChannels, screen::Menu, screen::MessageLog, ScreenId{0}}) {
         SCOPED_TRACE("screen " + std::to_string(shown));
         freshCase();
-        draw(shown);
+        drawScreen(shown);
         clientstandin::clearCalls();
         const std::size_t from = mark();
 
@@ -296,7 +239,7 @@ TEST_F(ChannelClientListTest, ClientMoveOnTheListFollowsPeopleJoiningAndLeaving)
     ASSERT_TRUE(clientstandin::addChannel(HANDLER, HALL, "Hall"));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 12, "Bob", HALL));
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     ASSERT_EQ(visibleText(0), "Lobby (2)");
 
     ASSERT_TRUE(clientstandin::moveClient(HANDLER, 12, LOBBY));
@@ -320,7 +263,7 @@ TEST_F(ChannelClientListTest, ClientMoveOfAnotherTabMakesNoFrame) {
     ASSERT_TRUE(clientstandin::addChannel(OTHER, 300, "Games"));
     ASSERT_TRUE(clientstandin::addClient(OTHER, 20, "Me", 300));
     ASSERT_TRUE(clientstandin::addClient(OTHER, 21, "Zed", 300));
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     talkStatusChanged(p, OTHER, host::TALK_STATUS_TALKING, 21);
     refreshDisplay(p);
     ASSERT_EQ(visibleTitle(), "Zed");
@@ -383,22 +326,16 @@ TEST_F(ChannelClientListTest, OwnClientIdIsKeptPerConnection) {
             ASSERT_TRUE(clientstandin::addChannel(HANDLER, 500, "Hall"));
             ASSERT_TRUE(clientstandin::addClient(HANDLER, c.otherOwn, "Namesake", 500));
         }
-        const auto switchTo = [&](uint64 handler) {
-            clientstandin::setCurrentHandler(handler);
-            currentConnectionChanged(p, handler);
-            refreshDisplay(p);
-        };
-
-        draw(screen::ChannelClientList);
+        drawScreen(screen::ChannelClientList);
         expectList("Lobby (2)", {"Ann"});
 
-        switchTo(OTHER);
+        showTab(OTHER);
         expectList("Games (2)", {"Zed"});
 
-        switchTo(HANDLER);
+        showTab(HANDLER);
         expectList("Lobby (2)", {"Ann"});
 
-        switchTo(OTHER);
+        showTab(OTHER);
         expectList("Games (2)", {"Zed"});
 
         EXPECT_EQ(handlersAsked(host::getClientID), (std::vector<uint64>{HANDLER, OTHER}));
@@ -415,8 +352,8 @@ TEST_F(ChannelClientListTest, StatusEventForgetsTheOwnClientIdAndTheChannelCount
     constexpr anyID NEW_OWN = 30;
     ASSERT_TRUE(clientstandin::addChannel(HANDLER, HALL, "Hall"));
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
-    draw(screen::MoveChannels);
-    draw(screen::ChannelClientList);
+    drawScreen(screen::MoveChannels);
+    drawScreen(screen::ChannelClientList);
     ASSERT_EQ(visibleText(0), "Lobby (2)");
     const ConnectionRecord* record = findConnection(p.model, HANDLER);
     ASSERT_NE(record, nullptr);
@@ -459,7 +396,7 @@ TEST_F(ChannelClientListTest, StatusEventDuringADrawingKeepsNothingItLearnt) {
         connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
     });
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     EXPECT_EQ(ownIdKnown(HANDLER), 0);
 
     refreshDisplay(p);
@@ -473,15 +410,15 @@ TEST_F(ChannelClientListTest, OwnClientIdIsAskedAgainWhileTheClientCannotTell) {
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", LOBBY));
     clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, 1);
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     expectList("", {});
     EXPECT_EQ(ownIdKnown(HANDLER), 0);
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     expectList("Lobby (2)", {"Ann"});
     EXPECT_EQ(ownIdKnown(HANDLER), OWN);
 
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     EXPECT_EQ(clientstandin::callCount(host::getClientID), 2u);
 }
 

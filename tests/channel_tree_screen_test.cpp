@@ -4,7 +4,6 @@
 // or another list says it is out of date.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -22,7 +21,7 @@
 namespace {
 
 namespace community = clientstandin::community;
-using Lines = std::array<std::string, lcd::LINE_COUNT>;
+using testsupport::Lines;
 
 constexpr uint64 SERVER = 1;
 constexpr anyID ME = 1;
@@ -32,35 +31,9 @@ std::string spaces(std::size_t count) {
     return std::string(count, ' ');
 }
 
-class ChannelTreeScreenTest : public testsupport::UnitTest {
+class ChannelTreeScreenTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
-        clientstandin::setCurrentHandler(SERVER);
-        std::lock_guard<ModelLock> hold(p.model.lock);
-        p.model.accepting = true;
-    }
-
-    void show(ScreenId screen, std::int32_t page = 0, std::int32_t selector = 0) {
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = screen;
-            p.model.ui.channelPage = page;
-            p.model.ui.selector = selector;
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p);
-    }
-
-    Lines lines() const {
-        Lines shown;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            shown[line] = visibleText(line);
-        return shown;
-    }
+    void setUpCase() override { ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, ME)); }
 
     static std::size_t placeCalls() {
         return clientstandin::callCount(host::getParentChannelOfChannel) +
@@ -71,31 +44,31 @@ class ChannelTreeScreenTest : public testsupport::UnitTest {
 TEST_F(ChannelTreeScreenTest, MoveChannelsShowsTheCommunityTreeIndentedWithItsSpacers) {
     ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
 
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
     EXPECT_EQ(visibleTitle(), "Move (Page 1/2)");
-    EXPECT_EQ(lines(), (Lines{
-                           " >   Welcome to the Lounge",
-                           "   Lobby",
-                           "   Gaming",
-                           "     Squad A",
-                           "       Tactics",
-                           "     Squad B",
-                           "   -=-=-=-=-=-=-=-=-=-=-=-=-=",
-                           "   Music",
-                       }));
+    EXPECT_EQ(visibleLines(), (Lines{
+                                  " >   Welcome to the Lounge",
+                                  "   Lobby",
+                                  "   Gaming",
+                                  "     Squad A",
+                                  "       Tactics",
+                                  "     Squad B",
+                                  "   -=-=-=-=-=-=-=-=-=-=-=-=-=",
+                                  "   Music",
+                              }));
 
-    show(screen::MoveChannels, 1, 3);
+    drawChannelPage(1, 3);
     EXPECT_EQ(visibleTitle(), "Move (Page 2/2)");
-    EXPECT_EQ(lines(), (Lines{
-                           spaces(3 + 19) + "Members",
-                           "   Members Only",
-                           "   Full House",
-                           " > ",
-                           "   AFK",
-                           "",
-                           "",
-                           "",
-                       }));
+    EXPECT_EQ(visibleLines(), (Lines{
+                                  spaces(3 + 19) + "Members",
+                                  "   Members Only",
+                                  "   Full House",
+                                  " > ",
+                                  "   AFK",
+                                  "",
+                                  "",
+                                  "",
+                              }));
     // A spacer is a channel like any other: it can be highlighted and chosen.
     std::lock_guard<ModelLock> hold(p.model.lock);
     EXPECT_EQ(p.model.ui.selectedChannelId, community::BLANK_SPACER);
@@ -129,13 +102,12 @@ TEST_F(ChannelTreeScreenTest, SpacerNamesAreLaidOutOnlyAtTheRoot) {
     for (const SpacerCase& c : cases) {
         SCOPED_TRACE(c.name);
         clientstandin::reset();
-        ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
-        clientstandin::setCurrentHandler(SERVER);
+        ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, ++id, c.name));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, ++id, c.name));
         ASSERT_TRUE(clientstandin::setChannelParent(SERVER, id, id - 1));
         // The list is a new one each time, so no tree of a case before is used.
-        show(screen::MoveChannels, 0, 5);
+        drawChannelPage(0, 5);
         EXPECT_EQ(visibleText(0), c.root);
         EXPECT_EQ(visibleText(1), std::string(c.sub).replace(2, 3, " > "));
     }
@@ -156,15 +128,14 @@ TEST_F(ChannelTreeScreenTest, TheListHeaderShowsASpacersTextOnlyAtTheRoot) {
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         clientstandin::reset();
-        ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
-        clientstandin::setCurrentHandler(SERVER);
+        ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, 5, "Top"));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, 6, c.name));
         if (!c.atRoot) {
             ASSERT_TRUE(clientstandin::setChannelParent(SERVER, 6, 5));
         }
         ASSERT_TRUE(clientstandin::addClient(SERVER, ME, "You", 6));
-        show(screen::ChannelClientList);
+        drawScreen(screen::ChannelClientList);
         EXPECT_EQ(visibleText(0), c.header);
     }
 }
@@ -173,7 +144,7 @@ TEST_F(ChannelTreeScreenTest, AHeaderWhoseParentCannotBeToldShowsTheName) {
     ASSERT_TRUE(clientstandin::addChannel(SERVER, 6, "[cspacer]Stage"));
     ASSERT_TRUE(clientstandin::addClient(SERVER, ME, "You", 6));
     clientstandin::failMember(host::getParentChannelOfChannel);
-    show(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     EXPECT_EQ(visibleText(0), "[cspacer]Stage (1)");
 }
 
@@ -184,15 +155,15 @@ TEST_F(ChannelTreeScreenTest, TheTreeIsBuiltAgainOnlyAfterAChannelEventOrAnother
     ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
     constexpr std::size_t CHANNELS = 13;
 
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
     EXPECT_EQ(placeCalls(), 2 * CHANNELS);
 
-    show(screen::MoveChannels, 1);
+    drawChannelPage(1, 0);
     EXPECT_EQ(placeCalls(), 2 * CHANNELS) << "paging built the tree again";
 
     // An event of another connection says nothing about this one's channels.
     channelsChanged(p, 2);
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
     EXPECT_EQ(placeCalls(), 2 * CHANNELS);
 
     // Squad B moves under the root, right after Gaming's sub-channels: only
@@ -207,7 +178,7 @@ TEST_F(ChannelTreeScreenTest, TheTreeIsBuiltAgainOnlyAfterAChannelEventOrAnother
 
     // A channel the plugin was never told of changes the list.
     ASSERT_TRUE(clientstandin::addChannel(SERVER, 99, "Late"));
-    show(screen::MoveChannels, 1);
+    drawChannelPage(1, 0);
     EXPECT_EQ(placeCalls(), 6 * CHANNELS + 2);
     EXPECT_EQ(visibleText(5), "   Late");
 
@@ -215,7 +186,7 @@ TEST_F(ChannelTreeScreenTest, TheTreeIsBuiltAgainOnlyAfterAChannelEventOrAnother
     connectStatusChanged(p, SERVER, host::STATUS_ESTABLISHED);
     refreshDisplay(p);
     ASSERT_EQ(visibleTitle(), "--");
-    show(screen::MoveChannels, 1);
+    drawChannelPage(1, 0);
     EXPECT_EQ(placeCalls(), 8 * CHANNELS + 4);
 }
 
@@ -227,7 +198,7 @@ TEST_F(ChannelTreeScreenTest, AChannelEventDuringTheBuildIsNotLost) {
         clientstandin::renameChannel(SERVER, community::LOBBY, "[cspacer]Lobby");
         channelsChanged(p, SERVER);
     });
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
     const std::size_t built = placeCalls();
 
     refreshDisplay(p);
@@ -236,7 +207,7 @@ TEST_F(ChannelTreeScreenTest, AChannelEventDuringTheBuildIsNotLost) {
 
 TEST_F(ChannelTreeScreenTest, ChannelEventsRedrawMoveChannelsButNotABackgroundTab) {
     ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
 
     ASSERT_TRUE(clientstandin::renameChannel(SERVER, community::MUSIC, "Music & Talk"));
     channelsChanged(p, SERVER);
@@ -267,8 +238,8 @@ TEST_F(ChannelTreeScreenTest, ABrokenTreeStillListsEveryChannelOnce) {
     // is lost, so 5 keeps the place below 1 that both claim.
     clientstandin::failCall(4);
 
-    show(screen::MoveChannels, 0, 7);
-    EXPECT_EQ(lines(), (Lines{"   C1", "   C5", "   C6", "   C4", "   C3", " > C2", "", ""}));
+    drawChannelPage(0, 7);
+    EXPECT_EQ(visibleLines(), (Lines{"   C1", "   C5", "   C6", "   C4", "   C3", " > C2", "", ""}));
     EXPECT_EQ(visibleTitle(), "Move (Page 1/1)");
 }
 
@@ -287,7 +258,7 @@ TEST_F(ChannelTreeScreenTest, TenThousandChannelsBuildWithTwoCallsEach) {
     clientstandin::setCallLogging(false);
 
     const auto started = std::chrono::steady_clock::now();
-    show(screen::MoveChannels);
+    drawChannelPage(0, 0);
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(clientstandin::callCount(host::getParentChannelOfChannel), CHANNELS);

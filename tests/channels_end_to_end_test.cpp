@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -23,6 +22,7 @@
 #include "present/frame.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
+#include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "view/layout.h"
 
@@ -34,9 +34,10 @@ using standin::CallKind;
 using testsupport::hasColour;
 using testsupport::PluginTest;
 using testsupport::runOnClientThread;
-using testsupport::utf8;
 
-using Frame = std::array<std::string, lcd::LINE_COUNT>;
+using testsupport::channelLines;
+using testsupport::Lines;
+using testsupport::listLines;
 
 // Connection 1 throughout: the own client 1 sits in Lobby with Anna and Ben,
 // Cleo is in Lounge, Studio is empty.
@@ -48,36 +49,9 @@ constexpr anyID ANNA = 2;
 constexpr anyID BEN = 3;
 constexpr anyID CLEO = 4;
 
-// The header on line 0 and one row per name below it; the lines after the
-// last row are blank.
-Frame listFrame(const std::string& header, const std::vector<std::string>& names) {
-    Frame frame{};
-    frame[0] = header;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        frame[i + 1] = "   " + names[i];
-    return frame;
-}
-
-Frame moveFrame(const std::vector<std::string>& names, std::size_t selected) {
-    Frame frame{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        frame[i] = (i == selected ? " > " : "   ") + names[i];
-    return frame;
-}
-
-std::string describe(const std::string& title, const Frame& frame) {
-    std::string text = "title \"" + title + "\"\n";
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        text += std::to_string(line) + ": \"" + frame[line] + "\"\n";
-    return text;
-}
-
 class ChannelsTest : public PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpClient() override {
         ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannel(1, LOUNGE, "Lounge"));
         ASSERT_TRUE(clientstandin::addChannel(1, STUDIO, "Studio"));
@@ -93,32 +67,8 @@ class ChannelsTest : public PluginTest {
     void startOnList() {
         ASSERT_EQ(start(), 0);
         ASSERT_TRUE(waitForHelp());
-        connect(1);
-        ASSERT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
-    }
-
-    void connect(uint64 handler) {
-        clientstandin::setConnectionStatus(handler, host::STATUS_ESTABLISHED);
-        plugin.onConnectStatusChangeEvent(handler, host::STATUS_ESTABLISHED, 0);
-    }
-
-    Frame shown() const {
-        Frame frame;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            frame[line] = utf8(display.visible(line).text);
-        return frame;
-    }
-
-    bool shows(const std::string& title, const Frame& frame) const {
-        return utf8(display.visibleTitle().text) == title && shown() == frame;
-    }
-
-    ::testing::AssertionResult waitForScreen(const std::string& title, const Frame& frame) const {
-        if (display.waitUntil([&] { return shows(title, frame); }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected\n"
-                                             << describe(title, frame) << "but the display shows\n"
-                                             << describe(utf8(display.visibleTitle().text), shown());
+        reportStatus(1, host::STATUS_ESTABLISHED);
+        ASSERT_TRUE(waitForLines("--", listLines("Lobby (3)", {"Anna", "Ben"})));
     }
 
     // Connection 2, another server tab: the own client there is 7, in
@@ -169,7 +119,7 @@ TEST_P(ClientMoveEventTest, RedrawsTheShownListFromTheModel) {
     c.change();
     c.send(plugin);
 
-    EXPECT_TRUE(waitForScreen("--", listFrame(c.header, c.names)));
+    EXPECT_TRUE(waitForLines("--", listLines(c.header, c.names)));
     EXPECT_TRUE(hasColour(display.visible(0), colour::headerTeal));
     for (std::size_t row = 1; row <= c.names.size(); ++row)
         EXPECT_TRUE(hasColour(display.visible(static_cast<int>(row)), colour::listBlue)) << "row " << row;
@@ -225,9 +175,9 @@ TEST_P(MoveEventElsewhereTest, ChangesNothing) {
         ASSERT_TRUE(waitForHelp());
     } else {
         ASSERT_TRUE(pressButton(lcd::BUTTON_MENU));
-        ASSERT_EQ(utf8(display.visibleTitle().text), "Menu");
+        ASSERT_EQ(visibleTitle(), "Menu");
     }
-    const std::string title = utf8(display.visibleTitle().text);
+    const std::string title = visibleTitle();
     const long long frames = display.count(CallKind::Update);
     clientstandin::clearCalls();
 
@@ -236,7 +186,7 @@ TEST_P(MoveEventElsewhereTest, ChangesNothing) {
     ASSERT_TRUE(waitForRendered());
 
     EXPECT_EQ(display.count(CallKind::Update), frames) << "the move event drew on the display";
-    EXPECT_EQ(utf8(display.visibleTitle().text), title);
+    EXPECT_EQ(visibleTitle(), title);
     // Settling the move asks which tab is shown, and nothing else.
     for (const clientstandin::Call& call : clientstandin::calls())
         EXPECT_EQ(call.member, host::getCurrentServerConnectionHandlerID)
@@ -261,7 +211,7 @@ TEST_F(ChannelsTest, MoveEventOfAnotherTabLeavesTheShownList) {
     clientstandin::addClient(1, 5, "Dora", LOBBY);
     plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
 
-    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (4)", {"Anna", "Ben", "Dora"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Lobby (4)", {"Anna", "Ben", "Dora"})));
     const std::vector<standin::Call> calls = display.calls();
     EXPECT_TRUE(std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
                              [](const standin::Call& call) { return call.text == u"Channel 20 (2)"; }))
@@ -279,12 +229,12 @@ TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
     startOnList();
 
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+    ASSERT_TRUE(waitForLines("Move (Page 1/1)", channelLines({"Lobby", "Lounge", "Studio"}, 0)));
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(hasColour(display.visible(row), colour::listBlue)) << "row " << row;
     ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 1)));
+    ASSERT_TRUE(waitForLines("Move (Page 1/1)", channelLines({"Lobby", "Lounge", "Studio"}, 1)));
     EXPECT_TRUE(moveRequests().empty());
 
     ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
@@ -292,7 +242,7 @@ TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
     const std::vector<clientstandin::Call> requests = moveRequests();
     ASSERT_EQ(requests.size(), 1u);
     expectMoveRequest(requests[0], 1, ME, LOUNGE);
-    EXPECT_TRUE(waitForScreen("--", listFrame("Lounge (2)", {"Cleo"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Lounge (2)", {"Cleo"})));
 }
 
 // --- What is kept per connection ---
@@ -300,12 +250,11 @@ TEST_F(ChannelsTest, RightDownOkMovesToTheSecondChannelAndShowsIt) {
 TEST_F(ChannelsTest, ReconnectTakesTheNewOwnIdAndChannelCount) {
     startOnList();
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+    ASSERT_TRUE(waitForLines("Move (Page 1/1)", channelLines({"Lobby", "Lounge", "Studio"}, 0)));
     ASSERT_TRUE(pressButton(lcd::BUTTON_CANCEL));
-    ASSERT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+    ASSERT_TRUE(waitForLines("--", listLines("Lobby (3)", {"Anna", "Ben"})));
 
-    clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    reportStatus(1, host::STATUS_DISCONNECTED);
     ASSERT_TRUE(waitForHelp());
     // Back on the same server under a new ID in Studio; ID 1 went to somebody
     // else in the Lobby, and the server gained six channels.
@@ -313,14 +262,14 @@ TEST_F(ChannelsTest, ReconnectTakesTheNewOwnIdAndChannelCount) {
     ASSERT_TRUE(clientstandin::renameClient(1, ME, "Stranger"));
     ASSERT_TRUE(clientstandin::addClient(1, 9, "Me", STUDIO));
     ASSERT_TRUE(clientstandin::addChannels(1, 6, 30));
-    connect(1);
+    reportStatus(1, host::STATUS_ESTABLISHED);
 
-    EXPECT_TRUE(waitForScreen("--", listFrame("Studio (1)", {})));
+    EXPECT_TRUE(waitForLines("--", listLines("Studio (1)", {})));
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
     EXPECT_TRUE(
-        waitForScreen("Move (Page 1/2)", moveFrame({"Lobby", "Lounge", "Studio", "Channel 30", "Channel 31",
-                                                    "Channel 32", "Channel 33", "Channel 34"},
-                                                   0)));
+        waitForLines("Move (Page 1/2)", channelLines({"Lobby", "Lounge", "Studio", "Channel 30", "Channel 31",
+                                                      "Channel 32", "Channel 33", "Channel 34"},
+                                                     0)));
 }
 
 // The client may restart the plugin after a reconnect it never reported.
@@ -333,7 +282,7 @@ TEST_F(ChannelsTest, RestartTakesTheOwnIdAgain) {
 
     ASSERT_EQ(start(), 0);
 
-    EXPECT_TRUE(waitForScreen("--", listFrame("Studio (1)", {})));
+    EXPECT_TRUE(waitForLines("--", listLines("Studio (1)", {})));
 }
 
 TEST_F(ChannelsTest, AnotherServerTabShowsAndMovesItsOwnClient) {
@@ -342,24 +291,24 @@ TEST_F(ChannelsTest, AnotherServerTabShowsAndMovesItsOwnClient) {
     // Connection 1's channels are counted first, so a count kept from them
     // would show up on connection 2's title.
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 0)));
+    ASSERT_TRUE(waitForLines("Move (Page 1/1)", channelLines({"Lobby", "Lounge", "Studio"}, 0)));
 
     clientstandin::setCurrentHandler(2);
     ASSERT_TRUE(pressButton(lcd::BUTTON_CANCEL));
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Channel 20 (2)", {"Eve"})));
 
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
     const std::vector<std::string> firstPage = {"Channel 20", "Channel 21", "Channel 22", "Channel 23",
                                                 "Channel 24", "Channel 25", "Channel 26", "Channel 27"};
-    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 0)));
+    EXPECT_TRUE(waitForLines("Move (Page 1/2)", channelLines(firstPage, 0)));
     ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 1)));
+    EXPECT_TRUE(waitForLines("Move (Page 1/2)", channelLines(firstPage, 1)));
     ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
 
     const std::vector<clientstandin::Call> requests = moveRequests();
     ASSERT_EQ(requests.size(), 1u);
     expectMoveRequest(requests[0], 2, 7, 21);
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 21 (1)", {})));
+    EXPECT_TRUE(waitForLines("--", listLines("Channel 21 (1)", {})));
     EXPECT_EQ(clientstandin::channelOfClient(1, ME), LOBBY);
 }
 
@@ -373,17 +322,15 @@ TEST_F(ChannelsTest, TabSwitchShowsTheNewTabsScreen) {
     startOnList();
 
     switchTab(2);
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 20 (2)", {"Eve"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Channel 20 (2)", {"Eve"})));
     switchTab(3);
     EXPECT_TRUE(waitForHelp());
     const long long frames = display.count(CallKind::Update);
 
     // Tab 1 drops and comes back in the background, and tab 3 reports its
     // own status again: Help stays, and no frame of tab 1 comes in between.
-    clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED);
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
-    clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
+    reportStatus(1, host::STATUS_DISCONNECTED);
+    reportStatus(1, host::STATUS_ESTABLISHED);
     plugin.onConnectStatusChangeEvent(3, host::STATUS_DISCONNECTED, 0);
     ASSERT_TRUE(waitForRendered());
     EXPECT_EQ(display.count(CallKind::Update), frames);
@@ -392,7 +339,7 @@ TEST_F(ChannelsTest, TabSwitchShowsTheNewTabsScreen) {
     // Closing tab 3 leaves tab 1 current: its list, not a stale Help.
     clientstandin::removeConnection(3);
     switchTab(1);
-    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (3)", {"Anna", "Ben"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Lobby (3)", {"Anna", "Ben"})));
 }
 
 // Talk events and messages of every tab are shown; a tab in the background
@@ -403,18 +350,17 @@ TEST_F(ChannelsTest, EventsOfABackgroundTabLeaveTheShownList) {
     const std::size_t mark = display.calls().size();
 
     plugin.onTalkStatusChangeEvent(2, 1, 0, 8);
-    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Eve"; }));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleTitle() == "Eve"; }));
     EXPECT_EQ(plugin.onTextMessageEvent(2, 2, 0, 8, "Eve", "eve-uid", "hello from two", 0), 0);
-    clientstandin::setConnectionStatus(2, host::STATUS_DISCONNECTED);
-    plugin.onConnectStatusChangeEvent(2, host::STATUS_DISCONNECTED, 0);
+    reportStatus(2, host::STATUS_DISCONNECTED);
     plugin.onClientMoveEvent(2, 8, 20, 0, 0, "");
     clientstandin::addClient(1, 5, "Dora", LOBBY);
     plugin.onClientMoveEvent(1, 5, 0, LOBBY, 0, "");
 
-    Frame frame = listFrame("Lobby (4)", {"Anna", "Ben", "Dora"});
+    Lines frame = listLines("Lobby (4)", {"Anna", "Ben", "Dora"});
     frame[6] = "Eve - Channel";
     frame[7] = "hello from two";
-    EXPECT_TRUE(waitForScreen("--", frame));
+    EXPECT_TRUE(waitForLines("--", frame));
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
     const std::vector<standin::Call> calls = display.calls();
     EXPECT_TRUE(std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
@@ -430,18 +376,18 @@ TEST_F(ChannelsTest, TabSwitchOnMoveChannelsMovesOnTheNewTab) {
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
     ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
     ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
-    ASSERT_TRUE(waitForScreen("Move (Page 1/1)", moveFrame({"Lobby", "Lounge", "Studio"}, 2)));
+    ASSERT_TRUE(waitForLines("Move (Page 1/1)", channelLines({"Lobby", "Lounge", "Studio"}, 2)));
 
     switchTab(2);
     const std::vector<std::string> firstPage = {"Channel 20", "Channel 21", "Channel 22", "Channel 23",
                                                 "Channel 24", "Channel 25", "Channel 26", "Channel 27"};
-    EXPECT_TRUE(waitForScreen("Move (Page 1/2)", moveFrame(firstPage, 2)));
+    EXPECT_TRUE(waitForLines("Move (Page 1/2)", channelLines(firstPage, 2)));
     ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
 
     const std::vector<clientstandin::Call> requests = moveRequests();
     ASSERT_EQ(requests.size(), 1u);
     expectMoveRequest(requests[0], 2, 7, 22);
-    EXPECT_TRUE(waitForScreen("--", listFrame("Channel 22 (1)", {})));
+    EXPECT_TRUE(waitForLines("--", listLines("Channel 22 (1)", {})));
 }
 
 // --- A client that holds its own lock ---
@@ -503,7 +449,7 @@ TEST_F(ChannelsTest, MoveBurstUnderTheClientsLockWhileAButtonIsHeld) {
 
     EXPECT_GE(heldPasses, 3) << "the burst ended before three passes saw the held button";
     ASSERT_TRUE(released) << "no button pass followed the release";
-    EXPECT_TRUE(waitForScreen("--", listFrame("Lobby (5)", {"Anna", "Ben", "Client 104", "Client 105"})));
+    EXPECT_TRUE(waitForLines("--", listLines("Lobby (5)", {"Anna", "Ben", "Client 104", "Client 105"})));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
+#include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
@@ -54,16 +55,9 @@ constexpr uint64 MUSIC = 11;
 constexpr uint64 GAMES = 12;
 constexpr uint64 ARENA = 20;
 
-// The visible title, then lines 0 to 7.
-using Screenful = std::array<std::string, 1 + lcd::LINE_COUNT>;
-
-Screenful visibleOf(const standin::Display& display) {
-    Screenful frame;
-    frame[0] = standin::toUtf8(display.visibleTitle().text);
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        frame[1 + line] = standin::toUtf8(display.visible(line).text);
-    return frame;
-}
+using testsupport::MOVE_ERROR;
+using testsupport::Screenful;
+using testsupport::screenful;
 
 // A frame whose title and lines each name themselves, shown before every
 // flow, so a frame that left any of them alone shows as these texts.
@@ -77,23 +71,10 @@ const Screenful MUSIC_LIST = {"--", "Music (1)", "", "", "", "", "", "", ""};
 const Screenful ARENA_LIST = {"--", "Arena (2)", "   Dora", "", "", "", "", "", ""};
 const Screenful MOVE_PAGE = {"Move (Page 1/1)", "   Lobby", " > Music", "   Games", "", "", "", "", ""};
 const Screenful EMPTY_MOVE_PAGE = {"Move (Page 1/1)", "", "", "", "", "", "", "", ""};
-const Screenful MENU_ON_SPEAKERS = {"Menu",
-                                    "   Channel Client List",
-                                    "   Move Channels",
-                                    "   View Messages",
-                                    "   Mute microphone",
-                                    " > Mute Speakers",
-                                    "   Help",
-                                    "",
-                                    ""};
-const char MOVE_ERROR[] = "    ERROR    ";
+const Screenful MENU_ON_SPEAKERS = screenful("Menu", testsupport::menuLines(4));
 
 Screenful helpFrame() {
-    Screenful frame;
-    frame[0] = "Help";
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        frame[1 + line] = testsupport::HELP_LINES[static_cast<std::size_t>(line)];
-    return frame;
+    return screenful("Help", testsupport::HELP_LINES);
 }
 
 // `frame` with some lines replaced: {line, text} pairs.
@@ -235,7 +216,7 @@ std::vector<ClientFlow> clientFlows() {
                                     p.model.message.reset();
                                 },
                                 screen::MessageLog, LOG_ENTRIES - 1,
-                                {"Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10",
+                                {"Message Log", testsupport::LOG_HINT, testsupport::logPosition(10),
                                  "Zoe - Channel", "Raid at nine?", "", "", "", ""}));
 
     flows.push_back({"Channel Client List drawing",
@@ -457,7 +438,7 @@ class FaultMatrixTest : public ::testing::Test {
     }
 
     void expectOutcome(const Plugin& p, const Outcome& expected) {
-        EXPECT_EQ(visibleOf(display), expected.visible);
+        EXPECT_EQ(testsupport::visibleScreenful(display), expected.visible);
         if (expected.ownChannel) {
             EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), expected.ownChannel);
         }
@@ -563,36 +544,6 @@ struct LifeRecord {
     Screenful written;
 };
 
-Screenful writtenOf(const standin::Display& display) {
-    Screenful frame;
-    frame[0] = standin::toUtf8(display.writtenTitle().text);
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        frame[1 + line] = standin::toUtf8(display.written(line).text);
-    return frame;
-}
-
-const char* token(CallKind kind) {
-    switch (kind) {
-        case CallKind::Init:
-            return "I";
-        case CallKind::IsConnected:
-            return "C";
-        case CallKind::IsButtonPressed:
-            return "B";
-        case CallKind::Update:
-            return "U";
-        case CallKind::Shutdown:
-            return "S";
-        case CallKind::SetTitle:
-            return "T";
-        case CallKind::SetText:
-            return "L";
-        case CallKind::MonoSetText:
-            return "M";
-    }
-    return "?";
-}
-
 // The display calls of the given kinds taken out of a trace.
 std::string without(const std::string& trace, std::initializer_list<CallKind> kinds) {
     std::string kept;
@@ -604,7 +555,7 @@ std::string without(const std::string& trace, std::initializer_list<CallKind> ki
         const std::string call = trace.substr(start, end - start);
         bool dropped = false;
         for (CallKind kind : kinds)
-            dropped = dropped || call.compare(0, 1, token(kind)) == 0;
+            dropped = dropped || call.compare(0, 1, testsupport::callToken(kind)) == 0;
         if (!dropped)
             kept += (kept.empty() ? "" : " ") + call;
         start = end + 1;
@@ -682,8 +633,8 @@ class MissingEntryPointTest : public ::testing::Test {
                 done.members.push_back(call.member);
             record.steps.push_back(std::move(done));
         }
-        record.visible = visibleOf(display);
-        record.written = writtenOf(display);
+        record.visible = testsupport::visibleScreenful(display);
+        record.written = testsupport::writtenScreenful(display);
         EXPECT_EQ(clientstandin::accountingProblems(), "");
         EXPECT_EQ(p.thread.joinable(), false);
         return record;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,8 +27,7 @@ namespace {
 
 namespace community = clientstandin::community;
 using clientstandin::PluginModule;
-using testsupport::utf8;
-using Lines = std::array<std::string, lcd::LINE_COUNT>;
+using testsupport::Lines;
 
 using testsupport::ANNA;
 using testsupport::BEN;
@@ -150,8 +148,8 @@ TEST_P(ChannelEventTest, MoveChannelsShowsTheTreeAfterTheEvent) {
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
     // The page outlives a restart of the plugin: Up walks back to the first
     // row of the first page, wherever an earlier test left it.
-    for (int presses = 0; presses < 2 * 8 && !(utf8(display.visibleTitle().text) == "Move (Page 1/2)" &&
-                                               utf8(display.visible(0).text).rfind(" > ", 0) == 0);
+    for (int presses = 0;
+         presses < 2 * 8 && !(visibleTitle() == "Move (Page 1/2)" && visibleText(0).rfind(" > ", 0) == 0);
          ++presses)
         ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
     ASSERT_TRUE(waitForTitle("Move (Page 1/2)"));
@@ -199,16 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without a drawing on that tab the user's own ID is not known yet when a kick
 // comes: the next frame asks the client.
-class KickBeforeAnyDrawingTest : public testsupport::UnitTest {
+class KickBeforeAnyDrawingTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, ME));
-        clientstandin::setCurrentHandler(SERVER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         std::lock_guard<ModelLock> hold(p.model.lock);
-        p.model.accepting = true;
         p.model.ui.screen = screen::Menu;
     }
 

@@ -19,7 +19,6 @@
 namespace {
 
 using standin::CallKind;
-using testsupport::utf8;
 
 using namespace std::chrono_literals;
 
@@ -36,10 +35,7 @@ constexpr int SENDERS = 4;
 
 class LifecycleStressTest : public testsupport::PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpClient() override {
         clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED);
         ASSERT_TRUE(clientstandin::setOwnClientId(HANDLER, OWN_ID));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
@@ -180,9 +176,9 @@ TEST_F(LifecycleStressTest, ShutdownInTheMiddleOfAButtonPassWaitsForItsSlowClien
 
     // The action was carried out to its end before shutdown went on: a page
     // of eight channels.
-    EXPECT_EQ(utf8(display.visibleTitle().text).rfind("Move (Page ", 0), 0u);
+    EXPECT_EQ(visibleTitle().rfind("Move (Page ", 0), 0u);
     EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), namesBefore + 8);
-    EXPECT_NE(utf8(display.visible(7).text), "");
+    EXPECT_NE(visibleText(7), "");
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     const auto late = std::count_if(asked.begin(), asked.end(), [&](const clientstandin::Call& call) {
         return call.returnedNs > shutdownCalledNs;

@@ -139,7 +139,7 @@ TEST_P(StartupTest, PushesTheScreenTheStatusChoosesAsOneFrameBeforeInitReturns) 
     } else {
         // The list of a connection the client knows nothing of: its title
         // over blank rows.
-        EXPECT_EQ(utf8(display.visibleTitle().text), "--");
+        EXPECT_EQ(visibleTitle(), "--");
         EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
         EXPECT_EQ(clientstandin::calls(host::getChannelOfClient).size(), 1u);
     }
@@ -167,17 +167,17 @@ TEST_F(LifecycleTest, UnreadableStatusShowsAnErrorBelowHelpUntilAScreenIsDrawn) 
 
     int header = lcd::LINE_COUNT;
     for (int line = 0; line < lcd::LINE_COUNT && header == lcd::LINE_COUNT; ++line) {
-        if (utf8(display.visible(line).text) == "Error")
+        if (visibleText(line) == "Error")
             header = line;
     }
     ASSERT_LT(header, lcd::LINE_COUNT) << "no \"Error\" header on the display";
     std::string text;
     for (int line = header + 1; line < lcd::LINE_COUNT; ++line)
-        text += utf8(display.visible(line).text);
+        text += visibleText(line);
     EXPECT_EQ(text, "Could not get current connection status");
-    EXPECT_EQ(utf8(display.visibleTitle().text), "Help");
+    EXPECT_EQ(visibleTitle(), "Help");
     for (int line = 0; line < header; ++line)
-        EXPECT_EQ(utf8(display.visible(line).text), testsupport::HELP_LINES[line]) << "line " << line;
+        EXPECT_EQ(visibleText(line), testsupport::HELP_LINES[line]) << "line " << line;
 
     // Left draws Help, which takes every line.
     ASSERT_TRUE(pressButton(lcd::BUTTON_LEFT));
@@ -201,15 +201,13 @@ class StatusEventTest : public PluginTest, public ::testing::WithParamInterface<
   protected:
     static constexpr uint64 LOBBY = 10;
 
-    void SetUp() override {
-        PluginTest::SetUp();
+    void setUpClient() override {
         ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
     }
 
     bool showsTheListWithDora() const {
-        return utf8(display.visibleTitle().text) == "--" && utf8(display.visible(0).text) == "Lobby (2)" &&
-               utf8(display.visible(1).text) == "   Dora";
+        return visibleTitle() == "--" && visibleText(0) == "Lobby (2)" && visibleText(1) == "   Dora";
     }
 };
 
@@ -223,9 +221,9 @@ TEST_P(StatusEventTest, SwitchesToTheScreenOfTheNewStatus) {
     if (c.startStatus <= host::STATUS_CONNECTED)
         ASSERT_TRUE(showsHelp(display));
     else
-        ASSERT_EQ(utf8(display.visible(0).text), "Lobby (1)");
+        ASSERT_EQ(visibleText(0), "Lobby (1)");
     plugin.onClientPokeEvent(1, 2, "Marker", "uid", "before the status", 0);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "before the status"; }));
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(7) == "before the status"; }));
     // Only a drawing of the list after the event shows her.
     ASSERT_TRUE(clientstandin::addClient(1, 5, "Dora", LOBBY));
 
@@ -237,7 +235,7 @@ TEST_P(StatusEventTest, SwitchesToTheScreenOfTheNewStatus) {
     } else {
         EXPECT_TRUE(display.waitUntil([&] { return showsTheListWithDora(); }));
         // The list claims its header line alone.
-        EXPECT_EQ(utf8(display.visible(7).text), "before the status");
+        EXPECT_EQ(visibleText(7), "before the status");
     }
 }
 
@@ -263,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(FromHelpAndChannelList, StatusEventTest, ::testing::Val
 TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) {
     ASSERT_EQ(start(), 0);
     plugin.onClientPokeEvent(1, 2, "Early", "early-uid", "poked before shutdown", 0);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "poked before shutdown"; }));
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(7) == "poked before shutdown"; }));
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
 
     plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
@@ -281,13 +279,13 @@ TEST_F(LifecycleTest, EventsAfterShutdownAreDroppedAndASecondInitServesNewOnes) 
     // before shutdown.
     for (int button : {lcd::BUTTON_MENU, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN, lcd::BUTTON_OK})
         ASSERT_TRUE(pressButton(button));
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Message Log"; }));
-    EXPECT_EQ(utf8(display.visible(LOG_FIRST_LINE + 1).text), "poked before shutdown");
+    ASSERT_TRUE(display.waitUntil([&] { return visibleTitle() == "Message Log"; }));
+    EXPECT_EQ(visibleText(LOG_FIRST_LINE + 1), "poked before shutdown");
 
     plugin.onClientPokeEvent(1, 2, "New", "new-uid", "poked after the restart", 0);
     // On the log page a new message takes the entry's place.
-    EXPECT_TRUE(display.waitUntil(
-        [&] { return utf8(display.visible(LOG_FIRST_LINE + 1).text) == "poked after the restart"; }));
+    EXPECT_TRUE(
+        display.waitUntil([&] { return visibleText(LOG_FIRST_LINE + 1) == "poked after the restart"; }));
 
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
@@ -321,7 +319,7 @@ TEST_F(LifecycleTest, EventExportsAcceptNullTexts) {
 
     // The plugin thread lived through them.
     plugin.onClientPokeEvent(1, 2, "Marker", "uid", "still serving", 0);
-    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visible(7).text) == "still serving"; }));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleText(7) == "still serving"; }));
 }
 
 // --- The client's calls made while start-up runs ---
@@ -342,10 +340,8 @@ TEST_P(DuringStartUpTest, EventsDeliveredFromInsideItsCallsAreApplied) {
     });
     ASSERT_EQ(start(), 0);
 
-    EXPECT_TRUE(display.waitUntil([&] {
-        return utf8(display.visibleTitle().text) == "Ana" &&
-               utf8(display.visible(7).text) == "poked during start-up";
-    }));
+    EXPECT_TRUE(display.waitUntil(
+        [&] { return visibleTitle() == "Ana" && visibleText(7) == "poked during start-up"; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUpCalls, DuringStartUpTest,
@@ -372,8 +368,7 @@ void PrintTo(const InsideCallCase& c, std::ostream* os) {
 class ShutdownInsideCallTest : public PluginTest, public ::testing::WithParamInterface<InsideCallCase> {
   protected:
     // Starts on Lobby's list, Ana beside the own client.
-    void SetUp() override {
-        PluginTest::SetUp();
+    void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
         ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannel(1, 11, "Lounge"));
@@ -402,7 +397,7 @@ TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
         EXPECT_EQ(result, 1);
     } else {
         ASSERT_EQ(start(), 0);
-        ASSERT_EQ(utf8(display.visible(0).text), "Lobby (2)");
+        ASSERT_EQ(visibleText(0), "Lobby (2)");
         clientstandin::duringNextCall(c.member, shutDown);
         c.trigger(plugin, display);
     }

@@ -20,6 +20,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "support/client_thread.h"
+#include "support/expected_screens.h"
 #include "support/message_text.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
@@ -78,13 +79,11 @@ using testsupport::PluginTest;
 
 class MessageFloodTest : public PluginTest {
   protected:
-    std::string visibleText(int line) const { return testsupport::utf8(display.visible(line).text); }
-
     // A frame is made visible whole, so once its position line shows, the
     // page does. A page as "header | text": a one-line text sits right below
     // its header.
     std::optional<std::string> waitForPage(int position) {
-        const std::string expected = "Message: " + std::to_string(position) + " / 10";
+        const std::string expected = testsupport::logPosition(position);
         if (!display.waitUntil([&] { return visibleText(1) == expected; }))
             return std::nullopt;
         return visibleText(2) + " | " + visibleText(3);
@@ -136,10 +135,10 @@ TEST_F(MessageFloodTest, FloodWhileASlowClientIsAskedEndsWithTheNewestShownAndTh
     EXPECT_TRUE(display.waitUntil([&] {
         return visibleText(6) == newestHeader && visibleText(7) == messageText(newest);
     })) << display.render(false);
+    const std::string viewMessages = testsupport::menuLines(2)[2];
     // OK is the first button of a pass: pressed now, it acts in a later pass
     // than the Down that drew this row.
-    ASSERT_TRUE(display.waitUntil([&] { return visibleText(2) == " > View Messages"; }))
-        << display.render(false);
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(2) == viewMessages; })) << display.render(false);
 
     display.hold(lcd::BUTTON_MENU, false);
     display.press(lcd::BUTTON_OK);

@@ -3,7 +3,6 @@
 // and a message that arrives while the page is shown.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,22 +29,11 @@ using testsupport::keptText;
 using testsupport::pieces;
 using testsupport::run;
 
-// Lines 2 to 7 of a log page: the header, then the text lines.
-using PageLines = std::array<std::string, 6>;
+using testsupport::LogPageLines;
 
 class MessageLogTest : public testsupport::ScreenTest {
   protected:
     void showLog(std::int32_t selector) { drawScreen(screen::MessageLog, selector); }
-
-    static std::string position(int n) { return "Message: " + std::to_string(n) + " / 10"; }
-
-    void expectPage(int position, const PageLines& lines) {
-        EXPECT_TRUE(showsTitle("Message Log", colour::titleRed));
-        EXPECT_TRUE(shows(0, "UP: Older \t DOWN: Newer", colour::hintBlue));
-        EXPECT_TRUE(shows(1, MessageLogTest::position(position), colour::headerTeal));
-        for (int line = LOG_FIRST_LINE; line < lcd::LINE_COUNT; ++line)
-            EXPECT_TRUE(shows(line, lines[static_cast<std::size_t>(line - LOG_FIRST_LINE)], colour::white));
-    }
 
     static void expectEntry(const LogEntry& entry, const std::string& sender, const std::string& text,
                             const std::string& suffix) {
@@ -113,16 +101,16 @@ TEST_F(MessageLogTest, PageOfTheEmptyLogShowsOnlyTheTopLines) {
 
     showLog(9);
 
-    expectPage(10, {"", "", "", "", "", ""});
+    expectLogPage(10, {"", "", "", "", "", ""});
 }
 
 // Five text lines fit below the header; from 146 bytes the rest stays unseen.
 TEST_F(MessageLogTest, LongEntryFillsLinesThreeToSeven) {
-    const PageLines fivePieces{"Long - Server", run('a', 29), run('b', 29),
-                               run('c', 29),    run('d', 29), run('e', 29)};
+    const LogPageLines fivePieces{"Long - Server", run('a', 29), run('b', 29),
+                                  run('c', 29),    run('d', 29), run('e', 29)};
     const struct {
         std::size_t length;
-        PageLines lines;
+        LogPageLines lines;
     } cases[] = {
         {117, {"Long - Server", run('a', 29), run('b', 29), run('c', 29), run('d', 29), "e"}},
         {145, fivePieces},
@@ -138,7 +126,7 @@ TEST_F(MessageLogTest, LongEntryFillsLinesThreeToSeven) {
 
         showLog(9);
 
-        expectPage(10, c.lines);
+        expectLogPage(10, c.lines);
     }
 }
 
@@ -150,28 +138,28 @@ TEST_F(MessageLogTest, MessageArrivingOnThePageIsDrawnAtOnceAndShiftsTheLog) {
         arrive("Old " + std::to_string(i), "old text", " - Private");
     arrive("Long", pieces(140), " - Server");
     showLog(9);
-    const PageLines longPage{"Long - Server", run('a', 29), run('b', 29),
-                             run('c', 29),    run('d', 29), run('e', 24)};
-    ASSERT_NO_FATAL_FAILURE(expectPage(10, longPage));
+    const LogPageLines longPage{"Long - Server", run('a', 29), run('b', 29),
+                                run('c', 29),    run('d', 29), run('e', 24)};
+    ASSERT_NO_FATAL_FAILURE(expectLogPage(10, longPage));
 
     arrive("Nia", "fresh news", " - Channel");
 
-    const PageLines niaPage{"Nia - Channel", "fresh news", "", "", "", ""};
-    expectPage(10, niaPage);
+    const LogPageLines niaPage{"Nia - Channel", "fresh news", "", "", "", ""};
+    expectLogPage(10, niaPage);
     EXPECT_EQ(p.model.ui.screen, screen::MessageLog);
     EXPECT_EQ(p.model.ui.selector, 9);
     ASSERT_NE(shownMessage(), nullptr);
 
     showLog(9);
     EXPECT_EQ(shownMessage(), nullptr);
-    expectPage(10, niaPage);
+    expectLogPage(10, niaPage);
 
     showLog(8);
-    expectPage(9, longPage);
+    expectLogPage(9, longPage);
 
     // The oldest entry was Old 0 before; Old 1 has moved into its place.
     showLog(0);
-    expectPage(1, {"Old 1 - Private", "old text", "", "", "", ""});
+    expectLogPage(1, {"Old 1 - Private", "old text", "", "", "", ""});
 }
 
 // Long entries sit between short ones, so a page that leaves the lines of the
@@ -181,7 +169,7 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
         const char* sender;
         const char* suffix;
         std::string text;
-        PageLines lines;
+        LogPageLines lines;
     } entries[] = {
         {"Ann", " - Private", "first", {"Ann - Private", "first", "", "", "", ""}},
         {"Bo", " - Channel", pieces(60), {"Bo - Channel", run('a', 29), run('b', 29), "cc", "", ""}},
@@ -203,12 +191,12 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
     for (int selector = 0; selector < LOG_ENTRIES; ++selector) {
         SCOPED_TRACE("selector " + std::to_string(selector));
         showLog(selector);
-        expectPage(selector + 1, entries[selector].lines);
+        expectLogPage(selector + 1, entries[selector].lines);
     }
     for (int selector = LOG_ENTRIES - 1; selector >= 0; --selector) {
         SCOPED_TRACE("back to selector " + std::to_string(selector));
         showLog(selector);
-        expectPage(selector + 1, entries[selector].lines);
+        expectLogPage(selector + 1, entries[selector].lines);
     }
 }
 
@@ -262,7 +250,7 @@ TEST_F(MessageLogTest, LongEntryKeepsWhatThePageShows) {
 
         showLog(9);
 
-        expectPage(10, {"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
+        expectLogPage(10, {"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
     }
 }
 

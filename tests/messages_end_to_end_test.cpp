@@ -5,7 +5,6 @@
 // reads back only entries it sent itself.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -30,23 +29,13 @@ std::u16string wide(const std::string& text) {
     return standin::fromUtf8(text);
 }
 
-// Lines 2 to 7 of a log page.
-using PageLines = std::array<std::u16string, 6>;
-
 // The header on line 2, the text from line 3, the rest blank.
-PageLines page(const std::u16string& header, const std::vector<std::u16string>& text) {
-    PageLines lines{};
-    lines[0] = header;
+testsupport::LogPageLines page(const std::u16string& header, const std::vector<std::u16string>& text) {
+    testsupport::LogPageLines lines{};
+    lines[0] = utf8(header);
     for (std::size_t i = 0; i < text.size() && i + 1 < lines.size(); ++i)
-        lines[i + 1] = text[i];
+        lines[i + 1] = utf8(text[i]);
     return lines;
-}
-
-std::string describeLines(const standin::Display& display) {
-    std::string text;
-    for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        text += std::to_string(line) + ": \"" + utf8(display.visible(line).text) + "\"\n";
-    return text;
 }
 
 class MessagesTest : public PluginTest {
@@ -64,7 +53,7 @@ class MessagesTest : public PluginTest {
         EXPECT_EQ(plugin.onClientPokeEvent(1, 2, poker, "poker-uid", text, 0), 0);
     }
 
-    bool shows(int firstLine, const std::vector<std::u16string>& lines) const {
+    bool showsFrom(int firstLine, const std::vector<std::u16string>& lines) const {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (display.visible(firstLine + static_cast<int>(i)).text != lines[i])
                 return false;
@@ -76,32 +65,23 @@ class MessagesTest : public PluginTest {
     // overlay shows them below any screen but the log.
     ::testing::AssertionResult waitForBottom(const std::vector<std::u16string>& lines) const {
         const int first = lcd::LINE_COUNT - static_cast<int>(lines.size());
-        if (display.waitUntil([&] { return shows(first, lines); }))
+        if (display.waitUntil([&] { return showsFrom(first, lines); }))
             return ::testing::AssertionSuccess();
         std::string expected;
         for (const std::u16string& line : lines)
             expected += "\"" + utf8(line) + "\" ";
         return ::testing::AssertionFailure()
                << "expected from line " << first << ": " << expected << "\nbut the display shows\n"
-               << describeLines(display);
+               << testsupport::describe(visibleTitle(), visibleLines());
     }
 
     // Menu, down to its third row, OK: as the user opens the log.
     void openLog() const {
         for (int button : {lcd::BUTTON_MENU, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN, lcd::BUTTON_OK})
             ASSERT_TRUE(pressButton(button));
-        ASSERT_EQ(utf8(display.visibleTitle().text), "Message Log");
+        ASSERT_EQ(visibleTitle(), "Message Log");
         EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
-        EXPECT_EQ(display.visible(0).text, u"UP: Older \t DOWN: Newer");
-    }
-
-    // Line 1 gives the position; lines 2 to 7 are as given.
-    void expectPage(int position, const PageLines& lines) const {
-        SCOPED_TRACE("page " + std::to_string(position) + "\n" + describeLines(display));
-        EXPECT_EQ(utf8(display.visible(1).text), "Message: " + std::to_string(position) + " / 10");
-        for (int line = 2; line < lcd::LINE_COUNT; ++line)
-            EXPECT_EQ(display.visible(line).text, lines[static_cast<std::size_t>(line - 2)])
-                << "line " << line;
+        EXPECT_EQ(visibleText(0), testsupport::LOG_HINT);
     }
 };
 
@@ -146,9 +126,9 @@ TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
         EXPECT_EQ(utf8(calls[i].text).find("gnored"), std::string::npos) << "call " << i << " shows it";
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectPage(10, page(u"Marker - Server", {u"marker text"}));
+    expectLogPage(10, page(u"Marker - Server", {u"marker text"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(9, page(u"Known - Channel", {u"known text"}));
+    expectLogPage(9, page(u"Known - Channel", {u"known text"}));
 }
 
 // Shown on the Channel Client List after a two-line message: the poke takes
@@ -159,11 +139,10 @@ TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
     ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
     ASSERT_TRUE(clientstandin::addClient(1, 2, "Anna", LOBBY));
     ASSERT_NO_FATAL_FAILURE(startOnHelp());
-    clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED);
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_ESTABLISHED, 0);
+    reportStatus(1, host::STATUS_ESTABLISHED);
     ASSERT_TRUE(display.waitUntil([&] {
-        return shows(0, {u"Lobby (2)", u"   Anna", u""});
-    })) << describeLines(display);
+        return showsFrom(0, {u"Lobby (2)", u"   Anna", u""});
+    })) << testsupport::describe(visibleTitle(), visibleLines());
 
     const std::string twoLines(40, 't');
     sendText("Tom", twoLines.c_str(), 2);
@@ -177,9 +156,9 @@ TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
     EXPECT_TRUE(waitForBottom({u"Lobby (3)", u"   Anna", u"   Ben", u"", u"", u"", u"Poker - POKED", u""}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectPage(10, page(u"Poker - POKED", {}));
+    expectLogPage(10, page(u"Poker - POKED", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(9, page(u"Tom - Channel", {wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
+    expectLogPage(9, page(u"Tom - Channel", {wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
 }
 
 TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
@@ -195,13 +174,13 @@ TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
     EXPECT_TRUE(waitForBottom({u" - Channel", u""}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectPage(10, page(u" - Channel", {}));
+    expectLogPage(10, page(u" - Channel", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(9, page(u"Nobody - POKED", {}));
+    expectLogPage(9, page(u"Nobody - POKED", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(8, page(u" - Max", {u"no sender"}));
+    expectLogPage(8, page(u" - Max", {u"no sender"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(7, page(u"Known - Private", {u"known text"}));
+    expectLogPage(7, page(u"Known - Private", {u"known text"}));
 }
 
 // Lines are cut by display columns, a CJK character or an emoji taking two:
@@ -225,11 +204,11 @@ TEST_F(MessagesTest, Utf8IsCutIntoLinesOfColumnsAndReachesTheDisplayAsItsCharact
     ASSERT_NO_FATAL_FAILURE(openLog());
     // The poke's overlay took lines 5 to 7 and the Menu wrote its last row on
     // line 5: the page covers both.
-    expectPage(10, page(u"Jürgen 🎮 - POKED", shifted));
+    expectLogPage(10, page(u"Jürgen 🎮 - POKED", shifted));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(9, page(u"Zoë - Channel", {std::u16string(28, u'x'), u"你好"}));
+    expectLogPage(9, page(u"Zoë - Channel", {std::u16string(28, u'x'), u"你好"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectPage(8, page(u"Zoë - Private", whole));
+    expectLogPage(8, page(u"Zoë - Private", whole));
 }
 
 // A text of any length shows its first five lines and the ellipsis below
@@ -254,7 +233,7 @@ TEST_F(MessagesTest, LongTextShowsItsFirstLinesAndItsTag) {
     EXPECT_TRUE(waitForBottom({header, line(0), line(1), line(2), line(3), line(4), u"\u2026"}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectPage(10, page(header, {line(0), line(1), line(2), line(3), line(4)}));
+    expectLogPage(10, page(header, {line(0), line(1), line(2), line(3), line(4)}));
 }
 
 // The eighth message is three lines long, so paging away from it in either
@@ -289,13 +268,13 @@ TEST_F(MessagesTest, ViewMessagesOpensOnTheNewestAndPagesWithUpAndDown) {
 
     ASSERT_NO_FATAL_FAILURE(openLog());
     int position = 10;
-    expectPage(position, page(sent[9].header, sent[9].lines));
+    expectLogPage(position, page(sent[9].header, sent[9].lines));
     for (int button : {lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN,
                        lcd::BUTTON_DOWN}) {
         ASSERT_TRUE(pressButton(button));
         position += button == lcd::BUTTON_UP ? -1 : 1;
         const Sent& s = sent[static_cast<std::size_t>(position - 1)];
-        expectPage(position, page(s.header, s.lines));
+        expectLogPage(position, page(s.header, s.lines));
     }
 }
 

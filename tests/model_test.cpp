@@ -155,10 +155,6 @@ class ModelSettleTest : public UnitTest, public ::testing::WithParamInterface<Sc
         ASSERT_TRUE(clientstandin::setConnectionStatus(handler, value));
         connectStatusChanged(p, handler, value);
     }
-    void switchTab(uint64 handler) {
-        clientstandin::setCurrentHandler(handler);
-        currentConnectionChanged(p, handler);
-    }
     ScreenId settled() {
         refreshDisplay(p);
         return p.model.ui.screen;

@@ -18,6 +18,7 @@
 #include "model/settle.h"
 #include "plugin/button_pass.h"
 #include "plugin/frame_loop.h"
+#include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
@@ -26,7 +27,7 @@
 namespace {
 
 using standin::CallKind;
-using MonoLines = std::vector<std::string>;
+using testsupport::MonoLines;
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN = 1;
@@ -63,15 +64,10 @@ TEST(MonoButtonMapTest, EachButtonActsAsAColourOne) {
 
 // Passes on a fresh record: the monochrome buttons reach what the colour
 // ones reach, and in one pass act after them.
-class MonoButtonsTest : public testsupport::UnitTest {
+class MonoButtonsTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        p.model.accepting = true;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY + 1, "Music"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "You", LOBBY));
@@ -149,10 +145,7 @@ TEST_F(MonoButtonsTest, AnUnpluggedDisplaysButtonsAreNotRead) {
 
 class MonoDisplayTest : public testsupport::PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "You", LOBBY));
@@ -163,7 +156,7 @@ class MonoDisplayTest : public testsupport::PluginTest {
         return display.waitUntil([&] { return display.visibleMonoFrame() == lines; });
     }
     bool colourTitleIs(const std::string& title) const {
-        return display.waitUntil([&] { return testsupport::utf8(display.visibleTitle().text) == title; });
+        return display.waitUntil([&] { return visibleTitle() == title; });
     }
 
     // Waits until the pass that takes the press is over: the next pass asks
@@ -218,7 +211,7 @@ TEST_F(MonoDisplayTest, DisplaysPluggedInAfterStartAreServedWhole) {
 
     display.setConnected(true);
     EXPECT_TRUE(colourTitleIs("--"));
-    EXPECT_EQ(testsupport::utf8(display.visible(0).text), "Lobby (2)");
+    EXPECT_EQ(visibleText(0), "Lobby (2)");
     EXPECT_EQ(display.count(CallKind::SetText), lcd::LINE_COUNT);
     EXPECT_EQ(display.count(CallKind::MonoSetText), lcd::MONO_LINE_COUNT);
 }
@@ -248,7 +241,7 @@ TEST_F(MonoDisplayTest, BothDisplaysTogetherTakeOneUpdatePerChange) {
     display.setMonoConnected(true);
     ASSERT_EQ(start(), 0);
     ASSERT_TRUE(monoShows(LIST));
-    ASSERT_EQ(testsupport::utf8(display.visible(0).text), "Lobby (2)");
+    ASSERT_EQ(visibleText(0), "Lobby (2)");
 
     const struct {
         const char* name;

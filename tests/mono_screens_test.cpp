@@ -4,10 +4,8 @@
 // one set of the client's answers.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include <array>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,14 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
 #include "view/render.h"
 
 namespace {
 
-using MonoLines = std::array<std::string, lcd::MONO_LINE_COUNT>;
+using testsupport::MonoLines;
 
 constexpr uint64 HANDLER = 1;
 constexpr anyID OWN = 10;
@@ -34,54 +33,20 @@ constexpr anyID MAREK = 12;
 constexpr anyID AIKO = 13;
 constexpr anyID OSKAR = 14;
 
-class MonoScreensTest : public testsupport::UnitTest {
+class MonoScreensTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        freshCase();
-    }
-
     // Lobby with the user and four others; the monochrome display served
     // beside the colour one.
-    void freshCase() {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
+    void setUpCase() override {
         display.setMonoConnected(true);
-        clientstandin::reset();
-        p.model = Model{};
-        p.model.accepting = true;
-        p.display.presenter = Presenter{};
-        p.display.monoPresenter = MonoPresenter{};
         p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE, "Zoë", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, MAREK, "Marek", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, AIKO, "Aiko", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OSKAR, "Oskar", LOBBY));
-    }
-
-    // The screen drawn as a button action draws it.
-    void draw(ScreenId shown, std::int32_t selector = 0, std::int32_t page = 0) {
-        p.model.ui.screen = shown;
-        p.model.ui.selector = selector;
-        p.model.ui.channelPage = page;
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p);
-    }
-
-    MonoLines visibleMono() const {
-        MonoLines lines;
-        for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line)
-            lines[line] = standin::toUtf8(display.visibleMono(line));
-        return lines;
     }
 };
 
@@ -174,9 +139,10 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
         if (c.before)
             c.before(p);
 
-        draw(c.screen, c.selector, c.page);
+        p.model.ui.channelPage = c.page;
+        drawScreen(c.screen, c.selector);
 
-        EXPECT_EQ(visibleMono(), c.frame);
+        EXPECT_EQ(display.visibleMonoFrame(), c.frame);
     }
 }
 
@@ -184,16 +150,16 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
 // lines as the colour display cuts them, each shown to 26 columns; the
 // screen's title stays. Once it is over the rows come back.
 TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
     messageArrived(p, "Marek", "Count me in for the raid at nine, see you there", " - Channel");
     refreshDisplay(p);
 
-    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "Marek - Channel", "Count me in for the raid a",
-                                        "ine, see you there"}));
+    EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "Marek - Channel",
+                                                     "Count me in for the raid a", "ine, see you there"}));
 
     p.model.message.reset();
-    draw(screen::ChannelClientList);
-    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
+    drawScreen(screen::ChannelClientList);
+    EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
 }
 
 // Cut by the colour display's rule, but at 26 columns: only between whole
@@ -223,18 +189,19 @@ TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
         freshCase();
         ASSERT_TRUE(clientstandin::renameClient(HANDLER, ZOE, c.client));
 
-        draw(screen::ChannelClientList);
+        drawScreen(screen::ChannelClientList);
 
-        EXPECT_EQ(visibleMono()[1], c.row);
+        EXPECT_EQ(display.visibleMonoFrame()[1], c.row);
     }
 }
 
 // The refused move shows on the last line until the next button action.
 TEST_F(MonoScreensTest, TheMoveErrorShowsOnTheLastLine) {
     p.model.ui.moveError = true;
-    draw(screen::ChannelClientList);
+    drawScreen(screen::ChannelClientList);
 
-    EXPECT_EQ(visibleMono(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "    ERROR    "}));
+    EXPECT_EQ(display.visibleMonoFrame(),
+              (MonoLines{"Lobby (5)", "  Zoë", "  Marek", testsupport::MOVE_ERROR}));
 }
 
 // What the client answers for a drawing does not depend on whether the
@@ -260,7 +227,7 @@ TEST_F(MonoScreensTest, BothDisplaysAreDrawnFromOneSetOfAnswers) {
             messageArrived(p, "Aiko", "Hello", " - Private");
             clientstandin::clearCalls();
 
-            draw(c.screen, c.selector);
+            drawScreen(c.screen, c.selector);
 
             std::vector<int> members;
             for (const clientstandin::Call& call : clientstandin::calls())

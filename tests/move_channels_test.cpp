@@ -4,11 +4,9 @@
 // and Down, and the move request with its error line.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,13 +34,13 @@ namespace {
 
 using testsupport::hasColour;
 
-using Lines = std::array<std::string, lcd::LINE_COUNT>;
+using testsupport::Lines;
+using testsupport::MOVE_ERROR;
 
 constexpr uint64 HANDLER = 7;
 constexpr anyID OWN = 10;
 // Channels are "Channel <id>" with IDs from here on, in list order.
 constexpr uint64 FIRST_CHANNEL = 101;
-const char MOVE_ERROR[] = "    ERROR    ";
 
 // The rows of a page of `count` channels from FIRST_CHANNEL on, `selector`
 // highlighted; blank lines below them.
@@ -50,7 +48,7 @@ Lines pageLines(std::int32_t count, std::int32_t page, std::int32_t selector) {
     Lines lines{};
     for (std::int32_t row = 0; row < CHANNELS_PER_PAGE && page * CHANNELS_PER_PAGE + row < count; ++row) {
         const uint64 id = FIRST_CHANNEL + static_cast<uint64>(page * CHANNELS_PER_PAGE + row);
-        lines[row] = (row == selector ? " > Channel " : "   Channel ") + std::to_string(id);
+        lines[row] = testsupport::selectorRow("Channel " + std::to_string(id), row == selector);
     }
     return lines;
 }
@@ -62,43 +60,14 @@ Lines rowLines(const std::vector<std::string>& rows) {
     return lines;
 }
 
-class MoveChannelsTest : public testsupport::UnitTest {
+class MoveChannelsTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        p.model.accepting = true;
-        connect();
-    }
-
-    static void connect() {
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
-    }
+    void setUpCase() override { ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN)); }
 
     static void addChannels(std::size_t count, uint64 handler = HANDLER, uint64 first = FIRST_CHANNEL) {
         if (count > 0) {
             ASSERT_TRUE(clientstandin::addChannels(handler, count, first));
         }
-    }
-
-    void freshCase() {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
-        clientstandin::reset();
-        p.model = Model{};
-        p.model.accepting = true;
-        p.display.presenter = Presenter{};
-        connect();
-    }
-
-    // Move Channels drawn on that page and row, as a button action draws it.
-    void drawPage(std::int32_t page, std::int32_t selector) {
-        p.model.ui.screen = screen::MoveChannels;
-        p.model.ui.channelPage = page;
-        p.model.ui.selector = selector;
-        redraw();
     }
 
     void redraw() {
@@ -109,20 +78,8 @@ class MoveChannelsTest : public testsupport::UnitTest {
         refreshDisplay(p);
     }
 
-    Lines visibleLines() const {
-        Lines lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines[line] = visibleText(line);
-        return lines;
-    }
-
-    void expectTitle(const std::string& text) {
-        EXPECT_EQ(visibleTitle(), text);
-        EXPECT_TRUE(hasColour(display.visibleTitle(), colour::titleRed));
-    }
-
     // The rows in blue, blank white lines below them.
-    void expectPage(const Lines& lines) {
+    void expectChannelRows(const Lines& lines) {
         EXPECT_EQ(visibleLines(), lines);
         for (int line = 0; line < lcd::LINE_COUNT; ++line) {
             const Colour& expected = lines[line].empty() ? colour::white : colour::listBlue;
@@ -152,10 +109,10 @@ TEST_F(MoveChannelsTest, TitleNamesThePageAndThePageCount) {
         freshCase();
         addChannels(static_cast<std::size_t>(c.channels));
 
-        drawPage(c.page, 0);
+        drawChannelPage(c.page, 0);
 
-        expectTitle(c.title);
-        expectPage(pageLines(c.channels, c.page, 0));
+        EXPECT_TRUE(showsTitle(c.title, colour::titleRed));
+        expectChannelRows(pageLines(c.channels, c.page, 0));
         EXPECT_EQ(channelsCounted(), c.channels);
         EXPECT_EQ(p.model.ui.channelPage, c.page);
         EXPECT_EQ(channelPageCount(c.channels), c.pages);
@@ -179,9 +136,9 @@ TEST_F(MoveChannelsTest, SelectorRowIsHighlightedAndRecordsItsChannel) {
         addChannels(static_cast<std::size_t>(c.channels));
         p.model.ui.selectedChannelId = 999;
 
-        drawPage(c.page, c.selector);
+        drawChannelPage(c.page, c.selector);
 
-        expectPage(pageLines(c.channels, c.page, c.selector));
+        expectChannelRows(pageLines(c.channels, c.page, c.selector));
         EXPECT_EQ(p.model.ui.selectedChannelId, c.selected);
         EXPECT_EQ(p.model.ui.selector, c.selector);
     }
@@ -230,9 +187,9 @@ TEST_F(MoveChannelsTest, SelectorIsBroughtOntoTheLastDrawnRow) {
                                       c.nameFailures);
         p.model.ui.selectedChannelId = 999;
 
-        drawPage(c.page, c.selector);
+        drawChannelPage(c.page, c.selector);
 
-        expectPage(rowLines(c.rows));
+        expectChannelRows(rowLines(c.rows));
         EXPECT_EQ(p.model.ui.selector, c.selectorAfter);
         EXPECT_EQ(p.model.ui.selectedChannelId, c.selected);
         EXPECT_EQ(p.model.ui.channelPage, c.page);
@@ -304,7 +261,7 @@ TEST_F(MoveChannelsTest, EveryDrawingCountsTheChannelsAgain) {
         SCOPED_TRACE(c.name);
         freshCase();
         addChannels(20);
-        drawPage(c.before.page, c.before.selector);
+        drawChannelPage(c.before.page, c.before.selector);
         ASSERT_EQ(channelsCounted(), 20);
         ASSERT_NE(p.model.ui.selectedChannelId, 0u);
 
@@ -331,8 +288,8 @@ TEST_F(MoveChannelsTest, EveryDrawingCountsTheChannelsAgain) {
         EXPECT_EQ(channelsCounted(counted), c.after.count);
         EXPECT_EQ(p.model.ui.channelPage, c.after.page);
         EXPECT_EQ(p.model.ui.selector, c.after.selector);
-        expectTitle(c.after.title);
-        expectPage(rowLines(c.after.rows));
+        EXPECT_TRUE(showsTitle(c.after.title, colour::titleRed));
+        expectChannelRows(rowLines(c.after.rows));
         EXPECT_EQ(p.model.ui.selectedChannelId, c.after.selected);
         EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), c.after.rows.size());
     }
@@ -346,11 +303,11 @@ TEST_F(MoveChannelsTest, ChannelDeletedWhileThePageIsReadTakesNoRow) {
     clientstandin::changeAfterNextCall(host::getChannelList,
                                        [] { clientstandin::removeChannel(HANDLER, FIRST_CHANNEL + 4); });
 
-    drawPage(0, 7);
+    drawChannelPage(0, 7);
 
-    expectTitle("Move (Page 1/1)");
-    expectPage(rowLines({"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104",
-                         "   Channel 106", "   Channel 107", " > Channel 108"}));
+    EXPECT_TRUE(showsTitle("Move (Page 1/1)", colour::titleRed));
+    expectChannelRows(rowLines({"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104",
+                                "   Channel 106", "   Channel 107", " > Channel 108"}));
     EXPECT_EQ(p.model.ui.selector, 6);
     EXPECT_EQ(p.model.ui.selectedChannelId, 108u);
 }
@@ -359,10 +316,10 @@ TEST_F(MoveChannelsTest, ChannelWithoutANameTakesNoRow) {
     addChannels(10);
     clientstandin::failMember(host::getChannelVariableAsString, clientstandin::ERROR_INJECTED, 1);
 
-    drawPage(0, 0);
+    drawChannelPage(0, 0);
 
-    expectPage(rowLines({" > Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
-                         "   Channel 106", "   Channel 107", "   Channel 108", "   Channel 109"}));
+    expectChannelRows(rowLines({" > Channel 102", "   Channel 103", "   Channel 104", "   Channel 105",
+                                "   Channel 106", "   Channel 107", "   Channel 108", "   Channel 109"}));
     EXPECT_EQ(p.model.ui.selectedChannelId, 102u);
     EXPECT_EQ(channelsCounted(), 10);
 }
@@ -393,7 +350,7 @@ TEST_F(MoveChannelsTest, DrawingWithoutTheChannelListShowsTheTitleAndBlankRows) 
         addChannels(10);
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", FIRST_CHANNEL));
         ASSERT_TRUE(clientstandin::addConnection(NO_SERVER, host::STATUS_DISCONNECTED, 0));
-        drawPage(1, 1);
+        drawChannelPage(1, 1);
         ASSERT_EQ(visibleText(1), " > Channel 110");
         if (c.failing >= 0)
             clientstandin::failMember(c.failing);
@@ -411,8 +368,8 @@ TEST_F(MoveChannelsTest, DrawingWithoutTheChannelListShowsTheTitleAndBlankRows) 
         }
 
         EXPECT_EQ(p.model.ui.screen, screen::MoveChannels);
-        expectTitle(c.title);
-        expectPage(Lines{});
+        EXPECT_TRUE(showsTitle(c.title, colour::titleRed));
+        expectChannelRows(Lines{});
         EXPECT_EQ(p.model.ui.selectedChannelId, 0u);
         EXPECT_EQ(p.model.ui.channelPage, 1);
         EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), 0u);
@@ -438,7 +395,7 @@ TEST_F(MoveChannelsTest, RowsThatReachAShownMessageEndIt) {
         addChannels(static_cast<std::size_t>(c.channels));
         messageArrived(p, "Zed", (testsupport::pieces(58) + "ccc").c_str(), " - Private");
 
-        drawPage(0, 0);
+        drawChannelPage(0, 0);
 
         Lines expected = pageLines(c.channels, 0, 0);
         if (c.messageKept)
@@ -455,32 +412,32 @@ TEST_F(MoveChannelsTest, RowsThatReachAShownMessageEndIt) {
 // reaches them.
 TEST_F(MoveChannelsTest, ChannelsCreatedLaterCanBeReached) {
     addChannels(3);
-    drawPage(0, 2);
+    drawChannelPage(0, 2);
     ASSERT_EQ(channelsCounted(), 3);
 
     addChannels(7, HANDLER, FIRST_CHANNEL + 3);
     redraw();
     EXPECT_EQ(channelsCounted(), 10);
-    expectTitle("Move (Page 1/2)");
+    EXPECT_TRUE(showsTitle("Move (Page 1/2)", colour::titleRed));
 
     actOnButton(p, lcd::BUTTON_DOWN);
 
     EXPECT_EQ(p.model.ui.selector, 3);
     EXPECT_EQ(p.model.ui.selectedChannelId, 104u);
-    expectPage(pageLines(10, 0, 3));
+    expectChannelRows(pageLines(10, 0, 3));
 }
 
 // A connection without channels yet: the first drawing that finds some
 // takes their count.
 TEST_F(MoveChannelsTest, EmptyChannelListIsCountedAgain) {
-    drawPage(0, 0);
+    drawChannelPage(0, 0);
     ASSERT_EQ(channelsCounted(), 0);
 
     addChannels(9);
     redraw();
 
     EXPECT_EQ(channelsCounted(), 9);
-    expectTitle("Move (Page 1/2)");
+    EXPECT_TRUE(showsTitle("Move (Page 1/2)", colour::titleRed));
 }
 
 // Down and Up follow only the counted channels: the selector stays on rows
@@ -553,7 +510,7 @@ TEST_F(MoveChannelsTest, OkMovesToTheHighlightedChannel) {
         freshCase();
         addChannels(3);
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", FIRST_CHANNEL));
-        drawPage(0, 2);
+        drawChannelPage(0, 2);
         ASSERT_EQ(p.model.ui.selectedChannelId, TARGET);
         if (c.keptHandler != 0) {
             std::lock_guard<ModelLock> hold(p.model.lock);
@@ -623,7 +580,7 @@ TEST_F(MoveChannelsTest, MoveThatCannotBeMadeShowsTheErrorLine) {
                 clientstandin::failMember(c.failing, clientstandin::ERROR_INJECTED, c.failures);
             if (underMessage)
                 messageArrived(p, "Zed", (testsupport::pieces(58) + "ccc").c_str(), " - Private");
-            drawPage(0, 2);
+            drawChannelPage(0, 2);
             clientstandin::clearCalls();
 
             actOnButton(p, lcd::BUTTON_OK);
@@ -685,7 +642,7 @@ TEST_F(MoveChannelsTest, MoveErrorStaysUntilTheNextButtonActionOrScreenChange) {
         ASSERT_TRUE(clientstandin::addClient(HANDLER, 11, "Ann", FIRST_CHANNEL));
         ASSERT_TRUE(clientstandin::addConnection(OTHER, host::STATUS_ESTABLISHED, 20));
         clientstandin::failMember(host::requestClientMove);
-        drawPage(0, 1);
+        drawChannelPage(0, 1);
         actOnButton(p, lcd::BUTTON_OK);
         ASSERT_EQ(visibleText(4), MOVE_ERROR);
 

@@ -3,7 +3,6 @@
 // every drawing, redrawn when the client reports a change of it.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 #include "client/client_standin.h"
@@ -24,7 +23,6 @@ namespace {
 
 using standin::CallKind;
 using testsupport::hasColour;
-using testsupport::utf8;
 
 constexpr uint64 HANDLER = 1;
 constexpr uint64 OTHER_TAB = 2;
@@ -34,25 +32,15 @@ constexpr anyID BEN = 12;
 constexpr anyID CAT = 13;
 constexpr uint64 LOBBY = 100;
 
-class MuteMarksTest : public testsupport::UnitTest {
+class MuteMarksTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         for (anyID client : {OWN, ANN, BEN, CAT})
             ASSERT_TRUE(clientstandin::addClient(HANDLER, client, "Client " + std::to_string(client), LOBBY));
         setMuted(0, 0);
-        p.model.accepting = true;
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = screen::ChannelClientList;
-            p.model.currentTab = HANDLER;
-        }
-        refreshDisplay(p, true);
+        pushScreen(screen::ChannelClientList, HANDLER);
     }
 
     static void setMuted(int microphone, int speakers) {
@@ -154,7 +142,7 @@ TEST_F(MuteMarksEndToEndTest, MutingInTheClientShowsOnTheList) {
     ASSERT_TRUE(clientstandin::setSelfVariable(1, host::CLIENT_OUTPUT_MUTED, 0));
     ASSERT_EQ(start(), 0);
     const auto header = [&](const std::string& text) {
-        return display.waitUntil([&] { return utf8(display.visible(0).text) == text; });
+        return display.waitUntil([&] { return visibleText(0) == text; });
     };
     ASSERT_TRUE(header("Lobby (1)"));
 

@@ -5,7 +5,6 @@
 // the client reports like anyone's, are neither shown nor logged.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 #include "client/client_standin.h"
@@ -83,26 +82,11 @@ constexpr anyID OWN = 10;
 constexpr anyID OTHER = 11;
 constexpr uint64 LOBBY = 100;
 
-class NamesTest : public testsupport::UnitTest {
+class NamesTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        clientstandin::setCurrentHandler(HANDLER);
-        p.model.accepting = true;
-    }
+    void setUpCase() override { ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN)); }
 
-    void drawList() {
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = screen::ChannelClientList;
-            p.model.currentTab = HANDLER;
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p, true);
-    }
+    void drawList() { pushScreen(screen::ChannelClientList, HANDLER); }
 };
 
 // The channel and the nicknames lose their control characters (a tab shows
@@ -152,10 +136,8 @@ TEST_F(NamesTest, ALongSenderKeepsItsTag) {
 
 class OwnMessagesTest : public NamesTest {
   protected:
-    void SetUp() override {
-        NamesTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpCase() override {
+        NamesTest::setUpCase();
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OTHER, "Ann", LOBBY));
@@ -191,8 +173,7 @@ TEST_F(OwnMessagesTest, TheUsersOwnMessageIsNeitherShownNorLogged) {
     };
     for (const OwnMessageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        p.model = Model{};
-        p.model.accepting = true;
+        startOver();
         clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, 0);
         if (c.ownIdKnown)
             drawList();

@@ -29,23 +29,20 @@ using testsupport::EARLIER_COLOUR;
 using testsupport::pieces;
 using testsupport::run;
 
-using Lines = std::array<std::string, 8>;
+using testsupport::earlierText;
+using testsupport::Lines;
 
 const std::string SENDER = "Someone with a long nickname";
 const std::string SUFFIX = " - Private";
 // Longer than a row: the sender's name gives way so the suffix stays.
 const std::string HEADER = "Someone with a lon\u2026" + SUFFIX;
 
-std::string earlier(int line) {
-    return "old " + std::to_string(line);
-}
-
 // "old <n>" on every line n, in a colour no screen writes, so a line the
 // overlay leaves alone can be told from one it writes.
 Frame earlierFrame() {
     Frame frame;
     for (int line = 0; line < lcd::LINE_COUNT; ++line)
-        frame.lines[line] = {earlier(line), EARLIER_COLOUR};
+        frame.lines[line] = {earlierText(line), EARLIER_COLOUR};
     return frame;
 }
 
@@ -56,7 +53,7 @@ void expectFrame(const Frame& frame, const Lines& expected) {
         SCOPED_TRACE("line " + std::to_string(line));
         const std::string& text = expected[static_cast<std::size_t>(line)];
         EXPECT_EQ(frame.lines[line].text, text);
-        EXPECT_EQ(frame.lines[line].colour, text == earlier(line) ? EARLIER_COLOUR : colour::white);
+        EXPECT_EQ(frame.lines[line].colour, text == earlierText(line) ? EARLIER_COLOUR : colour::white);
     }
 }
 
@@ -128,16 +125,9 @@ TEST(Overlay, OnTheLogTheMessageFollowsThePagesTopLines) {
 // the place of a taller one leaves none of the taller one's lines behind.
 TEST_F(OverlayTest, LinesAboveAMessageAreTheScreensOwn) {
     ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 6, 5));
-    const Lines list = {
-        "Lobby (7)", "   Client 5", "   Client 6", "   Client 7", "   Client 8", "   Client 9", "", ""};
-    const Lines menu = {" > Channel Client List",
-                        "   Move Channels",
-                        "   View Messages",
-                        "   Mute microphone",
-                        "   Mute Speakers",
-                        "   Help",
-                        "",
-                        ""};
+    const Lines list =
+        testsupport::listLines("Lobby (7)", {"Client 5", "Client 6", "Client 7", "Client 8", "Client 9"});
+    const Lines menu = testsupport::menuLines(0);
     const struct {
         const char* name;
         ScreenId shown;
@@ -272,8 +262,8 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
          huge,
          screen::MessageLog,
          344'828,
-         {"Message: 10 / 10", "Big", huge.substr(0, 29), huge.substr(29, 29), huge.substr(2 * 29, 29),
-          huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
+         {testsupport::logPosition(10), "Big", huge.substr(0, 29), huge.substr(29, 29),
+          huge.substr(2 * 29, 29), huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using standin::CallKind;
-using testsupport::utf8;
 
 // --- One button, look by look ---
 
@@ -97,28 +96,14 @@ constexpr uint64 HANDLER = 1;
 constexpr anyID OWN_ID = 7;
 constexpr uint64 LOBBY = 10;
 
-class PressesTest : public testsupport::UnitTest {
+class PressesTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
-        clientstandin::setCurrentHandler(HANDLER);
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannels(HANDLER, 20, 11));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
-        p.model.accepting = true;
-    }
-
-    void show(ScreenId shown) {
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = shown;
-            p.model.currentTab = HANDLER;
-        }
-        refreshDisplay(p, true);
     }
 
     // Passes until every press given to the display has been seen whole,
@@ -135,7 +120,7 @@ class PressesTest : public testsupport::UnitTest {
 // Held for five seconds on the list, Down toggles the microphone once: a
 // toggle held down must not toggle back.
 TEST_F(PressesTest, AHeldToggleActsOnce) {
-    show(screen::ChannelClientList);
+    pushScreen(screen::ChannelClientList, HANDLER);
     display.hold(lcd::BUTTON_DOWN, 5s);
 
     passUntilReleased(lcd::BUTTON_DOWN);
@@ -147,7 +132,7 @@ TEST_F(PressesTest, AHeldToggleActsOnce) {
 
 // Two quick presses toggle twice; each acts in the look that sees it go down.
 TEST_F(PressesTest, TwoQuickPressesActTwice) {
-    show(screen::ChannelClientList);
+    pushScreen(screen::ChannelClientList, HANDLER);
     display.press(lcd::BUTTON_DOWN);
     display.press(lcd::BUTTON_DOWN);
 
@@ -161,7 +146,7 @@ TEST_F(PressesTest, TwoQuickPressesActTwice) {
 // Held, Down walks Move Channels row by row and onto the next page; OK held
 // as long moves once.
 TEST_F(PressesTest, HeldDownWalksTheChannelsAndHeldOkMovesOnce) {
-    show(screen::MoveChannels);
+    pushScreen(screen::MoveChannels, HANDLER);
     // A press, then repeats at 500, 750, ..., 2500 ms (the look at 2520):
     // nine more steps.
     display.hold(lcd::BUTTON_DOWN, 2530ms);
@@ -181,7 +166,7 @@ TEST_F(PressesTest, HeldDownWalksTheChannelsAndHeldOkMovesOnce) {
 // A repeat acts on the screen shown when it comes: Down held on the Menu
 // walks, but once Menu's OK has shown the list, it repeats no toggle there.
 TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
-    show(screen::Menu);
+    pushScreen(screen::Menu, HANDLER);
     display.hold(lcd::BUTTON_DOWN, true);
     for (int pass = 0; pass < 18; ++pass)
         runButtonPass(p);
@@ -203,7 +188,7 @@ TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
 // toggles once.
 TEST_F(PressesTest, MonochromeButtonsRepeatAsTheColourOnesTheyStandFor) {
     display.setMonoConnected(true);
-    show(screen::Menu);
+    pushScreen(screen::Menu, HANDLER);
     // A press, then repeats at 500 and 750 ms.
     display.hold(lcd::MONO_BUTTON_3, 760ms);
     passUntilReleased(lcd::MONO_BUTTON_3);
@@ -220,10 +205,7 @@ TEST_F(PressesTest, MonochromeButtonsRepeatAsTheColourOnesTheyStandFor) {
 
 class PressesEndToEndTest : public testsupport::PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
         ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
@@ -247,7 +229,7 @@ TEST_F(PressesEndToEndTest, NoTapIsMissed) {
     ASSERT_TRUE(display.waitUntil([&] { return display.comingQueries(lcd::BUTTON_DOWN) == 0; }));
     ASSERT_TRUE(waitForLooks(1));
 
-    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visible(3).text) == " > Mute microphone"; }));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleText(3) == " > Mute microphone"; }));
 }
 
 // With nothing pressed and nothing changed the thread goes on looking and
@@ -270,14 +252,14 @@ TEST_F(PressesEndToEndTest, NothingIsWrittenWhileNothingChanges) {
 // header shows it.
 TEST_F(PressesEndToEndTest, AHeldToggleActsOnceOnThePluginThread) {
     ASSERT_EQ(start(), 0);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visible(0).text) == "Lobby (1)"; }));
+    ASSERT_TRUE(display.waitUntil([&] { return visibleText(0) == "Lobby (1)"; }));
     display.hold(lcd::BUTTON_DOWN, 600ms);
 
     ASSERT_TRUE(display.waitUntil([&] { return display.comingQueries(lcd::BUTTON_DOWN) == 0; }));
     ASSERT_TRUE(waitForLooks(2));
 
     EXPECT_EQ(clientstandin::calls(host::setClientSelfVariableAsInt).size(), 1u);
-    EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visible(0).text) == "Lobby (1) [mic off]"; }));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleText(0) == "Lobby (1) [mic off]"; }));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "support/community_fixture.h"
+#include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "view/render.h"
 
@@ -27,7 +28,6 @@ using testsupport::ANNA;
 using testsupport::CommunityTest;
 using testsupport::Lines;
 using testsupport::SERVER;
-using testsupport::utf8;
 
 const char* const PLUGIN_ID = "korvane-test";
 constexpr int REASON_LINE = 4;
@@ -52,9 +52,8 @@ class RefusedMoveTest : public CommunityTest {
     // first row of the first page, and Down the tree's order across pages.
     void moveTo(int treeIndex) {
         ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-        ASSERT_TRUE(
-            display.waitUntil([&] { return utf8(display.visibleTitle().text).rfind("Move (Page", 0) == 0; }));
-        if (utf8(display.visibleTitle().text) == "Move (Page 2/2)") {
+        ASSERT_TRUE(display.waitUntil([&] { return visibleTitle().rfind("Move (Page", 0) == 0; }));
+        if (visibleTitle() == "Move (Page 2/2)") {
             for (int i = 0; i < 8; ++i)
                 ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
         }
@@ -69,10 +68,9 @@ class RefusedMoveTest : public CommunityTest {
     }
 
     ::testing::AssertionResult waitForReason(const std::string& reason) const {
-        if (display.waitUntil([&] { return utf8(display.visible(REASON_LINE).text) == reason; }))
+        if (display.waitUntil([&] { return visibleText(REASON_LINE) == reason; }))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "line 4 shows \"" << utf8(display.visible(REASON_LINE).text) << "\"";
+        return ::testing::AssertionFailure() << "line 4 shows \"" << visibleText(REASON_LINE) << "\"";
     }
 };
 
@@ -138,7 +136,7 @@ TEST_F(RefusedMoveTest, AnAcceptedMoveOnlyForgetsItsCode) {
     EXPECT_EQ(plugin.onServerErrorEvent(SERVER, "not ours", 5, "someone-else", ""), 0);
     EXPECT_EQ(plugin.onServerPermissionErrorEvent(SERVER, "not ours", 5, "", 7), 0);
     plugin.onTalkStatusChangeEvent(SERVER, 1, 0, ANNA);
-    ASSERT_TRUE(display.waitUntil([&] { return utf8(display.visibleTitle().text) == "Anna"; }));
+    ASSERT_TRUE(display.waitUntil([&] { return visibleTitle() == "Anna"; }));
     EXPECT_TRUE(waitForLines("Anna", {"Music (2)", "   Ben"}));
 }
 
@@ -159,19 +157,14 @@ TEST_F(RefusedMoveTest, TheReasonShowsOnlyOnTheTabItCameFrom) {
 }
 
 // The plugin's own record, without the thread: requests made by hand.
-class ReturnCodeTest : public testsupport::UnitTest {
+class ReturnCodeTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(clientstandin::addConnection(SERVER, host::STATUS_ESTABLISHED, 1));
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, 1));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, 5, "Here"));
         ASSERT_TRUE(clientstandin::addChannel(SERVER, 6, "There"));
         ASSERT_TRUE(clientstandin::addClient(SERVER, 1, "You", 5));
-        clientstandin::setCurrentHandler(SERVER);
         std::lock_guard<ModelLock> hold(p.model.lock);
-        p.model.accepting = true;
         p.model.ui.screen = screen::ChannelClientList;
         p.model.ui.selectedChannelId = 6;
     }
@@ -231,7 +224,7 @@ TEST_F(ReturnCodeTest, ARequestTheClientRefusesShowsTheMoveErrorAndForgetsItsCod
     serverAnswered(p, SERVER, "never sent", 5, codesSent().at(0).c_str());
     EXPECT_EQ(reason(), "(none)");
     refreshDisplay(p);
-    EXPECT_EQ(visibleText(REASON_LINE), "    ERROR    ");
+    EXPECT_EQ(visibleText(REASON_LINE), testsupport::MOVE_ERROR);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -31,10 +30,8 @@ namespace {
 
 using testsupport::HELP_LINES;
 
-using MenuRows = std::array<std::string, 6>;
-
-const MenuRows FIRST_ROW_SELECTED = {" > Channel Client List", "   Move Channels", "   View Messages",
-                                     "   Mute microphone",     "   Mute Speakers", "   Help"};
+using testsupport::Lines;
+using testsupport::menuLines;
 
 // k display lines, the last one "e", the others full of 'm'.
 std::string linesOfText(int k) {
@@ -51,7 +48,8 @@ MessageRef message(const std::string& sender, const std::string& text, const std
 
 class ScreensTest : public testsupport::ScreenTest {
   protected:
-    void expectMenuRows(const MenuRows& rows) {
+    // The Menu's six rows; what lies below them is each case's own.
+    void expectMenuRows(const Lines& rows) {
         for (int line = 0; line < 6; ++line)
             EXPECT_TRUE(shows(line, rows[static_cast<std::size_t>(line)], colour::listBlue));
     }
@@ -96,19 +94,13 @@ TEST_F(ScreensTest, HelpShowsItsEightLines) {
 TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
     const struct {
         std::int32_t selector;
-        MenuRows rows;
+        Lines rows;
     } cases[] = {
-        {0, FIRST_ROW_SELECTED},
-        {2,
-         {"   Channel Client List", "   Move Channels", " > View Messages", "   Mute microphone",
-          "   Mute Speakers", "   Help"}},
-        {5,
-         {"   Channel Client List", "   Move Channels", "   View Messages", "   Mute microphone",
-          "   Mute Speakers", " > Help"}},
+        {0, menuLines(0)},
+        {2, menuLines(2)},
+        {5, menuLines(5)},
         // A selector off the six rows highlights none of them.
-        {6,
-         {"   Channel Client List", "   Move Channels", "   View Messages", "   Mute microphone",
-          "   Mute Speakers", "   Help"}},
+        {6, menuLines(6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));
@@ -145,7 +137,7 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
 
         drawScreen(screen::Menu);
 
-        expectMenuRows(FIRST_ROW_SELECTED);
+        expectMenuRows(menuLines(0));
         EXPECT_TRUE(shows(6, c.line6, colour::white));
         EXPECT_TRUE(shows(7, c.line7, colour::white));
         EXPECT_EQ(shownMessage() == nullptr, c.ends);
@@ -160,13 +152,13 @@ TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
     ASSERT_TRUE(shows(6, "Zed - Private", colour::white));
 
     drawScreen(screen::Help);
-    EXPECT_TRUE(shows(6, "Cancel: Go back", colour::white));
-    EXPECT_TRUE(shows(7, "MENU: Open menu", colour::white));
+    EXPECT_TRUE(shows(6, HELP_LINES[6], colour::white));
+    EXPECT_TRUE(shows(7, HELP_LINES[7], colour::white));
     EXPECT_EQ(shownMessage(), nullptr);
 
     drawScreen(screen::Menu);
     EXPECT_TRUE(showsTitle("Menu", colour::titleRed));
-    expectMenuRows(FIRST_ROW_SELECTED);
+    expectMenuRows(menuLines(0));
     EXPECT_TRUE(shows(6, "", colour::white));
     EXPECT_TRUE(shows(7, "", colour::white));
 }
@@ -200,13 +192,10 @@ TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        clientstandin::reset();
-        useServer();
+        freshCase();
         if (c.channels > 0) {
             ASSERT_TRUE(clientstandin::addChannels(HANDLER, c.channels, LOBBY + 1));
         }
-        startOver();
         const std::int32_t selector = c.shown == screen::MessageLog ? LOG_ENTRIES - 1 : 0;
         drawScreen(c.shown, selector);
         arrive("Zed", linesOfText(c.messageLines), " - Private");
@@ -265,9 +254,7 @@ TEST_F(ScreensTest, FramesForAMessageOrATalkerNeverEndAMessage) {
         const MessageRef second = shownMessage();
         ASSERT_NE(second, nullptr);
         EXPECT_NE(second, first);
-        std::vector<std::string> lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines.push_back(standin::toUtf8(display.visible(line).text));
+        const Lines lines = visibleLines();
         const int header = c.shown == screen::MessageLog ? LOG_FIRST_LINE : OVERLAY_HEADER_LINE;
         EXPECT_TRUE(shows(header, "Zed - Private", colour::white));
         EXPECT_TRUE(shows(header + 1, "hi", colour::white));
@@ -278,8 +265,7 @@ TEST_F(ScreensTest, FramesForAMessageOrATalkerNeverEndAMessage) {
 
         EXPECT_EQ(shownMessage(), second);
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            EXPECT_EQ(standin::toUtf8(display.visible(line).text), lines[static_cast<std::size_t>(line)])
-                << "line " << line;
+            EXPECT_EQ(visibleText(line), lines[static_cast<std::size_t>(line)]) << "line " << line;
     }
 }
 

@@ -4,9 +4,8 @@
 // connection, and the number of connections kept is bounded.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_calls.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
@@ -28,6 +28,7 @@
 
 namespace {
 
+using testsupport::handlersAsked;
 using testsupport::hasColour;
 
 // Tab 1: the user (1) in Lobby with Ana; Lobby and "Channel 11" to
@@ -67,13 +68,6 @@ std::string screenName(ScreenId id) {
     }
 }
 
-std::vector<uint64> handlersAsked(int member) {
-    std::vector<uint64> handlers;
-    for (const clientstandin::Call& call : clientstandin::calls(member))
-        handlers.push_back(call.handler);
-    return handlers;
-}
-
 // Everything the plugin asked the client, but which tab is current.
 std::size_t otherClientCalls() {
     std::size_t count = 0;
@@ -82,17 +76,9 @@ std::size_t otherClientCalls() {
     return count;
 }
 
-class ServerTabsTest : public testsupport::UnitTest {
+class ServerTabsTest : public testsupport::CaseTest {
   protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        p.model.accepting = true;
-        buildTabs();
-    }
-
-    static void buildTabs() {
+    void setUpCase() override {
         ASSERT_TRUE(clientstandin::addConnection(ONE, host::STATUS_ESTABLISHED, OWN_ONE));
         ASSERT_TRUE(clientstandin::addChannel(ONE, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addChannels(ONE, 19, 11));
@@ -107,44 +93,17 @@ class ServerTabsTest : public testsupport::UnitTest {
         clientstandin::setCurrentHandler(ONE);
     }
 
-    void freshCase() {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
-        clientstandin::reset();
-        p.model = Model{};
-        p.model.accepting = true;
-        p.display.presenter = Presenter{};
-        buildTabs();
-    }
-
-    void draw(ScreenId shown, std::int32_t selector = 0) {
-        p.model.ui.screen = shown;
-        p.model.ui.selector = selector;
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p);
-    }
-
     // Tab 1's screen as the user left it, after a visit to Move Channels on
     // its last page, where Channel 26 was highlighted.
-    void show(ScreenId shown) {
-        p.model.ui.channelPage = 2;
-        draw(MOVE);
+    void leaveTabOneOn(ScreenId shown) {
+        drawChannelPage(2, 0);
         ASSERT_EQ(visibleTitle(), "Move (Page 3/3)");
         ASSERT_EQ(p.model.ui.selectedChannelId, 26u);
         if (shown != MOVE)
-            draw(shown, shown == LOG ? 9 : 0);
+            drawScreen(shown, shown == LOG ? 9 : 0);
         if (shown == LIST) {
             ASSERT_EQ(visibleText(0), "Lobby (2)");
         }
-    }
-
-    void switchTab(uint64 handler) {
-        clientstandin::setCurrentHandler(handler);
-        currentConnectionChanged(p, handler);
-        refreshDisplay(p);
     }
 
     const ConnectionRecord& known(uint64 handler) const {
@@ -163,7 +122,7 @@ TEST_F(ServerTabsTest, StatusEventOfABackgroundTabLeavesTheDisplay) {
         for (int status = host::STATUS_DISCONNECTED; status <= host::STATUS_ESTABLISHED; ++status) {
             SCOPED_TRACE(screenName(shown) + ", status " + std::to_string(status));
             freshCase();
-            ASSERT_NO_FATAL_FAILURE(show(shown));
+            ASSERT_NO_FATAL_FAILURE(leaveTabOneOn(shown));
             const UiState before = p.model.ui;
             const ConnectionRecord one = known(ONE);
             ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, status));
@@ -186,7 +145,7 @@ TEST_F(ServerTabsTest, StatusEventOfABackgroundTabLeavesTheDisplay) {
 // Nobody talks on a server that is gone, whichever tab it is on: its talkers
 // go, and the title alone changes to show who is left.
 TEST_F(ServerTabsTest, DisconnectOfABackgroundTabDropsItsTalkersOnly) {
-    ASSERT_NO_FATAL_FAILURE(show(LIST));
+    ASSERT_NO_FATAL_FAILURE(leaveTabOneOn(LIST));
     talkStatusChanged(p, ONE, host::TALK_STATUS_TALKING, ANA);
     talkStatusChanged(p, TWO, host::TALK_STATUS_TALKING, BO);
     refreshDisplay(p);
@@ -221,8 +180,8 @@ TEST_F(ServerTabsTest, DisconnectOfABackgroundTabDropsItsTalkersOnly) {
 // the other screens stay and are drawn for the new tab, which for Move
 // Channels on a tab without a server is its title over blank rows.
 TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
-    const char* const HELP_0 = testsupport::HELP_LINES[0].c_str();
-    const char* const HELP_1 = testsupport::HELP_LINES[1].c_str();
+    const std::string& HELP_0 = testsupport::HELP_LINES[0];
+    const std::string& HELP_1 = testsupport::HELP_LINES[1];
     const struct {
         const char* name;
         ScreenId before;
@@ -230,8 +189,8 @@ TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
         int failing;  // a member made to fail during the switch; -1: none
         ScreenId after;
         const char* title;
-        const char* line0;
-        const char* line1;
+        std::string line0;
+        std::string line1;
     } cases[] = {
         {"Help to a connected tab", HELP, TWO, -1, LIST, "--", "Hall (2)", "   Bo"},
         {"the list to a connected tab", LIST, TWO, -1, LIST, "--", "Hall (2)", "   Bo"},
@@ -243,19 +202,20 @@ TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
         {"Move Channels to a tab with fewer pages", MOVE, TWO, -1, MOVE, "Move (Page 2/2)", " > Channel 208",
          ""},
         {"Move Channels to a tab without a server", MOVE, THREE, -1, MOVE, "Move (Page 1/1)", "", ""},
-        {"the Menu", MENU, TWO, -1, MENU, "Menu", " > Channel Client List", "   Move Channels"},
-        {"the Message Log", LOG, TWO, -1, LOG, "Message Log", "UP: Older \t DOWN: Newer", "Message: 10 / 10"},
+        {"the Menu", MENU, TWO, -1, MENU, "Menu", testsupport::menuLines(0)[0], testsupport::menuLines(0)[1]},
+        {"the Message Log", LOG, TWO, -1, LOG, "Message Log", testsupport::LOG_HINT,
+         testsupport::logPosition(10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshCase();
-        ASSERT_NO_FATAL_FAILURE(show(c.before));
+        ASSERT_NO_FATAL_FAILURE(leaveTabOneOn(c.before));
         const anyID ownOne = known(ONE).ownClientId;
         if (c.failing >= 0)
             clientstandin::failMember(c.failing);
         clientstandin::clearCalls();
 
-        switchTab(c.to);
+        showTab(c.to);
 
         EXPECT_EQ(p.model.ui.screen, c.after);
         EXPECT_EQ(visibleTitle(), c.title);
@@ -279,9 +239,9 @@ TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
 // asks neither again, and a drawing that cannot read the channels still
 // counts that tab's pages, not those of the tab seen last.
 TEST_F(ServerTabsTest, WhatIsLearntIsKeptPerConnection) {
-    draw(LIST);
-    draw(MOVE);
-    switchTab(TWO);
+    drawScreen(LIST);
+    drawScreen(MOVE);
+    showTab(TWO);
     ASSERT_EQ(visibleTitle(), "Move (Page 1/2)");
     actOnButton(p, lcd::BUTTON_CANCEL);
     ASSERT_EQ(visibleText(0), "Hall (2)");
@@ -291,7 +251,7 @@ TEST_F(ServerTabsTest, WhatIsLearntIsKeptPerConnection) {
     EXPECT_EQ(known(TWO).ownClientId, OWN_TWO);
     EXPECT_EQ(known(TWO).channelCount, 9);
 
-    switchTab(ONE);
+    showTab(ONE);
     EXPECT_EQ(visibleText(0), "Lobby (2)");
     EXPECT_EQ(visibleText(1), "   Ana");
     EXPECT_EQ(handlersAsked(host::getClientID), (std::vector<uint64>{ONE, TWO}));
@@ -308,8 +268,8 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
     for (uint64 to : {TWO, THREE}) {
         SCOPED_TRACE("to tab " + std::to_string(to));
         freshCase();
-        ASSERT_NO_FATAL_FAILURE(show(MOVE));
-        switchTab(to);
+        ASSERT_NO_FATAL_FAILURE(leaveTabOneOn(MOVE));
+        showTab(to);
         clientstandin::clearCalls();
 
         actOnButton(p, lcd::BUTTON_OK);
@@ -323,7 +283,7 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
             EXPECT_EQ(visibleText(0), "Channel 208 (1)");
         } else {
             EXPECT_TRUE(moves.empty());
-            EXPECT_EQ(visibleText(4), "    ERROR    ");
+            EXPECT_EQ(visibleText(4), testsupport::MOVE_ERROR);
         }
         EXPECT_EQ(clientstandin::channelOfClient(ONE, OWN_ONE), std::optional<uint64>(LOBBY));
     }
@@ -338,7 +298,7 @@ TEST_F(ServerTabsTest, OkAfterATabSwitchMovesOnlyToTheNewTabsHighlight) {
 TEST_F(ServerTabsTest, ConnectionCapForgetsTheLeastRecentlyActiveOtherConnectionFirst) {
     constexpr uint64 FIRST_OTHER = 1001;
     constexpr uint64 LAST_OTHER = FIRST_OTHER + CONNECTIONS_KEPT - 2;
-    draw(LIST);
+    drawScreen(LIST);
     ASSERT_EQ(known(ONE).ownClientId, OWN_ONE);
     for (uint64 handler = FIRST_OTHER; handler <= LAST_OTHER; ++handler)
         connectStatusChanged(p, handler, host::STATUS_CONNECTING);
@@ -361,7 +321,7 @@ TEST_F(ServerTabsTest, ConnectionCapForgetsTheLeastRecentlyActiveOtherConnection
     EXPECT_NE(findConnection(p.model, TWO), nullptr);
 
     // Tab 2 shown: tab 1, quiet since its drawing, is now the one forgotten.
-    switchTab(TWO);
+    showTab(TWO);
     connectStatusChanged(p, THREE, host::STATUS_DISCONNECTED);
 
     EXPECT_EQ(knownCount(), CONNECTIONS_KEPT);
@@ -370,7 +330,7 @@ TEST_F(ServerTabsTest, ConnectionCapForgetsTheLeastRecentlyActiveOtherConnection
     EXPECT_EQ(known(TWO).ownClientId, OWN_TWO);
 
     clientstandin::clearCalls();
-    switchTab(ONE);
+    showTab(ONE);
     EXPECT_EQ(visibleText(0), "Lobby (2)");
     EXPECT_EQ(handlersAsked(host::getClientID), std::vector<uint64>{ONE});
 }

@@ -9,14 +9,10 @@
 #include "host/host_functions.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
-#include "support/display_checks.h"
 #include "support/plugin_fixture.h"
 #include "view/layout.h"
 
 namespace {
-
-using testsupport::hasColour;
-using testsupport::utf8;
 
 constexpr anyID OWN = 1;
 constexpr anyID ANA = 5;
@@ -46,18 +42,6 @@ class TalkersEndToEndTest : public testsupport::PluginTest {
         ASSERT_TRUE(clientstandin::addClient(2, OWN, "Me", HALL));
         ASSERT_TRUE(clientstandin::addClient(2, BO, "Bo", HALL));
     }
-
-    ::testing::AssertionResult waitForTitle(const std::string& text, const Colour& colour) const {
-        auto shown = [&] {
-            const standin::Line title = display.visibleTitle();
-            return utf8(title.text) == text && hasColour(title, colour);
-        };
-        if (display.waitUntil(shown))
-            return ::testing::AssertionSuccess();
-        const standin::Line title = display.visibleTitle();
-        return ::testing::AssertionFailure()
-               << "title stayed \"" << utf8(title.text) << "\" " << hasColour(title, colour).message();
-    }
 };
 
 TEST_F(TalkersEndToEndTest, TalkerIsShownUntilTheStop) {
@@ -73,8 +57,7 @@ TEST_F(TalkersEndToEndTest, DisconnectTakesItsTalkersAlong) {
     plugin.onTalkStatusChangeEvent(1, TALKING, 0, ANA);
     ASSERT_TRUE(waitForTitle("Ana", colour::white));
 
-    ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_DISCONNECTED));
-    plugin.onConnectStatusChangeEvent(1, host::STATUS_DISCONNECTED, 0);
+    reportStatus(1, host::STATUS_DISCONNECTED);
     EXPECT_TRUE(waitForTitle("Bo", colour::white));
 
     // Ana would be the talker left had her connection kept her.

@@ -52,12 +52,12 @@ class TalkersTest : public testsupport::ScreenTest {
         if (HasFatalFailure())
             return;
         ASSERT_EQ(HANDLER, ONE);
-        addOthers();
         refreshDisplay(p, true);
         ASSERT_TRUE(showsTitle("Help", RED));
     }
 
-    static void addOthers() {
+    void setUpCase() override {
+        ScreenTest::setUpCase();
         ASSERT_TRUE(clientstandin::addClient(ONE, ANA, "Ana", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(ONE, BEN, "Ben", LOBBY));
         ASSERT_TRUE(clientstandin::addClient(ONE, CLEO, "Cleo", LOBBY));
@@ -318,11 +318,7 @@ TEST_F(TalkersTest, DisconnectTakesItsTalkersAlong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        clientstandin::reset();
-        useServer();
-        addOthers();
-        startOver();
+        freshCase();
         for (const Talker& t : c.talking)
             talk(t.handler, t.clientId, TALKING);
 

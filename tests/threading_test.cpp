@@ -31,7 +31,6 @@ using standin::CallKind;
 using testsupport::PluginTest;
 using ThreadingTest = PluginTest;
 using testsupport::runOnClientThread;
-using testsupport::utf8;
 
 using namespace std::chrono_literals;
 
@@ -60,8 +59,7 @@ TEST_F(ThreadingTest, EveryEventDeliveredUnderTheClientsLockIsApplied) {
         },
         120s);
 
-    EXPECT_TRUE(display.waitUntil(
-        [&] { return utf8(display.visibleTitle().text) == "Client " + std::to_string(FIRST); }, 60s));
+    EXPECT_TRUE(display.waitUntil([&] { return visibleTitle() == "Client " + std::to_string(FIRST); }, 60s));
 }
 
 TEST_F(ThreadingTest, EventExportsReturnWhileThePluginThreadWaitsOnTheClient) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 #include "client/community_server.h"
@@ -19,14 +18,9 @@ constexpr anyID ANNA = 2;
 constexpr anyID MOD = 3;
 constexpr anyID BEN = 4;
 
-using Lines = std::array<std::string, lcd::LINE_COUNT>;
-
 class CommunityTest : public testsupport::PluginTest {
   protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        if (HasFatalFailure())
-            return;
+    void setUpClient() override {
         // The user, client 1, is in Lobby.
         ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
         ASSERT_TRUE(clientstandin::addClient(SERVER, ANNA, "Anna", clientstandin::community::LOBBY));
@@ -37,32 +31,8 @@ class CommunityTest : public testsupport::PluginTest {
     void startOnList() {
         ASSERT_EQ(start(), 0);
         ASSERT_TRUE(waitForHelp());
-        clientstandin::setConnectionStatus(SERVER, host::STATUS_ESTABLISHED);
-        plugin.onConnectStatusChangeEvent(SERVER, host::STATUS_ESTABLISHED, 0);
+        reportStatus(SERVER, host::STATUS_ESTABLISHED);
         ASSERT_TRUE(waitForLines("--", {"Lobby (3)", "   Anna", "   Mod"}));
-    }
-
-    Lines shown() const {
-        Lines lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines[line] = utf8(display.visible(line).text);
-        return lines;
-    }
-
-    ::testing::AssertionResult waitForLines(const std::string& title, const Lines& lines) const {
-        if (display.waitUntil([&] { return utf8(display.visibleTitle().text) == title && shown() == lines; }))
-            return ::testing::AssertionSuccess();
-        ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "title \"" << utf8(display.visibleTitle().text) << "\"";
-        for (const std::string& line : shown())
-            failure << "\n\"" << line << "\"";
-        return failure;
-    }
-
-    ::testing::AssertionResult waitForTitle(const std::string& title) const {
-        if (display.waitUntil([&] { return utf8(display.visibleTitle().text) == title; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "title is \"" << utf8(display.visibleTitle().text) << "\"";
     }
 
     // Menu, View Messages: the newest entry's header and first line.
@@ -71,10 +41,8 @@ class CommunityTest : public testsupport::PluginTest {
         ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
         ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
         ASSERT_TRUE(pressButton(lcd::BUTTON_OK));
-        EXPECT_TRUE(display.waitUntil([&] {
-            return utf8(display.visible(2).text) == header && utf8(display.visible(3).text) == text;
-        })) << utf8(display.visible(2).text)
-            << " / " << utf8(display.visible(3).text);
+        EXPECT_TRUE(display.waitUntil([&] { return visibleText(2) == header && visibleText(3) == text; }))
+            << visibleText(2) << " / " << visibleText(3);
     }
 };
 

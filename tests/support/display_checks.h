@@ -11,48 +11,74 @@
 #include "display/display_control.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/expected_screens.h"
 #include "view/layout.h"
 
 namespace testsupport {
 
-// One token per display call, separated by spaces: "T" title, "L<n>" text on
-// line n, "M<n>" monochrome text on line n, "U" update, "I" init, "C"
-// connected query, "B" button query, "S" shutdown. A whole drawing sequence then reads as one comparable
-// string.
+// The letter of a display call in a trace: "T" title, "L" text, "M"
+// monochrome text, "U" update, "I" init, "C" connected query, "B" button
+// query, "S" shutdown.
+inline const char* callToken(standin::CallKind kind) {
+    switch (kind) {
+        case standin::CallKind::Init:
+            return "I";
+        case standin::CallKind::IsConnected:
+            return "C";
+        case standin::CallKind::IsButtonPressed:
+            return "B";
+        case standin::CallKind::Update:
+            return "U";
+        case standin::CallKind::Shutdown:
+            return "S";
+        case standin::CallKind::SetTitle:
+            return "T";
+        case standin::CallKind::SetText:
+            return "L";
+        case standin::CallKind::MonoSetText:
+            return "M";
+    }
+    return "?";
+}
+
+// One token per display call, separated by spaces, the lines written with
+// their number ("L3", "M0"). A whole drawing sequence then reads as one
+// comparable string.
 inline std::string callTrace(const std::vector<standin::Call>& calls, std::size_t from = 0) {
     std::string trace;
     for (std::size_t i = from; i < calls.size(); ++i) {
         const standin::Call& call = calls[i];
         if (!trace.empty())
             trace += ' ';
-        switch (call.kind) {
-            case standin::CallKind::Init:
-                trace += 'I';
-                break;
-            case standin::CallKind::IsConnected:
-                trace += 'C';
-                break;
-            case standin::CallKind::IsButtonPressed:
-                trace += 'B';
-                break;
-            case standin::CallKind::Update:
-                trace += 'U';
-                break;
-            case standin::CallKind::Shutdown:
-                trace += 'S';
-                break;
-            case standin::CallKind::SetTitle:
-                trace += 'T';
-                break;
-            case standin::CallKind::SetText:
-                trace += 'L' + std::to_string(call.arg);
-                break;
-            case standin::CallKind::MonoSetText:
-                trace += 'M' + std::to_string(call.arg);
-                break;
-        }
+        trace += callToken(call.kind);
+        if (call.kind == standin::CallKind::SetText || call.kind == standin::CallKind::MonoSetText)
+            trace += std::to_string(call.arg);
     }
     return trace;
+}
+
+// What the display shows, or was given but not yet shown, as one frame.
+inline Screenful visibleScreenful(const standin::Display& display) {
+    Screenful frame;
+    frame[0] = standin::toUtf8(display.visibleTitle().text);
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame[1 + line] = standin::toUtf8(display.visible(line).text);
+    return frame;
+}
+inline Screenful writtenScreenful(const standin::Display& display) {
+    Screenful frame;
+    frame[0] = standin::toUtf8(display.writtenTitle().text);
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        frame[1 + line] = standin::toUtf8(display.written(line).text);
+    return frame;
+}
+
+// A frame as a failure message shows it, a line a row.
+inline std::string describe(const std::string& title, const Lines& lines) {
+    std::string text = "title \"" + title + "\"\n";
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        text += std::to_string(line) + ": \"" + lines[line] + "\"\n";
+    return text;
 }
 
 inline ::testing::AssertionResult hasColour(const standin::Line& line, const Colour& expected) {

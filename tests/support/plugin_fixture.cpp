@@ -1,5 +1,6 @@
 #include "support/plugin_fixture.h"
 
+#include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/system.h"
 
@@ -12,6 +13,7 @@ void PluginTest::SetUp() {
     display.reset();
     setLcdLibrarySetting(standin::Display::path(standin::Variant::Full));
     useConnection(1, host::STATUS_DISCONNECTED);
+    setUpClient();
 }
 
 void PluginTest::TearDown() {
@@ -19,11 +21,6 @@ void PluginTest::TearDown() {
         stop();
     clearLcdLibrarySetting();
     EXPECT_EQ(clientstandin::accountingProblems(), "");
-}
-
-void PluginTest::useConnection(uint64 handler, int status, anyID ownClientId) {
-    clientstandin::addConnection(handler, status, ownClientId);
-    clientstandin::setCurrentHandler(handler);
 }
 
 int PluginTest::start() {
@@ -36,6 +33,11 @@ int PluginTest::start() {
 void PluginTest::switchTab(uint64 handler) const {
     clientstandin::setCurrentHandler(handler);
     plugin.currentServerConnectionChanged(handler);
+}
+
+void PluginTest::reportStatus(uint64 handler, int status) const {
+    ASSERT_TRUE(clientstandin::setConnectionStatus(handler, status));
+    plugin.onConnectStatusChangeEvent(handler, status, 0);
 }
 
 std::string PluginTest::stop() {
@@ -59,6 +61,26 @@ bool PluginTest::showsHelp(const standin::Display& display) {
 
 bool PluginTest::waitForHelp() {
     return display.waitUntil([this] { return showsHelp(display); });
+}
+
+::testing::AssertionResult PluginTest::waitForLines(const std::string& title, const Lines& lines) const {
+    if (display.waitUntil([&] { return visibleTitle() == title && visibleLines() == lines; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected\n"
+                                         << describe(title, lines) << "but the display shows\n"
+                                         << describe(visibleTitle(), visibleLines());
+}
+
+::testing::AssertionResult PluginTest::waitForTitle(const std::string& title) const {
+    if (display.waitUntil([&] { return visibleTitle() == title; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "title is \"" << visibleTitle() << "\"";
+}
+
+::testing::AssertionResult PluginTest::waitForTitle(const std::string& title, const Colour& colour) const {
+    if (display.waitUntil([&] { return bool(showsTitle(title, colour)); }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "title stayed so: " << showsTitle(title, colour).message();
 }
 
 std::size_t PluginTest::handlerQueries() {

@@ -6,25 +6,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <mutex>
 #include <string>
-#include <vector>
 
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "lcd/lcd_binding.h"
 #include "loader/module.h"
+#include "model/model.h"
 #include "model/ui_state.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
 #include "plugin/plugin.h"
 #include "present/frame.h"
-#include "support/display_checks.h"
-#include "view/layout.h"
+#include "present/present.h"
+#include "support/standin_fixture.h"
 
 namespace testsupport {
 
 // A colour no procedure of the plugin writes, so a line still in it was left alone.
 constexpr Colour EARLIER_COLOUR{1, 2, 3};
 
-class UnitTest : public ::testing::Test {
+// What fillLines() leaves on line n.
+inline std::string earlierText(int line) {
+    return "old " + std::to_string(line);
+}
+
+class UnitTest : public StandinTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(display.loaded()) << display.error();
@@ -39,28 +48,101 @@ class UnitTest : public ::testing::Test {
 
     void TearDown() override { EXPECT_EQ(clientstandin::accountingProblems(), ""); }
 
-    // Makes "old <n>" visible on every line n in EARLIER_COLOUR, so a line
-    // written blank can be told from one left alone.
+    // Makes earlierText(n) visible on every line n in EARLIER_COLOUR, so a
+    // line written blank can be told from one left alone.
     void fillLines() {
         for (int line = 0; line < lcd::LINE_COUNT; ++line) {
-            std::u16string text = u"old " + standin::fromUtf8(std::to_string(line));
+            std::u16string text = standin::fromUtf8(earlierText(line));
             lcdSetText(p.display.lcd, line, text.c_str(), EARLIER_COLOUR.red, EARLIER_COLOUR.green,
                        EARLIER_COLOUR.blue);
         }
         lcdUpdate(p.display.lcd);
     }
 
-    static std::string earlierText(int line) { return "old " + std::to_string(line); }
+    // The model as start-up leaves it before its first frame, accepting
+    // events; presenters that have pushed nothing, and a display reset. The
+    // client stays as it is.
+    void startOver() {
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model = Model{};
+            p.model.accepting = true;
+        }
+        p.display.presenter = Presenter{};
+        p.display.monoPresenter = MonoPresenter{};
+        display.reset();
+    }
 
-    // The position in the call log after which a test's own calls begin.
-    std::size_t mark() const { return display.calls().size(); }
-    std::string trace(std::size_t from = 0) const { return callTrace(display.calls(), from); }
+    // What a button action does to the model: a screen (and selector) chosen,
+    // and the screen drawn, which may end a shown message. Move Channels
+    // stays on the page it was on.
+    void drawScreen(ScreenId screen, std::int32_t selector = 0) {
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model.ui.screen = screen;
+            p.model.ui.selector = selector;
+            redrawScreen(p.model);
+        }
+        refreshDisplay(p);
+    }
+    // Move Channels drawn on that page with that row highlighted.
+    void drawChannelPage(std::int32_t page, std::int32_t selector) {
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model.ui.channelPage = page;
+        }
+        drawScreen(screen::MoveChannels, selector);
+    }
 
-    std::string visibleText(int line) const { return standin::toUtf8(display.visible(line).text); }
-    std::string visibleTitle() const { return standin::toUtf8(display.visibleTitle().text); }
+    // The screen pushed whole for the tab shown, as start-up pushes its
+    // first frame.
+    void pushScreen(ScreenId screen, uint64 tab) {
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model.ui.screen = screen;
+            p.model.currentTab = tab;
+            redrawScreen(p.model);
+        }
+        refreshDisplay(p, true);
+    }
+
+    // The user switches to that server tab: the client makes it current, then
+    // tells the plugin, whose next frame is for that tab.
+    void switchTab(uint64 handler) {
+        clientstandin::setCurrentHandler(handler);
+        currentConnectionChanged(p, handler);
+    }
+    // The same, and the plugin thread renders that frame.
+    void showTab(uint64 handler) {
+        switchTab(handler);
+        refreshDisplay(p);
+    }
 
     Plugin p;
-    standin::Display display;
+};
+
+// Unit tests whose every case, each case of a table too, starts from the
+// client that setUpCase() builds and a fresh model that accepts events.
+class CaseTest : public UnitTest {
+  protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        if (!HasFatalFailure())
+            freshCase();
+    }
+
+    // The client's connections, channels and clients a case starts with, and
+    // anything else every case needs beyond a fresh record.
+    virtual void setUpCase() = 0;
+
+    // A case of a table starts over: the one before it left nothing handed
+    // out, and the client and the record are as a test starts with them.
+    void freshCase() {
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        clientstandin::reset();
+        startOver();
+        setUpCase();
+    }
 };
 
 }  // namespace testsupport

@@ -1,0 +1,73 @@
+// What the unit and the end-to-end fixtures share: the display stand-in, read
+// as text, and the client stand-in's connections.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "client/client_standin.h"
+#include "display/display_control.h"
+#include "lcd/lcd_api.h"
+#include "present/frame.h"
+#include "support/display_checks.h"
+#include "support/expected_screens.h"
+#include "view/layout.h"
+
+namespace testsupport {
+
+class StandinTest : public ::testing::Test {
+  protected:
+    // A connection at that status, with that own client ID, current in the
+    // client. A connection the client has already stays as it is.
+    static ::testing::AssertionResult useConnection(uint64 handler, int status, anyID ownClientId = 1) {
+        const bool added = clientstandin::addConnection(handler, status, ownClientId);
+        clientstandin::setCurrentHandler(handler);
+        if (added)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the client has connection " << handler << " already";
+    }
+
+    std::string visibleText(int line) const { return standin::toUtf8(display.visible(line).text); }
+    std::string visibleTitle() const { return standin::toUtf8(display.visibleTitle().text); }
+
+    Lines visibleLines() const {
+        Lines lines;
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            lines[line] = visibleText(line);
+        return lines;
+    }
+
+    // `line` is 0..7, or STANDIN_LCD_TITLE for the title bar.
+    ::testing::AssertionResult shows(int line, const std::string& text, const Colour& colour) const {
+        const standin::Line shown = display.visible(line);
+        const std::string name = line == STANDIN_LCD_TITLE ? "the title" : "line " + std::to_string(line);
+        if (standin::toUtf8(shown.text) != text)
+            return ::testing::AssertionFailure()
+                   << name << " is \"" << standin::toUtf8(shown.text) << "\", expected \"" << text << "\"";
+        return hasColour(shown, colour) << " on " << name;
+    }
+    ::testing::AssertionResult showsTitle(const std::string& text, const Colour& colour) const {
+        return shows(STANDIN_LCD_TITLE, text, colour);
+    }
+
+    // A page of the Message Log: its title and hint, the entry's position on
+    // line 1, its header and text lines below.
+    void expectLogPage(int position, const LogPageLines& lines) const {
+        SCOPED_TRACE("page " + std::to_string(position) + "\n" + describe(visibleTitle(), visibleLines()));
+        EXPECT_TRUE(showsTitle("Message Log", colour::titleRed));
+        EXPECT_TRUE(shows(0, LOG_HINT, colour::hintBlue));
+        EXPECT_TRUE(shows(1, logPosition(position), colour::headerTeal));
+        for (int line = LOG_FIRST_LINE; line < lcd::LINE_COUNT; ++line)
+            EXPECT_TRUE(shows(line, lines[static_cast<std::size_t>(line - LOG_FIRST_LINE)], colour::white));
+    }
+
+    // The position in the call log after which a test's own calls begin.
+    std::size_t mark() const { return display.calls().size(); }
+    std::string trace(std::size_t from = 0) const { return callTrace(display.calls(), from); }
+
+    standin::Display display;
+};
+
+}  // namespace testsupport
