@@ -642,7 +642,7 @@ void checkDisplayCalls(const Run& run) {
 
 void checkRenderDeterministic(Run& run) {
     fixAnswers(run);
-    const Snapshot snapshot = snapshotOf(*run.p);
+    const Snapshot snapshot = snapshotOf(run.p->model);
     Learnt first;
     Learnt second;
     const Frame a = renderFrame(snapshot, run.p->host, first);
