@@ -155,8 +155,8 @@ bool longMessageTexts(const PluginModule& plugin, const standin::Display& displa
         "   takes the lock; the export also copies the sender, makes the log entry and wakes\n"
         "   the idle plugin thread, most of the 1 KiB figure. peak B is every byte the export\n"
         "   held at once through operator new; shown B is what the model holds for the shown\n"
-        "   message, log B for its log entry (each its heap and its %zu-byte slot). Only the\n"
-        "   first five and the last eight lines of a text are kept.\n\n",
+        "   message, log B for its log entry (each its heap and its %zu-byte slot). Only what\n"
+        "   the first seven lines show is kept, and the cut stops there.\n\n",
         verdict("shown B and log B", allHeld), sizeof(MessageRef));
     return true;
 }

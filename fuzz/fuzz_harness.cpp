@@ -351,13 +351,11 @@ std::string describe(const Frame& frame) {
     return text;
 }
 
-// A kept text's line count and kept lines, for comparing two of them.
+// A kept text's own lines, for comparing two of them.
 std::string describeKept(const KeptText& kept) {
     std::string text = std::to_string(kept.lines) + " lines";
-    for (std::size_t line = 0; line < kept.lines; ++line) {
-        if (const auto shown = keptLine(kept, line))
-            text += "|" + std::to_string(line) + ":" + std::string(*shown);
-    }
+    for (std::size_t line = 0; line < kept.lines; ++line)
+        text += "|" + std::to_string(line) + ":" + std::string(ownLine(kept, line));
     return text;
 }
 

@@ -164,7 +164,9 @@ class ButtonsTest : public testsupport::CaseTest {
         return std::string(MESSAGE_LINE_COLUMNS * (lines - 1), 'm') + "!";
     }
 
-    std::size_t messageLines() const { return p.model.message ? p.model.message->text.lines : 0; }
+    std::size_t messageLines() const {
+        return p.model.message ? layOutText(p.model.message->text, MESSAGE_LINE_COLUMNS).count : 0;
+    }
 
     ConnectionRecord& record(uint64 handler) {
         std::lock_guard<ModelLock> hold(p.model.lock);

@@ -64,7 +64,7 @@ TEST_F(MessageFloodUnitTest, LongTextsKeepOnlyWhatTheDisplayCanShow) {
     ASSERT_NE(p.model.message, nullptr);
     // Lines of at most MESSAGE_LINE_COLUMNS characters of up to four bytes.
     constexpr std::size_t LINE_BYTES = MESSAGE_LINE_COLUMNS * 4;
-    EXPECT_LE(p.model.message->text.bytes.size(), (KEPT_FIRST_LINES + KEPT_LAST_LINES) * LINE_BYTES);
+    EXPECT_LE(p.model.message->text.bytes.size(), KEPT_LINES * LINE_BYTES);
     for (int entry = 0; entry < LOG_ENTRIES; ++entry) {
         EXPECT_LE(logEntryAt(p.model, entry).text.bytes.size(), KEPT_FIRST_LINES * LINE_BYTES)
             << "entry " << entry;

@@ -1,5 +1,6 @@
-// How a message text becomes display lines, what is kept of it for the queue
-// and the log, and how wide a character is.
+// How a message text becomes its own lines, how they are laid out in display
+// lines, what is kept of it for the queue and the log, and how wide a
+// character is.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -21,22 +22,23 @@ using testsupport::keptLines;
 using testsupport::pieces;
 using testsupport::run;
 
-// All lines of a text short enough to be kept whole.
+// The display lines of a kept text at the colour display's width.
 std::vector<std::string> linesOf(const KeptText& kept) {
-    EXPECT_EQ(kept.firstLines, kept.lines);
-    EXPECT_EQ(kept.lastLines, 0);
     return keptLines(kept);
+}
+
+std::vector<std::string> ownLinesOf(const KeptText& kept) {
+    std::vector<std::string> lines;
+    for (std::size_t line = 0; line < kept.lines; ++line)
+        lines.emplace_back(ownLine(kept, line));
+    return lines;
 }
 
 // The text both ways the cut reads one: NUL-terminated, as the client hands
 // it over, and as a view.
 void expectLines(const std::string& text, const std::vector<std::string>& lines) {
-    const KeptText viewed = keepText(std::string_view(text));
-    EXPECT_EQ(viewed.lines, lines.size());
-    EXPECT_EQ(linesOf(viewed), lines);
-    const KeptText terminated = keepText(text.c_str());
-    EXPECT_EQ(terminated.lines, lines.size());
-    EXPECT_EQ(linesOf(terminated), lines);
+    EXPECT_EQ(linesOf(keepText(std::string_view(text))), lines);
+    EXPECT_EQ(linesOf(keepText(text.c_str())), lines);
 }
 
 TEST(MessageLines, CutIntoLinesOfAtMost29Columns) {
@@ -191,6 +193,62 @@ TEST(MessageLines, TextIsShownAsTheClientShowsChat) {
     }
 }
 
+std::vector<std::string> layOut(const KeptText& kept, std::size_t columns) {
+    const TextLayout layout = layOutText(kept, columns);
+    return std::vector<std::string>(layout.lines.begin(), layout.lines.begin() + layout.count);
+}
+
+// The model keeps what the text says, line by line as it was written; each
+// display wraps those lines for its own width by the one rule, so a narrower
+// one loses no character inside a line it shows.
+TEST(MessageLines, TextIsKeptAsItsOwnLinesAndEachWidthWrapsThem) {
+    const std::string raid = "Raid at nine? Bring potions and keys";
+    const std::string x25 = run('x', 25);
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> own;
+        std::vector<std::string> at29;
+        std::vector<std::string> at26;
+    } cases[] = {
+        {"one long line",
+         raid,
+         {raid},
+         {"Raid at nine? Bring potions a", "nd keys"},
+         {"Raid at nine? Bring potion", "s and keys"}},
+        {"line breaks",
+         "Count me in!\nBringing snacks",
+         {"Count me in!", "Bringing snacks"},
+         {"Count me in!", "Bringing snacks"},
+         {"Count me in!", "Bringing snacks"}},
+        {"an empty line", "a\n\nb", {"a", "", "b"}, {"a", "", "b"}, {"a", "", "b"}},
+        {"list items and a rule",
+         "[*]one[*]two[hr]three",
+         {"- one", "- two", "", "three"},
+         {"- one", "- two", "", "three"},
+         {"- one", "- two", "", "three"}},
+        {"a wide character at the narrow edge", x25 + "你y", {x25 + "你y"}, {x25 + "你y"}, {x25, "你y"}},
+        {"an accent stays with its letter",
+         x25 + "e\u0301z",
+         {x25 + "e\u0301z"},
+         {x25 + "e\u0301z"},
+         {x25 + "e\u0301", "z"}},
+        {"wrapped, then a line break",
+         pieces(30) + "\nend",
+         {pieces(30), "end"},
+         {run('a', 29), "b", "end"},
+         {run('a', 26), "aaab", "end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const KeptText& kept : {keepText(c.text.c_str()), keepText(std::string_view(c.text))}) {
+            EXPECT_EQ(ownLinesOf(kept), c.own);
+            EXPECT_EQ(layOut(kept, MESSAGE_LINE_COLUMNS), c.at29);
+            EXPECT_EQ(layOut(kept, 26), c.at26);
+        }
+    }
+}
+
 // What the cut measured a line to be, read back as the display reads it:
 // clusters of the kept bytes, two columns for a wide one or an emoji shown
 // as emoji.
@@ -259,16 +317,19 @@ TEST(MessageLines, KeptLinesFitWhateverTheText) {
         SCOPED_TRACE(name);
         for (const KeptText& kept : {keepText(text.c_str()), keepText(std::string_view(text))}) {
             EXPECT_LE(kept.bytes.size(), 2048u);
-            for (const std::string& line : keptLines(kept)) {
-                EXPECT_LE(line.size(), MESSAGE_LINE_BYTES);
-                EXPECT_LE(columnsOf(line), MESSAGE_LINE_COLUMNS) << line;
+            for (const std::size_t columns : {MESSAGE_LINE_COLUMNS, std::size_t{26}}) {
+                for (const std::string& line : layOut(kept, columns)) {
+                    EXPECT_LE(line.size(), MESSAGE_LINE_BYTES);
+                    EXPECT_LE(columnsOf(line), columns) << line;
+                }
             }
         }
     }
 }
 
-// A text with no markup and no control characters is kept as it is, and each
-// line starts where a cluster of the whole text does.
+// A text with no markup and no control characters is kept as it is, and at
+// either width each line starts where a cluster of the whole text does and
+// the lines put together are the text's start: no character is lost.
 TEST(MessageLines, LinesStartWhereClustersStart) {
     std::mt19937 random(57);
     static const char* const PIECES[] = {
@@ -283,7 +344,7 @@ TEST(MessageLines, LinesStartWhereClustersStart) {
             text += PIECES[pick(random)];
         SCOPED_TRACE(text);
         const KeptText kept = keepText(text.c_str());
-        ASSERT_LE(kept.lines, KEPT_FIRST_LINES + KEPT_LAST_LINES);
+        ASSERT_LE(keptLines(kept).size(), KEPT_LINES);
         EXPECT_EQ(testsupport::keptText(kept), text);
 
         ClusterState state;
@@ -294,12 +355,16 @@ TEST(MessageLines, LinesStartWhereClustersStart) {
                 clusterStarts.push_back(at);
             at += c.length;
         }
-        std::size_t lineStart = 0;
-        for (const std::string& line : keptLines(kept)) {
-            EXPECT_NE(std::find(clusterStarts.begin(), clusterStarts.end(), lineStart), clusterStarts.end())
-                << "line at byte " << lineStart;
-            EXPECT_LE(columnsOf(line), MESSAGE_LINE_COLUMNS);
-            lineStart += line.size();
+        for (const std::size_t columns : {MESSAGE_LINE_COLUMNS, std::size_t{26}}) {
+            std::size_t lineStart = 0;
+            for (const std::string& line : layOut(kept, columns)) {
+                EXPECT_NE(std::find(clusterStarts.begin(), clusterStarts.end(), lineStart),
+                          clusterStarts.end())
+                    << "line at byte " << lineStart << " of " << columns << " columns";
+                EXPECT_LE(columnsOf(line), columns);
+                EXPECT_EQ(text.compare(lineStart, line.size(), line), 0);
+                lineStart += line.size();
+            }
         }
     }
 }
@@ -328,10 +393,14 @@ std::string cjkLine(std::size_t i) {
     return cycle(CJK, 3, i, 14);
 }
 
-// The queue keeps the first five and the last two lines, whole lines, and
-// nothing else; a text of up to seven lines whole. A log entry keeps the
-// first five.
-TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastTwoLines) {
+std::string shortLine(std::size_t i) {
+    return std::string(1, static_cast<char>('a' + i % 26)) + "\n";
+}
+
+// The queue keeps what the first seven display lines show, and nothing
+// else; a text of up to seven lines whole. A log entry keeps what the first
+// five show.
+TEST(MessageLines, LongTextKeepsItsFirstSevenLines) {
     constexpr std::size_t MIB = 1 << 20;
     const LongText cases[] = {
         {"ascii, 7 lines", asciiLine, 7, ""},
@@ -341,6 +410,7 @@ TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastTwoLines) {
         {"ascii, 1 MiB", asciiLine, MIB / 29, std::string(MIB % 29, static_cast<char>('a' + MIB / 29 % 26))},
         {"mixed, 20 lines", mixedLine, 20, ""},
         {"cjk, 1 MiB", cjkLine, MIB / 42, "你"},
+        {"short lines, 100 of them", shortLine, 100, ""},
     };
     for (const LongText& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,32 +418,30 @@ TEST(MessageLines, LongTextKeepsItsFirstFiveAndLastTwoLines) {
         for (std::size_t i = 0; i < c.wholeLines; ++i)
             text += c.line(i);
         text += c.rest;
-        const std::size_t lines = c.wholeLines + (c.rest.empty() ? 0 : 1);
         const auto lineAt = [&](std::size_t i) { return i < c.wholeLines ? c.line(i) : c.rest; };
+        const auto firstLines = [&](std::size_t count) {
+            std::vector<std::string> lines;
+            std::string bytes;
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string line = lineAt(i);
+                if (!line.empty() && line.back() == '\n')
+                    line.pop_back();
+                lines.push_back(line);
+                bytes += line;
+            }
+            return std::make_pair(lines, bytes);
+        };
 
         const KeptText kept = keepText(text.c_str());
-        ASSERT_EQ(kept.lines, lines);
-        std::vector<std::string> expected;
-        std::string expectedBytes;
-        for (std::size_t i = 0; i < lines; ++i) {
-            if (i < KEPT_FIRST_LINES || i + KEPT_LAST_LINES >= lines) {
-                expected.push_back(lineAt(i));
-                expectedBytes += lineAt(i);
-            } else {
-                EXPECT_FALSE(keptLine(kept, i)) << "line " << i;
-            }
-        }
+        const auto [expected, expectedBytes] = firstLines(KEPT_LINES);
         EXPECT_EQ(keptLines(kept), expected);
         EXPECT_EQ(kept.bytes, expectedBytes);
-        EXPECT_FALSE(keptLine(kept, lines));
 
         const KeptText logged = keepFirstLines(kept);
-        EXPECT_EQ(logged.lines, lines);
-        expected.resize(KEPT_FIRST_LINES);
-        EXPECT_EQ(keptLines(logged), expected);
-        EXPECT_EQ(logged.bytes.size(),
-                  (expected[0] + expected[1] + expected[2] + expected[3] + expected[4]).size());
-        EXPECT_FALSE(keptLine(logged, KEPT_FIRST_LINES));
+        const auto [loggedLines, loggedBytes] = firstLines(KEPT_FIRST_LINES);
+        EXPECT_EQ(keptLines(logged), loggedLines);
+        EXPECT_EQ(logged.bytes, loggedBytes);
+        EXPECT_EQ(keepFirstLines(logged).bytes, logged.bytes);
     }
 }
 
@@ -382,8 +450,8 @@ TEST(MessageLines, KeptBytesAreBoundedWhateverTheCharacters) {
     const std::string bold = "\xF0\x9D\x90\x80";  // U+1D400, narrow
     const std::string text = cycle(bold, 4, 0, 29 * 100);
     const KeptText kept = keepText(text.c_str());
-    EXPECT_EQ(kept.lines, 100u);
-    EXPECT_EQ(kept.bytes.size(), (KEPT_FIRST_LINES + KEPT_LAST_LINES) * 29 * 4);
+    EXPECT_EQ(keptLines(kept).size(), KEPT_LINES);
+    EXPECT_EQ(kept.bytes.size(), KEPT_LINES * 29 * 4);
 }
 
 TEST(MessageLines, SenderIsKeptUpTo128BytesBetweenCharacters) {

@@ -129,7 +129,7 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::MessageLog,
          LOG_ENTRIES - 1,
          0,
-         {"Log 10/10", "Aiko - Private", "Raid at nine? Bring potion", "nd the spare keys"}},
+         {"Log 10/10", "Aiko - Private", "Raid at nine? Bring potion", "s and the spare keys"}},
         {"an empty log entry", nullptr, screen::MessageLog, 0, 0, {"Log 1/10", "", "", ""}},
     };
     for (const auto& c : cases) {
@@ -147,19 +147,53 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
 }
 
 // A message takes lines 1 to 3 over the list, its header first, then its
-// lines as the colour display cuts them, each shown to 26 columns; the
-// screen's title stays. Once it is over the rows come back.
+// first lines laid out at 26 columns; the screen's title stays. Once it is
+// over the rows come back.
 TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
     drawScreen(screen::ChannelClientList);
     messageArrived(p, "Marek", "Count me in for the raid at nine, see you there", " - Channel");
     refreshDisplay(p);
 
     EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "Marek - Channel",
-                                                     "Count me in for the raid a", "ine, see you there"}));
+                                                     "Count me in for the raid a", "t nine, see you there"}));
 
     p.model.message.reset();
     drawScreen(screen::ChannelClientList);
     EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
+}
+
+// A message's two lines are wrapped at 26 columns from what it says, not
+// cut again from the colour display's lines, so every character inside a
+// shown line is shown: over a screen and on its log page alike.
+TEST_F(MonoScreensTest, AMessageLosesNoCharacterInsideTheLinesItShows) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"a line longer than both widths", "Raid at nine? Bring potions and keys",
+         "Raid at nine? Bring potion", "s and keys"},
+        {"lines of its own", "Count me in!\nBringing snacks\nand a spare headset", "Count me in!",
+         "Bringing snacks"},
+        {"fourteen wide ones: 28 columns", "美咲美咲美咲美咲美咲美咲美咲", "美咲美咲美咲美咲美咲美咲美",
+         "咲"},
+        {"an accent stays with its letter", std::string(25, 'x') + "e\u0301z",
+         std::string(25, 'x') + "e\u0301", "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        drawScreen(screen::ChannelClientList);
+        messageArrived(p, "Aiko", c.text.c_str(), " - Private");
+        refreshDisplay(p);
+
+        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "Aiko - Private", c.first, c.second}));
+
+        p.model.message.reset();
+        drawScreen(screen::MessageLog, LOG_ENTRIES - 1);
+        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Log 10/10", "Aiko - Private", c.first, c.second}));
+    }
 }
 
 // Cut by the colour display's rule, but at 26 columns: only between whole

@@ -144,11 +144,11 @@ class OwnMessagesTest : public NamesTest {
     }
 
     std::string shownText() const {
-        return p.model.message ? std::string(keptLine(p.model.message->text, 0).value_or("")) : "";
+        return p.model.message ? std::string(ownLine(p.model.message->text, 0)) : "";
     }
     std::string newestLogged() const {
         const LogEntryRef& newest = p.model.log.back();
-        return newest ? std::string(keptLine(newest->text, 0).value_or("")) : "";
+        return newest ? std::string(ownLine(newest->text, 0)) : "";
     }
 };
 

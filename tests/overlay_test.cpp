@@ -227,7 +227,7 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
         const char* name;
         std::string text;
         ScreenId shown;
-        std::size_t lines;
+        std::size_t keptBytes;
         // Lines 1 to 7.
         std::array<std::string, 7> below;
     } cases[] = {
@@ -235,33 +235,33 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
         {"ascii, 1 MiB",
          pieces(MIB),
          screen::ChannelClientList,
-         36158,
+         7 * 29,
          {"Big", run('a', 29), run('b', 29), run('c', 29), run('d', 29), run('e', 29), ellipsis}},
         // 349525 characters, fourteen a line: 24966 whole lines and one of one.
         {"cjk, 1 MiB",
          testsupport::cycle(cjk, 3, 0, MIB / 3),
          screen::ChannelClientList,
-         24967,
+         7 * 14 * 3,
          {"Big", testsupport::cycle(cjk, 3, 0, 14), testsupport::cycle(cjk, 3, 14, 14),
           testsupport::cycle(cjk, 3, 2 * 14, 14), testsupport::cycle(cjk, 3, 3 * 14, 14),
           testsupport::cycle(cjk, 3, 4 * 14, 14), ellipsis}},
         {"mixed, 40000 lines",
          mixed,
          screen::Help,
-         40'000,
+         7 * 30,
          {"Big", mixed.substr(0, 30), mixed.substr(30, 30), mixed.substr(2 * 30, 30),
           mixed.substr(3 * 30, 30), mixed.substr(4 * 30, 30), ellipsis}},
         // 344827 whole lines and one of 17 bytes.
         {"ascii, 10 MB",
          huge,
          screen::Menu,
-         344'828,
+         7 * 29,
          {"Big", huge.substr(0, 29), huge.substr(29, 29), huge.substr(2 * 29, 29), huge.substr(3 * 29, 29),
           huge.substr(4 * 29, 29), ellipsis}},
         {"ascii, 10 MB on the log page",
          huge,
          screen::MessageLog,
-         344'828,
+         7 * 29,
          {testsupport::logPosition(10), "Big", huge.substr(0, 29), huge.substr(29, 29),
           huge.substr(2 * 29, 29), huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
     };
@@ -275,7 +275,9 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
 
         EXPECT_EQ(p.display.presenter.framesPushed, pushed + 1);
         ASSERT_NE(shownMessage(), nullptr);
-        EXPECT_EQ(shownMessage()->text.lines, c.lines);
+        // The model keeps only what the first seven lines show.
+        EXPECT_EQ(testsupport::keptLines(shownMessage()->text).size(), KEPT_LINES);
+        EXPECT_EQ(shownMessage()->text.bytes.size(), c.keptBytes);
         for (int line = 1; line < lcd::LINE_COUNT; ++line)
             EXPECT_EQ(visibleText(line), c.below[static_cast<std::size_t>(line - 1)]) << "line " << line;
     }

@@ -57,6 +57,13 @@ TEST(Spacer, RowsOfSpacersAndNames) {
          "   " + repeated("中-", 8) + "中"},
         {"repeated, a wide character that would not fit is left out", "[*spacer]-中", 0, NOT_SELECTED,
          "   " + repeated("-中", 8) + "-"},
+        // Measured as a reader sees characters: an accent adds no column.
+        {"right, an accent counts with its letter", "[rspacer]Cafe\u0301", 0, NOT_SELECTED,
+         "   " + spaces(22) + "Cafe\u0301"},
+        {"repeated, an accent counts with its letter", "[*spacer]e\u0301-", 0, NOT_SELECTED,
+         "   " + repeated("e\u0301-", 13)},
+        {"an accent on the row's last column stays", "[spacer]" + std::string(25, 'x') + "e\u0301", 0,
+         NOT_SELECTED, "   " + std::string(25, 'x') + "e\u0301"},
         {"empty centred spacer keeps the selector", "[cspacer]", 0, SELECTED, " > "},
         {"empty repeated spacer", "[*spacer]", 0, NOT_SELECTED, "   "},
         {"a long spacer text is cut", "[spacer]" + std::string(40, 'x'), 0, NOT_SELECTED,

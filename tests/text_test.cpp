@@ -87,6 +87,35 @@ TEST(WidenText, ConvertsExactlyTheViewedBytes) {
     EXPECT_EQ(widenText(std::string_view("a\0b", 3)), (std::u16string{u'a', 0, u'b'}));
 }
 
+// A row of the client's text (a refused move's reason): cut between
+// characters as a reader sees them, control characters not shown.
+TEST(RowText, FitsTheColumnsBetweenWholeCharacters) {
+    const std::string x8(8, 'x');
+    const struct {
+        const char* name;
+        const char* text;
+        std::string row;
+    } cases[] = {
+        {"fits", "no room", "no room"},
+        {"cut at the columns", "channel is full", "channel i"},
+        {"a wide character that would pass the end", "xxxxxxxx\u4E2D", x8},
+        {"a wide character on the last two columns", "xxxxxxx\u4E2D!", "xxxxxxx\u4E2D"},
+        {"an accent adds no column", "xxxxxxxxe\u0301!", x8 + "e\u0301"},
+        {"an emoji drawn as emoji takes two", "xxxxxxxx\u2764\uFE0F", x8},
+        {"control characters are left out",
+         "a\tb\nc\x7F"
+         "d\xC2\x85"
+         "e",
+         "abcde"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rowText(c.text, 9), c.row);
+    }
+    EXPECT_EQ(rowText(nullptr, 9), "");
+}
+
 TEST(NumberText, WritesPlainDecimal) {
     const struct {
         std::int32_t value;

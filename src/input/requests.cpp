@@ -66,7 +66,7 @@ void toggleMute(Model& model, const TS3Functions& host, std::size_t flag, const 
     Posting error;
     if (failure) {
         try {
-            error = makeOwnPosting("Error", failure);
+            error = makeOwnPosting(ERROR_SENDER, failure);
         } catch (...) {
         }
     }

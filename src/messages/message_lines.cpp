@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "messages/columns.h"
 #include "messages/graphemes.h"
 #include "messages/markup.h"
 #include "messages/names.h"
@@ -77,178 +78,155 @@ const std::array<CharacterRun, 0x80> ASCII_RUNS = [] {
     return runs;
 }();
 
-struct Line {
-    char bytes[MESSAGE_LINE_BYTES];
-    std::size_t size;
-};
-
-// Display lines built from what is shown of a text, one character at a time,
-// keeping only the first KEPT_FIRST_LINES and the latest KEPT_LAST_LINES. A
-// line ends when the cluster that comes next does not fit, so a character
-// that joins the last cluster of a full line still goes with it.
+// Own lines built from what is shown of a text, one character at a time,
+// measured as display lines of MESSAGE_LINE_COLUMNS on the way, up to the
+// end of the last kept one. A display line ends when the cluster that comes
+// next does not fit, so a character that joins the last cluster of a full
+// line still goes with it. Clusters are those of the kept characters alone,
+// so that the kept text, walked again, is cut the same.
 struct LineCut {
-    std::array<Line, KEPT_FIRST_LINES> first;
-    std::array<Line, KEPT_LAST_LINES> latest;
-    std::size_t lines = 1;
-    Line* line = &first[0];
+    char bytes[KEPT_LINES * MESSAGE_LINE_BYTES];
+    std::size_t size = 0;
+    std::array<std::uint16_t, KEPT_LINES + 1> starts{};
+    std::size_t ownLines = 1;
+    // The display line being filled: where it starts, its columns.
+    std::size_t lineStart = 0;
     std::size_t columns = 0;
-    // The line holds a rule: empty, but taken.
+    std::size_t lines = 1;
+    // The own line holds a rule: empty, but taken.
     bool ruled = false;
-    ClusterState state;
-    // The cluster last begun, always on the current line.
+    // What comes next would start a display line past the kept ones.
+    bool full = false;
+    ClusterWalk walk;
+    // The cluster last begun, always on the current display line.
     std::size_t clusterStart = 0;
-    std::size_t clusterCharacters = 0;
-    std::size_t clusterColumns = 0;
-    bool clusterIsEmoji = false;
-    // Characters of it beyond CLUSTER_KEPT_BYTES are dropped.
+    // Characters that would join it beyond CLUSTER_KEPT_BYTES are left out.
     bool clusterFull = false;
     // The run last looked up; empty at first, so the first character beyond
     // ASCII looks up its own.
     CharacterRun run{1, 0, GraphemeBreak::Other, false, false, false, 1};
 
-    LineCut() { line->size = 0; }
-
-    Line& lineAt(std::size_t i) { return i < KEPT_FIRST_LINES ? first[i] : latest[i % KEPT_LAST_LINES]; }
     // Of one character: a loop beats a call for so few bytes.
-    void append(const char* bytes, std::size_t length) {
-        char* to = line->bytes + line->size;
-        line->size += length;
+    void append(const char* from, std::size_t length) {
+        char* to = bytes + size;
+        size += length;
         for (std::size_t i = 0; i < length; ++i)
-            to[i] = bytes[i];
+            to[i] = from[i];
     }
-    bool taken() const { return line->size > 0 || ruled; }
+    bool taken() const { return size > starts[ownLines - 1] || ruled; }
 
-    void newLine() {
-        line = &lineAt(lines++);
-        line->size = 0;
-        columns = 0;
-        ruled = false;
-    }
-    // A line break, list item or rule: what follows starts a cluster.
-    void breakLine() {
-        newLine();
-        state = ClusterState{};
-    }
-
-    void beginCluster(const CharacterRun& character, std::size_t width) {
-        clusterStart = line->size;
-        clusterCharacters = 1;
-        clusterColumns = width;
-        clusterIsEmoji = character.emoji;
-        clusterFull = false;
-        columns += width;
-    }
-    // The cluster being read no longer fits where it began.
-    void moveCluster() {
-        Line& before = *line;
-        newLine();
-        std::memcpy(line->bytes, before.bytes + clusterStart, before.size - clusterStart);
-        line->size = before.size - clusterStart;
-        before.size = clusterStart;
-        columns = clusterColumns;
-        clusterStart = 0;
-    }
-
-    // Shows one character; false when it is dropped.
-    bool show(char32_t codePoint, const char* bytes, std::size_t length) {
-        if (codePoint < 0x80) {
-            return show(ASCII_RUNS[codePoint], codePoint, bytes, length);
-        }
-        if (codePoint < run.first || codePoint > run.last)
-            run = characterRunOf(codePoint);
-        return show(run, codePoint, bytes, length);
-    }
-    bool show(const CharacterRun& character, char32_t codePoint, const char* bytes, std::size_t length) {
-        if (startsCluster(state, character)) {
-            const std::size_t width = character.columns == 2 || character.emojiPresentation ? 2 : 1;
-            if (ruled || columns + width > MESSAGE_LINE_COLUMNS || line->size + length > MESSAGE_LINE_BYTES)
-                newLine();
-            beginCluster(character, width);
-            append(bytes, length);
-            return true;
-        }
-        if (clusterFull || line->size - clusterStart + length > CLUSTER_KEPT_BYTES) {
-            clusterFull = true;
+    // A display line from byte `from` on; false when it would be one too many.
+    bool newLine(std::size_t from) {
+        if (lines == KEPT_LINES) {
+            full = true;
             return false;
         }
-        // An emoji of text presentation followed by the emoji variation
-        // selector is drawn as emoji.
-        if (++clusterCharacters == 2 && codePoint == 0xFE0F && clusterIsEmoji && clusterColumns == 1) {
-            ++clusterColumns;
-            ++columns;
+        ++lines;
+        lineStart = from;
+        columns = 0;
+        return true;
+    }
+    bool newOwnLine() {
+        if (!newLine(size))
+            return false;
+        starts[ownLines++] = static_cast<std::uint16_t>(size);
+        ruled = false;
+        return true;
+    }
+    // A line break, list item or rule: what follows starts a cluster.
+    bool breakLine() {
+        walk = ClusterWalk{};
+        return newOwnLine();
+    }
+
+    // Shows one character; false when it is left out.
+    bool show(char32_t codePoint, const char* from, std::size_t length) {
+        if (codePoint < 0x80)
+            return show(ASCII_RUNS[codePoint], codePoint, from, length);
+        if (codePoint < run.first || codePoint > run.last)
+            run = characterRunOf(codePoint);
+        return show(run, codePoint, from, length);
+    }
+    bool show(const CharacterRun& character, char32_t codePoint, const char* from, std::size_t length) {
+        if (clusterFull || size - clusterStart + length > CLUSTER_KEPT_BYTES) {
+            ClusterWalk tried = walk;
+            if (!tried.next(character, codePoint)) {
+                clusterFull = true;
+                return false;
+            }
         }
-        if (clusterStart > 0 && (columns > MESSAGE_LINE_COLUMNS || line->size + length > MESSAGE_LINE_BYTES))
-            moveCluster();
-        append(bytes, length);
+        const std::size_t before = walk.columns;
+        if (walk.next(character, codePoint)) {
+            const bool fits = !ruled && columns + walk.columns <= MESSAGE_LINE_COLUMNS &&
+                              size - lineStart + length <= MESSAGE_LINE_BYTES;
+            if (!fits && !(ruled ? newOwnLine() : newLine(size)))
+                return false;
+            clusterStart = size;
+            clusterFull = false;
+            columns += walk.columns;
+            append(from, length);
+            return true;
+        }
+        columns += walk.columns - before;
+        // The cluster no longer fits where it began.
+        if (clusterStart > lineStart &&
+            (columns > MESSAGE_LINE_COLUMNS || size - lineStart + length > MESSAGE_LINE_BYTES)) {
+            if (!newLine(clusterStart)) {
+                size = clusterStart;
+                return false;
+            }
+            columns = walk.columns;
+        }
+        append(from, length);
         return true;
     }
 
-    // Whether the next printable ASCII character starts a line.
+    // Whether the next printable ASCII character starts a display line.
     bool atPlainLine() const {
-        return (line->size == 0 && !ruled) || (columns == MESSAGE_LINE_COLUMNS &&
-                                               !(state.started && state.previous == GraphemeBreak::Prepend));
+        return (size == lineStart && !ruled) ||
+               (columns == MESSAGE_LINE_COLUMNS &&
+                !(walk.state.started && walk.state.previous == GraphemeBreak::Prepend));
     }
     // Shows lines of plain bytes from `at` on while the text has them, one
-    // at least; returns where they end.
+    // at least unless the kept lines are full; returns where they end.
     template <class Text>
     std::size_t showPlainLines(Text& text, std::size_t at) {
         do {
-            if (line->size > 0)
-                newLine();
-            std::memcpy(line->bytes, text.data + at, MESSAGE_LINE_COLUMNS);
-            line->size = MESSAGE_LINE_COLUMNS;
+            if (size > lineStart && !newLine(size))
+                return at;
+            std::memcpy(bytes + size, text.data + at, MESSAGE_LINE_COLUMNS);
+            size += MESSAGE_LINE_COLUMNS;
             at += MESSAGE_LINE_COLUMNS;
         } while (!text.endsAt(at + MESSAGE_LINE_COLUMNS - 1) && plainLineAt(text.data + at));
-        state = ClusterState{};
-        state.started = true;
-        columns = MESSAGE_LINE_COLUMNS - 1;
-        beginCluster(ASCII_RUNS[static_cast<unsigned char>(text.data[at - 1])], 1);
-        clusterStart = MESSAGE_LINE_COLUMNS - 1;
+        // As after the last byte shown alone: what a cluster's first
+        // character leaves of the walk does not depend on what came before.
+        const auto last = static_cast<unsigned char>(text.data[at - 1]);
+        walk = ClusterWalk{};
+        walk.next(ASCII_RUNS[last], last);
+        columns = MESSAGE_LINE_COLUMNS;
+        clusterStart = size - 1;
+        clusterFull = false;
         return at;
     }
 
     void showTag(MarkupEffect effect) {
-        switch (effect) {
-            case MarkupEffect::Hidden:
-                break;
-            case MarkupEffect::ListItem:
-                if (taken())
-                    breakLine();
-                state = ClusterState{};
-                show('-', "-", 1);
-                show(' ', " ", 1);
-                break;
-            case MarkupEffect::Rule:
-                if (taken())
-                    breakLine();
-                state = ClusterState{};
-                ruled = true;
-                break;
+        if (effect == MarkupEffect::Hidden || (taken() && !breakLine()))
+            return;
+        walk = ClusterWalk{};
+        if (effect == MarkupEffect::ListItem) {
+            show('-', "-", 1);
+            show(' ', " ", 1);
+        } else {
+            ruled = true;
         }
     }
 
-    KeptText kept() {
+    KeptText kept() const {
         KeptText kept;
-        kept.lines = lines;
-        const bool whole = lines <= KEPT_FIRST_LINES + KEPT_LAST_LINES;
-        kept.firstLines = static_cast<std::uint8_t>(whole ? lines : KEPT_FIRST_LINES);
-        kept.lastLines = static_cast<std::uint8_t>(whole ? 0 : KEPT_LAST_LINES);
-        std::size_t size = 0;
-        for (std::size_t i = 0; i < kept.firstLines; ++i)
-            size += lineAt(i).size;
-        for (std::size_t i = lines - kept.lastLines; i < lines; ++i)
-            size += lineAt(i).size;
-        kept.bytes.reserve(size);
-        std::size_t slot = 0;
-        const auto keep = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                kept.starts[slot++] = static_cast<std::uint16_t>(kept.bytes.size());
-                kept.bytes.append(lineAt(i).bytes, lineAt(i).size);
-            }
-        };
-        keep(0, kept.firstLines);
-        keep(lines - kept.lastLines, lines);
-        kept.starts[slot] = static_cast<std::uint16_t>(kept.bytes.size());
+        kept.bytes.assign(bytes, size);
+        std::copy_n(starts.begin(), ownLines, kept.starts.begin());
+        kept.starts[ownLines] = static_cast<std::uint16_t>(size);
+        kept.lines = static_cast<std::uint8_t>(ownLines);
         return kept;
     }
 };
@@ -260,7 +238,7 @@ KeptText keep(Text& text) {
     // nothing is shown.
     bool afterItsNeighbour = true;
     std::size_t at = 0;
-    while (!text.endsAt(at)) {
+    while (!cut.full && !text.endsAt(at)) {
         const char* from = text.data + at;
         const unsigned char byte = static_cast<unsigned char>(*from);
         if (byte >= 0x80) {
@@ -306,6 +284,25 @@ KeptText keep(Text& text) {
     return cut.kept();
 }
 
+// Calls `line(own, shown)` for each display line of the kept text at
+// `columns` columns, with the own line it is of; false from it stops.
+template <class Line>
+void forEachDisplayLine(const KeptText& kept, std::size_t columns, Line&& line) {
+    for (std::size_t own = 0; own < kept.lines; ++own) {
+        std::string_view rest = ownLine(kept, own);
+        do {
+            const std::string_view shown = cutToColumns(rest, columns, MESSAGE_LINE_BYTES);
+            if (!line(own, shown))
+                return;
+            // Empty only for an empty own line, or a cluster wider than
+            // the line, which ends it.
+            if (shown.empty())
+                break;
+            rest.remove_prefix(shown.size());
+        } while (!rest.empty());
+    }
+}
+
 }  // namespace
 
 KeptText keepText(const char* text) {
@@ -318,25 +315,34 @@ KeptText keepText(std::string_view text) {
     return keep(viewed);
 }
 
-KeptText keepFirstLines(const KeptText& kept) {
-    KeptText first;
-    first.lines = kept.lines;
-    first.firstLines = static_cast<std::uint8_t>(std::min<std::size_t>(kept.firstLines, KEPT_FIRST_LINES));
-    first.lastLines = 0;
-    std::copy_n(kept.starts.begin(), first.firstLines + 1, first.starts.begin());
-    first.bytes.assign(kept.bytes, 0, first.starts[first.firstLines]);
-    return first;
+std::string_view ownLine(const KeptText& kept, std::size_t line) {
+    if (line >= kept.lines)
+        return {};
+    return std::string_view(kept.bytes).substr(kept.starts[line], kept.starts[line + 1] - kept.starts[line]);
 }
 
-std::optional<std::string_view> keptLine(const KeptText& kept, std::size_t line) {
-    std::size_t slot;
-    if (line < kept.firstLines)
-        slot = line;
-    else if (line < kept.lines && line >= kept.lines - kept.lastLines)
-        slot = kept.firstLines + (line - (kept.lines - kept.lastLines));
-    else
-        return std::nullopt;
-    return std::string_view(kept.bytes).substr(kept.starts[slot], kept.starts[slot + 1] - kept.starts[slot]);
+TextLayout layOutText(const KeptText& kept, std::size_t columns) {
+    TextLayout layout;
+    forEachDisplayLine(kept, columns, [&](std::size_t, std::string_view line) {
+        layout.lines[layout.count++] = line;
+        return layout.count < KEPT_LINES;
+    });
+    return layout;
+}
+
+KeptText keepFirstLines(const KeptText& kept) {
+    KeptText first;
+    std::size_t shown = 0;
+    std::size_t end = 0;
+    forEachDisplayLine(kept, MESSAGE_LINE_COLUMNS, [&](std::size_t own, std::string_view line) {
+        first.lines = static_cast<std::uint8_t>(own + 1);
+        end = static_cast<std::size_t>(line.data() - kept.bytes.data()) + line.size();
+        return ++shown < KEPT_FIRST_LINES;
+    });
+    std::copy_n(kept.starts.begin(), first.lines, first.starts.begin());
+    first.starts[first.lines] = static_cast<std::uint16_t>(end);
+    first.bytes.assign(kept.bytes, 0, end);
+    return first;
 }
 
 std::string keepSender(const char* sender) {

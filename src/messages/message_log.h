@@ -10,7 +10,7 @@
 #include "messages/message_lines.h"
 
 // The log page shows an entry's header and first lines; that is all it keeps
-// of the text (keptLine reads them).
+// of the text (keepFirstLines).
 struct LogEntry {
     std::string sender;
     KeptText text;

@@ -1,5 +1,6 @@
 #include "messages/text.h"
 
+#include "messages/columns.h"
 #include "messages/utf8.h"
 
 std::u16string widenText(std::string_view text) {
@@ -23,19 +24,28 @@ std::string numberText(std::int32_t value) {
     return std::to_string(value);
 }
 
-// Read no further than the row needs, however long the client's text.
+// Read no further than the row needs, however long the client's text: the
+// cut stops at the first cluster that passes the row's end.
 std::string rowText(const char* text, std::size_t columns) {
     std::string row;
+    ClusterWalk walk;
+    // The columns of the clusters before the one last begun.
     std::size_t used = 0;
+    std::size_t clusterStart = 0;
     for (const char* at = text; at && *at != '\0';) {
         const Utf8Character c = decodeUtf8(at, 4);
         const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
         if (!control) {
-            const auto width = static_cast<std::size_t>(characterColumns(c.codePoint));
-            if (used + width > columns)
+            const std::size_t before = walk.columns;
+            if (walk.next(characterRunOf(c.codePoint), c.codePoint)) {
+                used += before;
+                clusterStart = row.size();
+            }
+            if (used + walk.columns > columns) {
+                row.resize(clusterStart);
                 break;
+            }
             row.append(at, c.length);
-            used += width;
         }
         at += c.length;
     }

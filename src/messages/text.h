@@ -14,5 +14,5 @@ std::u16string widenText(std::string_view text);
 std::string numberText(std::int32_t value);
 
 // One row of at most `columns` display columns of the client's text (null:
-// none): cut between characters, control characters left out.
+// none): cut as messages/columns.h cuts, control characters left out.
 std::string rowText(const char* text, std::size_t columns);

@@ -24,6 +24,8 @@ struct Posting {
 Posting makePosting(const char* sender, const char* text, const char* suffix, uint64 endsConnection = 0);
 // A message of the plugin's own, such as an error: shown, not logged.
 Posting makeOwnPosting(const char* sender, const char* text);
+// Who the plugin's own error messages are from.
+constexpr char ERROR_SENDER[] = "Error";
 
 // A reconnect brings a new own client ID, so what was learnt of the
 // connection goes, the channel tree with it; a disconnect ends its talkers.

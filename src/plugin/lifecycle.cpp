@@ -5,6 +5,7 @@
 
 #include "host/host_calls.h"
 #include "model/change.h"
+#include "model/events.h"
 #include "model/settle.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
@@ -113,7 +114,7 @@ int initPlugin(Plugin& p) {
         return 1;
     }
     if (!known)
-        showOwnMessage(p, "Error", "Could not get current connection status");
+        showOwnMessage(p, ERROR_SENDER, "Could not get current connection status");
     // Not a screen drawing over a message: the error stays below the screen.
     if (known)
         changeModel(p.model, Accept::Always, [&](Model& m, Released&) {

@@ -13,9 +13,10 @@ constexpr int LAST_LINE = lcd::LINE_COUNT - 1;
 constexpr int OVERLAY_HEADER_LINE = LAST_LINE - 1;
 // The Message Log page shows its entry from here down, below its two lines.
 constexpr int LOG_FIRST_LINE = 2;
-// Message text is cut into display lines of MESSAGE_LINE_COLUMNS columns
-// (messages/message_lines.h, where the log and the model keep them too), and
-// every row the screens draw fits as many.
+// A message's own lines are laid out in display lines of
+// MESSAGE_LINE_COLUMNS columns here (messages/message_lines.h, where the
+// model keeps what the widest layout shows), and every row the screens draw
+// fits as many.
 constexpr std::size_t ROW_COLUMNS = MESSAGE_LINE_COLUMNS;
 // The title bar's font is larger: fewer columns fit.
 constexpr std::size_t TITLE_COLUMNS = 24;

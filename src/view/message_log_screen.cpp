@@ -15,8 +15,5 @@ void renderMessageLog(const Snapshot& s, ScreenDraw& draw) {
 
     // The entry's header and its first two lines below where it stands.
     draw.monoTitle = "Log " + numberText(s.ui.selector + 1) + "/" + numberText(LOG_ENTRIES);
-    draw.monoRows[0] = entry.sender + entry.suffix;
-    for (int row = 1; row < MONO_ROWS; ++row)
-        draw.monoRows[row] =
-            std::string(keptLine(entry.text, static_cast<std::size_t>(row - 1)).value_or(""));
+    renderMonoMessage(entry.sender, entry.text, entry.suffix, draw.monoRows);
 }

@@ -4,11 +4,11 @@
 // header and first lines in place of the screen's rows.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "messages/message_lines.h"
-#include "model/model.h"
 #include "present/frame.h"
 #include "view/layout.h"
 
@@ -16,6 +16,8 @@
 int messageTop(const KeptText& text, bool onLogPage);
 void renderMessage(std::string_view sender, const KeptText& text, std::string_view suffix, bool onLogPage,
                    Frame& frame);
-// The monochrome display's lines 1 to 3 for a message: its header, then its
-// first lines.
-void renderMonoMessage(const ShownMessage& message, std::array<std::string, MONO_ROWS>& rows);
+// The monochrome display's lines 1 to 3 for a message or a log entry: its
+// header, then its first display lines, laid out for the monochrome width,
+// so no character inside a line it shows is lost.
+void renderMonoMessage(std::string_view sender, const KeptText& text, std::string_view suffix,
+                       std::array<std::string, MONO_ROWS>& rows);

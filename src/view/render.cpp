@@ -41,8 +41,9 @@ void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, Scr
     }
 }
 
-// The one place a monochrome line is cut: the library would clip it at the
-// display's edge, in the middle of a character.
+// The one place a monochrome row is cut: the library would clip it at the
+// display's edge, in the middle of a character. A message's lines come laid
+// out for that width already, so none of them loses a character here.
 std::string monoLine(std::string_view text) {
     return std::string(cutToColumns(text, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS)));
 }
@@ -55,7 +56,7 @@ MonoFrame layOutMono(std::string_view title, const ScreenDraw& draw, const Shown
                      bool moveError) {
     std::array<std::string, MONO_ROWS> rows = draw.monoRows;
     if (message)
-        renderMonoMessage(*message, rows);
+        renderMonoMessage(message->sender, message->text, message->suffix, rows);
     if (moveError)
         rows[MONO_MOVE_ERROR_ROW] = MOVE_ERROR;
     MonoFrame frame;

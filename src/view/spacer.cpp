@@ -3,49 +3,21 @@
 #include <algorithm>
 
 #include "messages/columns.h"
-#include "messages/utf8.h"
 
 namespace {
 
 constexpr int MAX_INDENT_LEVELS = 4;
 constexpr std::string_view SPACER_WORD = "spacer";
 
-// Bytes of the longest start of `text` that fits `columns`, and the columns it takes.
-struct Fit {
-    std::size_t bytes;
-    std::size_t columns;
-};
-
-Fit fitting(std::string_view text, std::size_t columns) {
-    Fit fit{0, 0};
-    while (fit.bytes < text.size()) {
-        const Utf8Character c = decodeUtf8(text.data() + fit.bytes, text.size() - fit.bytes);
-        const auto width = static_cast<std::size_t>(characterColumns(c.codePoint));
-        if (fit.columns + width > columns)
-            break;
-        fit.bytes += c.length;
-        fit.columns += width;
-    }
-    return fit;
-}
-
 // The text again and again, for as long as its next character fits.
 void appendRepeated(std::string& row, std::string_view text, std::size_t columns) {
     if (text.empty())
         return;
+    const std::size_t width = textColumns(text);
     std::size_t used = 0;
-    std::size_t at = 0;
-    while (true) {
-        const Utf8Character c = decodeUtf8(text.data() + at, text.size() - at);
-        const auto width = static_cast<std::size_t>(characterColumns(c.codePoint));
-        if (used + width > columns)
-            return;
-        row.append(text.substr(at, c.length));
-        used += width;
-        at += c.length;
-        if (at == text.size())
-            at = 0;
-    }
+    for (; used + width <= columns; used += width)
+        row.append(text);
+    row.append(cutToColumns(text, columns - used));
 }
 
 }  // namespace
@@ -96,9 +68,8 @@ std::string channelDisplayName(std::string_view name, int depth) {
 std::string channelRowText(std::string_view name, int depth, std::string_view prefix, std::size_t columns) {
     std::string row(2 * static_cast<std::size_t>(std::clamp(depth, 0, MAX_INDENT_LEVELS)), ' ');
     row.append(prefix);
-    const Fit lead = fitting(row, columns);
-    row.resize(lead.bytes);
-    const std::size_t room = columns - lead.columns;
+    row.resize(cutToColumns(row, columns).size());
+    const std::size_t room = columns - textColumns(row);
 
     const std::optional<Spacer> spacer = spacerOf(name, depth);
     if (!spacer) {
@@ -110,15 +81,15 @@ std::string channelRowText(std::string_view name, int depth, std::string_view pr
         appendRepeated(row, spacer->text, room);
         return row;
     }
-    const Fit text = fitting(spacer->text, room);
-    if (text.bytes == 0)
+    const std::string_view text = cutToColumns(spacer->text, room);
+    if (text.empty())
         return row;
     std::size_t pad = 0;
     if (spacer->alignment == SpacerAlignment::centre)
-        pad = (room - text.columns) / 2;
+        pad = (room - textColumns(text)) / 2;
     else if (spacer->alignment == SpacerAlignment::right)
-        pad = room - text.columns;
+        pad = room - textColumns(text);
     row.append(pad, ' ');
-    row.append(spacer->text.substr(0, text.bytes));
+    row.append(text);
     return row;
 }

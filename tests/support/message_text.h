@@ -22,16 +22,11 @@ inline std::string run(char letter, std::size_t count) {
     return std::string(count, letter);
 }
 
-// The kept lines of a text in order, the first ones, then the last ones.
+// The display lines a kept text shows at the colour display's width, in
+// order.
 inline std::vector<std::string> keptLines(const KeptText& kept) {
-    std::vector<std::string> lines;
-    for (std::size_t line = 0; line < kept.lines; ++line) {
-        if (line == kept.firstLines && kept.lines - kept.lastLines > line)
-            line = kept.lines - kept.lastLines;
-        if (const auto text = keptLine(kept, line))
-            lines.emplace_back(*text);
-    }
-    return lines;
+    const TextLayout layout = layOutText(kept, MESSAGE_LINE_COLUMNS);
+    return std::vector<std::string>(layout.lines.begin(), layout.lines.begin() + layout.count);
 }
 
 // All kept lines back to back: the whole text when it was kept whole.
