@@ -106,7 +106,7 @@ bool channelScale(const standin::Display& display, const Lengths& lengths) {
             std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.channelPage =
                 static_cast<std::int32_t>(std::int64_t{i} * (pages - 1) / std::max(lengths.redraws - 1, 1));
-            p.model.ui.selector = i % CHANNELS_PER_PAGE;
+            p.model.ui.channelRow = i % CHANNELS_PER_PAGE;
         }
         redrawWhole(p);
     });

@@ -647,7 +647,7 @@ void checkRenderDeterministic(Run& run) {
     const Frame b = renderFrame(snapshot, run.p->host, second);
     if (!(a == b))
         fail("one snapshot rendered twice:\n" + describe(a) + "then:\n" + describe(b));
-    if (first.selector != second.selector || first.channelPage != second.channelPage ||
+    if (first.channelRow != second.channelRow || first.channelPage != second.channelPage ||
         first.selectedChannelId != second.selectedChannelId || first.ownClientId != second.ownClientId ||
         first.channelCount != second.channelCount || first.messageEnded != second.messageEnded)
         fail("one snapshot rendered twice learnt different things");

@@ -34,6 +34,7 @@
 #include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
+#include "support/ui_rows.h"
 #include "support/unit_fixture.h"
 #include "view/render.h"
 
@@ -183,7 +184,7 @@ class FailedAllocationTest : public testsupport::CaseTest {
         {
             std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screenId;
-            p.model.ui.selector = selector;
+            testsupport::placeRow(p.model.ui, screenId, selector);
             redrawScreen(p.model);
         }
         p.wake.changed = true;

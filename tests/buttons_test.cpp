@@ -32,6 +32,7 @@
 #include "present/frame.h"
 #include "support/client_calls.h"
 #include "support/expected_screens.h"
+#include "support/ui_rows.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
 #include "view/render.h"
@@ -69,7 +70,8 @@ using testsupport::MOVE_ERROR;
 constexpr int MOVE_ERROR_LINE = 4;
 
 // What the model holds before or after a pass; messageLines counts the lines
-// of the shown message's text, 0 when none is shown.
+// of the shown message's text, 0 when none is shown. The selector stands on
+// the rows rowsOf gives.
 struct Place {
     ScreenId screen;
     std::int32_t selector;
@@ -140,7 +142,8 @@ class ButtonsTest : public testsupport::CaseTest {
         {
             std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = place.screen;
-            p.model.ui.selector = place.selector;
+            for (std::int32_t* row : rowsOf(place, place.screen))
+                *row = place.selector;
             p.model.ui.channelPage = place.channelPage;
             p.model.currentTab = HANDLER;
             connectionRecord(p.model, HANDLER).ownClientId = OWN_ID;
@@ -154,7 +157,8 @@ class ButtonsTest : public testsupport::CaseTest {
             refreshDisplay(p);
         }
         ASSERT_EQ(messageLines(), place.messageLines);
-        ASSERT_EQ(p.model.ui.selector, place.selector);
+        for (const std::int32_t* row : rowsOf(place, place.screen))
+            ASSERT_EQ(*row, place.selector);
         ASSERT_EQ(p.model.ui.channelPage, place.channelPage);
     }
 
@@ -231,9 +235,23 @@ class ButtonsTest : public testsupport::CaseTest {
         return true;
     }
 
-    void expectPlace(const Place& expected) {
+    // The rows a place's selector stands for: its screen's own; on Help and
+    // the list, which keep none, that of the screen the user came from, or
+    // when that keeps none either, every row.
+    std::vector<std::int32_t*> rowsOf(const Place& place, ScreenId cameFrom) {
+        UiState& ui = p.model.ui;
+        for (const ScreenId screen : {place.screen, cameFrom}) {
+            if (std::int32_t* own = testsupport::ownRow(ui, screen))
+                return {own};
+        }
+        return {&ui.menuRow, &ui.logEntry, &ui.channelRow};
+    }
+
+    void expectPlace(const Place& expected) { expectPlace(expected, expected.screen); }
+    void expectPlace(const Place& expected, ScreenId cameFrom) {
         EXPECT_EQ(p.model.ui.screen, expected.screen);
-        EXPECT_EQ(p.model.ui.selector, expected.selector);
+        for (const std::int32_t* row : rowsOf(expected, cameFrom))
+            EXPECT_EQ(*row, expected.selector);
         EXPECT_EQ(p.model.ui.channelPage, expected.channelPage);
         EXPECT_EQ(messageLines(), expected.messageLines);
     }
@@ -314,7 +332,7 @@ TEST_P(ButtonActionTest, ActsAndPushesTheFrameTheButtonAndScreenCallFor) {
 
     ASSERT_NO_FATAL_FAILURE(runPass());
 
-    expectPlace(expected.after);
+    expectPlace(expected.after, pressed.before.screen);
     EXPECT_EQ(clientRequests(), expected.requests);
     EXPECT_EQ(framesPushed(), expected.frames);
     const auto frames = pushedFrames();
@@ -409,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(ButtonTable, ButtonActionTest, ::testing::ValuesIn(BUTT
 
 const ButtonCase MENU_ENTRIES[] = {
     {{"ChannelClientList", OK, {MENU, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
-    // The Menu's row stays the selector: the second row is highlighted.
+    // Move Channels opens on the Menu's row: the second row is highlighted.
     {{"MoveChannelsOnTheSecondRow", OK, {MENU, 1, 0, 0}},
      {{MOVE, 1, 0, 0}, PAGE_1, {1, " > Channel 11"}, ""}},
     {{"ViewMessagesOnTheNewest", OK, {MENU, 2, 0, 0}},
@@ -591,7 +609,7 @@ TEST_F(ButtonsTest, RefusedMoveShowsTheErrorOnLineFourUntilTheNextButton) {
         EXPECT_EQ(clientRequests(), "move 7 to 12");
         EXPECT_EQ(framesPushed(), "--");
         EXPECT_EQ(visibleTitle(), "--");
-        expectPlace({LIST, 2, 0, c.messageLines});
+        expectPlace({LIST, 2, 0, c.messageLines}, MOVE);
         expectVisible(c.frame);
         EXPECT_TRUE(hasColour(display.visible(MOVE_ERROR_LINE), colour::white));
         EXPECT_EQ(clientstandin::channelOfClient(HANDLER, OWN_ID), LOBBY);

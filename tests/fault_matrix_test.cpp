@@ -36,6 +36,7 @@
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/system.h"
+#include "support/ui_rows.h"
 #include "support/unit_fixture.h"
 #include "view/render.h"
 
@@ -141,7 +142,7 @@ void showScreen(Plugin& p, ScreenId screenId, std::int32_t selector = 0) {
     {
         std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.ui.screen = screenId;
-        p.model.ui.selector = selector;
+        testsupport::placeRow(p.model.ui, screenId, selector);
     }
     refreshDisplay(p, true);
 }

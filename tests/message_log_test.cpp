@@ -147,7 +147,7 @@ TEST_F(MessageLogTest, MessageArrivingOnThePageIsDrawnAtOnceAndShiftsTheLog) {
     const LogPageLines niaPage{"Nia - Channel", "fresh news", "", "", "", ""};
     expectLogPage(10, niaPage);
     EXPECT_EQ(p.model.ui.screen, screen::MessageLog);
-    EXPECT_EQ(p.model.ui.selector, 9);
+    EXPECT_EQ(p.model.ui.logEntry, 9);
     ASSERT_NE(shownMessage(), nullptr);
 
     showLog(9);

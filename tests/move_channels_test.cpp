@@ -140,7 +140,7 @@ TEST_F(MoveChannelsTest, SelectorRowIsHighlightedAndRecordsItsChannel) {
 
         expectChannelRows(pageLines(c.channels, c.page, c.selector));
         EXPECT_EQ(p.model.ui.selectedChannelId, c.selected);
-        EXPECT_EQ(p.model.ui.selector, c.selector);
+        EXPECT_EQ(p.model.ui.channelRow, c.selector);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(MoveChannelsTest, SelectorIsBroughtOntoTheLastDrawnRow) {
         drawChannelPage(c.page, c.selector);
 
         expectChannelRows(rowLines(c.rows));
-        EXPECT_EQ(p.model.ui.selector, c.selectorAfter);
+        EXPECT_EQ(p.model.ui.channelRow, c.selectorAfter);
         EXPECT_EQ(p.model.ui.selectedChannelId, c.selected);
         EXPECT_EQ(p.model.ui.channelPage, c.page);
     }
@@ -287,7 +287,7 @@ TEST_F(MoveChannelsTest, EveryDrawingCountsTheChannelsAgain) {
 
         EXPECT_EQ(channelsCounted(counted), c.after.count);
         EXPECT_EQ(p.model.ui.channelPage, c.after.page);
-        EXPECT_EQ(p.model.ui.selector, c.after.selector);
+        EXPECT_EQ(p.model.ui.channelRow, c.after.selector);
         EXPECT_TRUE(showsTitle(c.after.title, colour::titleRed));
         expectChannelRows(rowLines(c.after.rows));
         EXPECT_EQ(p.model.ui.selectedChannelId, c.after.selected);
@@ -308,7 +308,7 @@ TEST_F(MoveChannelsTest, ChannelDeletedWhileThePageIsReadTakesNoRow) {
     EXPECT_TRUE(showsTitle("Move (Page 1/1)", colour::titleRed));
     expectChannelRows(rowLines({"   Channel 101", "   Channel 102", "   Channel 103", "   Channel 104",
                                 "   Channel 106", "   Channel 107", " > Channel 108"}));
-    EXPECT_EQ(p.model.ui.selector, 6);
+    EXPECT_EQ(p.model.ui.channelRow, 6);
     EXPECT_EQ(p.model.ui.selectedChannelId, 108u);
 }
 
@@ -422,7 +422,7 @@ TEST_F(MoveChannelsTest, ChannelsCreatedLaterCanBeReached) {
 
     actOnButton(p, lcd::BUTTON_DOWN);
 
-    EXPECT_EQ(p.model.ui.selector, 3);
+    EXPECT_EQ(p.model.ui.channelRow, 3);
     EXPECT_EQ(p.model.ui.selectedChannelId, 104u);
     expectChannelRows(pageLines(10, 0, 3));
 }
@@ -478,7 +478,7 @@ TEST_F(MoveChannelsTest, UpAndDownWalkTheCountedChannels) {
                      " channels from page " + std::to_string(c.page) + ", row " + std::to_string(c.selector));
         UiState ui;
         ui.channelPage = c.page;
-        ui.selector = c.selector;
+        ui.channelRow = c.selector;
 
         if (c.key == Up)
             selectPreviousChannel(ui);
@@ -486,7 +486,7 @@ TEST_F(MoveChannelsTest, UpAndDownWalkTheCountedChannels) {
             selectNextChannel(ui, c.channels);
 
         EXPECT_EQ(ui.channelPage, c.pageAfter);
-        EXPECT_EQ(ui.selector, c.selectorAfter);
+        EXPECT_EQ(ui.channelRow, c.selectorAfter);
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(PressesTest, HeldDownWalksTheChannelsAndHeldOkMovesOnce) {
     passUntilReleased(lcd::BUTTON_DOWN);
 
     EXPECT_EQ(p.model.ui.channelPage, 1);
-    EXPECT_EQ(p.model.ui.selector, 2);
+    EXPECT_EQ(p.model.ui.channelRow, 2);
     EXPECT_EQ(visibleText(2), " > Channel 20");
 
     display.hold(lcd::BUTTON_OK, 2520ms);
@@ -170,7 +170,7 @@ TEST_F(PressesTest, ARepeatFollowsTheScreenShownWhenItComes) {
     display.hold(lcd::BUTTON_DOWN, true);
     for (int pass = 0; pass < 18; ++pass)
         runButtonPass(p);
-    ASSERT_EQ(p.model.ui.selector, 2);
+    ASSERT_EQ(p.model.ui.menuRow, 2);
     {
         std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.ui.screen = screen::ChannelClientList;
@@ -192,7 +192,7 @@ TEST_F(PressesTest, MonochromeButtonsRepeatAsTheColourOnesTheyStandFor) {
     // A press, then repeats at 500 and 750 ms.
     display.hold(lcd::MONO_BUTTON_3, 760ms);
     passUntilReleased(lcd::MONO_BUTTON_3);
-    ASSERT_EQ(p.model.ui.selector, 3);
+    ASSERT_EQ(p.model.ui.menuRow, 3);
 
     display.hold(lcd::MONO_BUTTON_4, 2s);
     passUntilReleased(lcd::MONO_BUTTON_4);

@@ -19,6 +19,7 @@
 #include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/screen_fixture.h"
+#include "support/ui_rows.h"
 #include "view/channel_client_list.h"
 #include "view/layout.h"
 #include "view/move_channels.h"
@@ -113,7 +114,7 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
         expectMenuRows(c.rows);
         EXPECT_TRUE(shows(6, "", colour::white));
         EXPECT_TRUE(shows(7, "", colour::white));
-        EXPECT_EQ(p.model.ui.selector, c.selector);
+        EXPECT_EQ(p.model.ui.menuRow, c.selector);
     }
 }
 
@@ -301,7 +302,7 @@ TEST_F(ScreensTest, SameSnapshotAndAnswersGiveTheSameFrame) {
         SCOPED_TRACE(c.name);
         Snapshot s;
         s.ui.screen = c.screen;
-        s.ui.selector = c.selector;
+        testsupport::placeRow(s.ui, c.screen, c.selector);
         s.ui.channelPage = c.channelPage;
         s.handler = HANDLER;
         if (c.withMessage)
@@ -323,7 +324,7 @@ TEST_F(ScreensTest, SameSnapshotAndAnswersGiveTheSameFrame) {
         EXPECT_EQ(once.title.text, twice.title.text);
         for (int line = 0; line < lcd::LINE_COUNT; ++line)
             EXPECT_EQ(once.lines[line].text, twice.lines[line].text) << "line " << line;
-        EXPECT_EQ(first.selector, second.selector);
+        EXPECT_EQ(first.channelRow, second.channelRow);
         EXPECT_EQ(first.channelPage, second.channelPage);
         EXPECT_EQ(first.selectedChannelId, second.selectedChannelId);
         EXPECT_EQ(first.ownClientId, second.ownClientId);

@@ -18,20 +18,22 @@ std::int32_t shownChannelCount(const Model& m) {
     return record ? record->channelCount : 0;
 }
 
-// Deliberately, Move Channels keeps selector 1 from the Menu row, so the second
-// row of the page is highlighted; Right starts at row 0 instead.
 Then chooseMenuEntry(UiState& ui) {
-    if (ui.selector < 0 || ui.selector > MENU_LAST_ROW)
+    if (ui.menuRow < 0 || ui.menuRow > MENU_LAST_ROW)
         return Then::None;
-    switch (MENU_ENTRIES[ui.selector].action) {
+    switch (MENU_ENTRIES[ui.menuRow].action) {
         case MenuAction::ShowChannelClientList:
             ui.screen = screen::ChannelClientList;
             break;
         case MenuAction::ShowMoveChannels:
+            // Deliberately, Move Channels opens on the row the Menu entry
+            // stands on (its second), not on row 0 as Right opens it; the
+            // page stays.
+            ui.channelRow = ui.menuRow;
             ui.screen = screen::MoveChannels;
             break;
         case MenuAction::ViewMessages:
-            ui.selector = NEWEST_MESSAGE;
+            ui.logEntry = NEWEST_MESSAGE;
             ui.screen = screen::MessageLog;
             break;
         case MenuAction::MuteMicrophone:
@@ -73,23 +75,25 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
             return Then::None;
         case lcd::BUTTON_RIGHT:
             ui.screen = screen::MoveChannels;
-            ui.selector = 0;
+            ui.channelRow = 0;
             return Then::None;
         case lcd::BUTTON_CANCEL:
             ui.screen = screen::ChannelClientList;
             return Then::None;
         case lcd::BUTTON_MENU:
-            // On the Menu itself this only redraws: the selector stays.
+            // On the Menu itself this only redraws: the row stays.
             if (ui.screen != screen::Menu) {
-                ui.selector = 0;
+                ui.menuRow = 0;
                 ui.screen = screen::Menu;
             }
             return Then::None;
         case lcd::BUTTON_UP:
             if (ui.screen == screen::MoveChannels)
                 selectPreviousChannel(ui);
-            else if ((ui.screen == screen::Menu || ui.screen == screen::MessageLog) && ui.selector > 0)
-                --ui.selector;
+            else if (ui.screen == screen::Menu && ui.menuRow > 0)
+                --ui.menuRow;
+            else if (ui.screen == screen::MessageLog && ui.logEntry > 0)
+                --ui.logEntry;
             else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
                 redraw = false;
             return Then::None;
@@ -99,14 +103,14 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
                     selectNextChannel(ui, shownChannelCount(m));
                     return Then::None;
                 case screen::Menu:
-                    redraw = ui.selector < MENU_LAST_ROW;
+                    redraw = ui.menuRow < MENU_LAST_ROW;
                     if (redraw)
-                        ++ui.selector;
+                        ++ui.menuRow;
                     return Then::None;
                 case screen::MessageLog:
-                    redraw = ui.selector < NEWEST_MESSAGE;
+                    redraw = ui.logEntry < NEWEST_MESSAGE;
                     if (redraw)
-                        ++ui.selector;
+                        ++ui.logEntry;
                     return Then::None;
                 case screen::ChannelClientList:
                     redraw = false;
@@ -124,24 +128,24 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
 }  // namespace
 
 void selectPreviousChannel(UiState& ui) {
-    if (ui.selector > 0) {
-        --ui.selector;
+    if (ui.channelRow > 0) {
+        --ui.channelRow;
     } else if (ui.channelPage > 0) {
         --ui.channelPage;
-        ui.selector = CHANNELS_PER_PAGE - 1;
+        ui.channelRow = CHANNELS_PER_PAGE - 1;
     }
 }
 
 // Within a page Down stops at the last counted channel; from the last row it
 // goes on to the next page while there is one.
 void selectNextChannel(UiState& ui, std::int32_t channelCount) {
-    if (ui.selector < CHANNELS_PER_PAGE - 1) {
-        const std::int64_t next = std::int64_t{ui.channelPage} * CHANNELS_PER_PAGE + ui.selector + 1;
+    if (ui.channelRow < CHANNELS_PER_PAGE - 1) {
+        const std::int64_t next = std::int64_t{ui.channelPage} * CHANNELS_PER_PAGE + ui.channelRow + 1;
         if (next < channelCount)
-            ++ui.selector;
+            ++ui.channelRow;
     } else if (ui.channelPage + 1 < channelPageCount(channelCount)) {
         ++ui.channelPage;
-        ui.selector = 0;
+        ui.channelRow = 0;
     }
 }
 

@@ -93,8 +93,8 @@ void noteConnectStatus(Model& m, uint64 handler, int newStatus) {
         // Help claims every line, the list its header line.
         const PendingStatus& replaced = m.statusSinceSwitch;
         if (replaced.pending && replaced.sequence > m.messageSequence)
-            m.claimedSinceMessage = std::max(
-                m.claimedSinceMessage,
+            m.claimedLinesPassedOver = std::max(
+                m.claimedLinesPassedOver,
                 screenForStatus(replaced.status, StatusSource::Event) == screen::Help ? lcd::LINE_COUNT : 1);
         m.statusSinceSwitch = {true, newStatus, m.clock, handler};
     }

@@ -94,7 +94,7 @@ void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t 
     }
     release(released, std::exchange(m.message, std::move(shown)));
     m.messageSequence = sequence;
-    m.claimedSinceMessage = 0;
+    m.claimedLinesPassedOver = 0;
     m.dirty = true;
 }
 
@@ -159,8 +159,8 @@ void checkModel(const Model& m) {
     }
     if (m.waitingCount > m.waiting.size())
         broken("more messages waiting than there is room for");
-    if (m.ui.selector < 0)
-        broken("a negative selector");
+    if (m.ui.menuRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
+        broken("a negative row");
     if (m.ui.channelPage < 0)
         broken("a negative channel page");
     if (m.ui.moveError && m.ui.screen != screen::ChannelClientList)

@@ -140,7 +140,7 @@ struct Model {
 
     UiState ui;
     MessageRef message;
-    // Index 0 is the oldest entry; the log page reads entry `ui.selector`.
+    // Index 0 is the oldest entry; the log page reads entry `ui.logEntry`.
     std::array<LogEntryRef, LOG_ENTRIES> log;
     // Oldest start first; the title shows the newest whose name can be read.
     TalkerList talkers;
@@ -166,7 +166,7 @@ struct Model {
     // The most lines from the top that a screen picked after the shown
     // message claimed, where a newer status picked another screen before any
     // frame: drawn in between, it would have ended a message it reached.
-    int claimedSinceMessage = 0;
+    int claimedLinesPassedOver = 0;
     // Something visible may have changed since the last frame.
     bool dirty = false;
 

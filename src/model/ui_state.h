@@ -1,5 +1,5 @@
-// Which screen is shown and where its selectors stand: what the buttons and
-// the screens keep between two frames.
+// Which screen is shown and the row each screen with a selector stands on:
+// what the buttons and the screens keep between two frames.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,12 @@ constexpr ScreenId MessageLog = 5;
 // model's lock, so a snapshot reads it whole.
 struct UiState {
     ScreenId screen = screen::Help;
-    std::int32_t selector = 0;
+    // The Menu's highlighted row.
+    std::int32_t menuRow = 0;
+    // The Message Log's entry shown, 0 the oldest.
+    std::int32_t logEntry = 0;
+    // The highlighted row of the Move Channels page `channelPage`.
+    std::int32_t channelRow = 0;
     std::int32_t channelPage = 0;
     // The channel highlighted by the last drawing of Move Channels; 0 when that
     // drawing highlighted none. OK moves nowhere else.

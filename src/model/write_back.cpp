@@ -17,7 +17,7 @@ DrawnFrom drawnFrom(const Model& m) {
 
 void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& released) {
     assert(m.lock.held());
-    m.ui.selector = learnt.selector;
+    m.ui.channelRow = learnt.channelRow;
     m.ui.channelPage = learnt.channelPage;
     m.ui.selectedChannelId = learnt.selectedChannelId;
     if (learnt.messageEnded && m.message == from.message)

@@ -9,7 +9,7 @@
 #include "model/model.h"
 
 struct Learnt {
-    std::int32_t selector = 0;
+    std::int32_t channelRow = 0;
     std::int32_t channelPage = 0;
     uint64 selectedChannelId = 0;
     anyID ownClientId = 0;

@@ -86,7 +86,7 @@ bool refreshOnce(PluginState& p, bool force) {
         from = drawnFrom(m);
         m.dirty = false;
         m.redrawScreen = false;
-        m.claimedSinceMessage = 0;
+        m.claimedLinesPassedOver = 0;
     });
     if (!draw)
         return more;

@@ -128,8 +128,8 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         // say, on a tab never counted).
         const std::int32_t lastPage = channelPageCount(s.channelCount) - 1;
         draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
-        draw.monoTitle =
-            monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.selector, s.channelCount);
+        draw.monoTitle = monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.channelRow,
+                                       s.channelCount);
         return;
     }
     const ChannelTreeRef tree = treeFor(s, host, channels.get(), learnt);
@@ -137,13 +137,13 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
     learnt.channelPage = std::clamp(s.ui.channelPage, 0, channelPageCount(learnt.channelCount) - 1);
     const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, tree->rows);
     const std::int32_t lastRow = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows.size()) - 1);
-    learnt.selector = std::clamp(s.ui.selector, 0, lastRow);
+    learnt.channelRow = std::clamp(s.ui.channelRow, 0, lastRow);
 
     draw.title = pageTitle(learnt.channelPage, learnt.channelCount);
     draw.claimedLines = static_cast<int>(rows.size());
     int row = 0;
     for (const ChannelRow& channel : rows) {
-        const bool highlighted = row == learnt.selector;
+        const bool highlighted = row == learnt.channelRow;
         if (highlighted)
             learnt.selectedChannelId = channel.id;
         draw.frame.lines[row] = {

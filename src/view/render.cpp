@@ -70,7 +70,7 @@ MonoFrame layOutMono(std::string_view title, const ScreenDraw& draw, const Shown
 
 Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, MonoFrame* mono) {
     learnt = Learnt{};
-    learnt.selector = s.ui.selector;
+    learnt.channelRow = s.ui.channelRow;
     learnt.channelPage = s.ui.channelPage;
     learnt.ownClientId = s.ownClientId;
     learnt.channelCount = s.channelCount;
@@ -80,8 +80,8 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, M
     // A screen drawn over a message ends it when its rows reach the message's
     // lines; a frame for anything else (a message, a talker) never does.
     const auto reaches = [&](int claimedLines) {
-        return s.message &&
-               ((s.redrawScreen && claimedLines > top) || (s.claimedBefore > 0 && s.claimedBefore > top));
+        return s.message && ((s.redrawScreen && claimedLines > top) ||
+                             (s.claimedLinesPassedOver > 0 && s.claimedLinesPassedOver > top));
     };
 
     ScreenDraw draw;

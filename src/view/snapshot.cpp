@@ -14,8 +14,8 @@ void takeSnapshot(const Model& m, Snapshot& s) {
     assert(m.lock.held());
     s.ui = m.ui;
     s.message = m.message;
-    if (m.ui.screen == screen::MessageLog && m.ui.selector >= 0 && m.ui.selector < LOG_ENTRIES)
-        s.logEntry = m.log[static_cast<std::size_t>(m.ui.selector)];
+    if (m.ui.screen == screen::MessageLog && m.ui.logEntry >= 0 && m.ui.logEntry < LOG_ENTRIES)
+        s.logEntry = m.log[static_cast<std::size_t>(m.ui.logEntry)];
     s.talkerCount = std::min(m.talkers.size(), s.talkers.size());
     std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
               s.talkers.begin());
@@ -35,7 +35,7 @@ void takeSnapshot(const Model& m, Snapshot& s) {
         s.treeStale = record->treeStale;
     }
     s.redrawScreen = m.redrawScreen;
-    s.claimedBefore = m.claimedSinceMessage;
+    s.claimedLinesPassedOver = m.claimedLinesPassedOver;
 }
 
 Snapshot snapshotOf(Model& m) {

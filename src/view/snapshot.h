@@ -33,7 +33,7 @@ struct Snapshot {
     bool redrawScreen = false;
     // Lines a screen picked and passed over since the message claimed: it
     // ends the message it reaches too.
-    int claimedBefore = 0;
+    int claimedLinesPassedOver = 0;
 };
 
 // A snapshot with the room for `talkingHere` taken, so that taking it under

@@ -22,6 +22,7 @@
 #include "present/frame.h"
 #include "present/present.h"
 #include "support/standin_fixture.h"
+#include "support/ui_rows.h"
 
 namespace testsupport {
 
@@ -80,7 +81,7 @@ class UnitTest : public StandinTest {
         {
             std::lock_guard<ModelLock> hold(p.model.lock);
             p.model.ui.screen = screen;
-            p.model.ui.selector = selector;
+            placeRow(p.model.ui, screen, selector);
             redrawScreen(p.model);
         }
         refreshDisplay(p);
