@@ -301,7 +301,7 @@ enum class Arg {
 // Where an argument names something, the member checks it in this order.
 constexpr Arg LOOK_UP_ORDER[] = {Arg::SelfFlag, Arg::NameFlag, Arg::OrderFlag, Arg::Client, Arg::Channel};
 
-struct Member {
+struct MemberRecord {
     host::Member index;
     const char* name;
     AnyFunction entry;
@@ -319,7 +319,7 @@ constexpr std::array<Arg, 2> naming(Arg first = Arg::Other, Arg second = Arg::Ot
 }
 
 // nullptr for an unused member.
-const Member* findMember(int index);
+const MemberRecord* findMember(int index);
 
 // What the look-ups found for a member's answer; what its call does not name
 // stays null.
@@ -355,7 +355,7 @@ unsigned int lookUpArg(Found& f, Arg kind, uint64 value) {
 
 // Under the mutex: ERROR_OK when the model has all the call names, else the
 // error of the first miss.
-unsigned int lookUp(const Member& member, Found& f) {
+unsigned int lookUp(const MemberRecord& member, Found& f) {
     if (member.reach == Reach::Nothing)
         return host::ERROR_OK;
     f.connection = findConnection(f.s, f.call.handler);
@@ -383,7 +383,7 @@ template <typename Answer>
 unsigned int serve(Call call, bool given, Answer answer) {
     State& s = state();
     call.enteredNs = nowNs();
-    const Member& member = *findMember(call.member);
+    const MemberRecord& member = *findMember(call.member);
     std::unique_lock<std::recursive_mutex> clientLock(s.clientLock, std::defer_lock);
     if (s.lockingMode.load())
         clientLock.lock();
@@ -589,9 +589,9 @@ AnyFunction slot(Fn fn) {
 
 // Every member the stand-in answers, in the order of their slots; every other
 // slot of the table is null.
-const std::vector<Member>& members() {
+const std::vector<MemberRecord>& members() {
     // Built on first use, so a caller from another module's static initialiser finds it ready.
-    static const std::vector<Member> table = {
+    static const std::vector<MemberRecord> table = {
         {host::freeMemory, "freeMemory", slot<host::FreeMemoryFn>(answerFreeMemory), Reach::Nothing, naming(),
          true},
         {host::logMessage, "logMessage", slot<host::LogMessageFn>(answerLogMessage)},
@@ -633,8 +633,8 @@ const std::vector<Member>& members() {
     return table;
 }
 
-const Member* findMember(int index) {
-    for (const Member& member : members()) {
+const MemberRecord* findMember(int index) {
+    for (const MemberRecord& member : members()) {
         if (member.index == index)
             return &member;
     }
@@ -730,7 +730,7 @@ void reset() {
 
 TS3Functions functionTable() {
     TS3Functions table{};
-    for (const Member& member : members())
+    for (const MemberRecord& member : members())
         table.members[member.index] = member.entry;
     return table;
 }
@@ -1050,7 +1050,7 @@ std::vector<std::string> chatTab() {
 }
 
 const char* memberName(int member) {
-    const Member* found = findMember(member);
+    const MemberRecord* found = findMember(member);
     return found ? found->name : "an unused member";
 }
 
