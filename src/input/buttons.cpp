@@ -47,29 +47,74 @@ Then chooseMenuEntry(UiState& ui) {
     return Then::None;
 }
 
+Then pressOk(Model& m, bool& redraw, Released& released) {
+    UiState& ui = m.ui;
+    switch (ui.screen) {
+        case screen::Help:
+            ui.screen = screen::ChannelClientList;
+            return Then::None;
+        case screen::ChannelClientList:
+            // The whole display belongs to the list again.
+            release(released, std::move(m.message));
+            return Then::None;
+        case screen::MoveChannels:
+            ui.screen = screen::ChannelClientList;
+            return Then::Move;
+        case screen::Menu:
+            return chooseMenuEntry(ui);
+        default:
+            redraw = false;
+            return Then::None;
+    }
+}
+
+void pressUp(UiState& ui, bool& redraw) {
+    if (ui.screen == screen::MoveChannels)
+        selectPreviousChannel(ui);
+    else if (ui.screen == screen::Menu && ui.menuRow > 0)
+        --ui.menuRow;
+    else if (ui.screen == screen::MessageLog && ui.logEntry > 0)
+        --ui.logEntry;
+    else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
+        redraw = false;
+}
+
+// A row that cannot go further down draws nothing.
+bool stepDown(std::int32_t& row, std::int32_t last) {
+    if (row >= last)
+        return false;
+    ++row;
+    return true;
+}
+
+Then pressDown(Model& m, bool& redraw) {
+    UiState& ui = m.ui;
+    redraw = false;
+    switch (ui.screen) {
+        case screen::MoveChannels:
+            selectNextChannel(ui, shownChannelCount(m));
+            redraw = true;
+            return Then::None;
+        case screen::Menu:
+            redraw = stepDown(ui.menuRow, MENU_LAST_ROW);
+            return Then::None;
+        case screen::MessageLog:
+            redraw = stepDown(ui.logEntry, NEWEST_MESSAGE);
+            return Then::None;
+        case screen::ChannelClientList:
+            return Then::MuteMicrophone;
+        default:
+            return Then::None;
+    }
+}
+
 // The screen is drawn again after the action unless the action says not.
 Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
     UiState& ui = m.ui;
     redraw = true;
     switch (button) {
         case lcd::BUTTON_OK:
-            switch (ui.screen) {
-                case screen::Help:
-                    ui.screen = screen::ChannelClientList;
-                    return Then::None;
-                case screen::ChannelClientList:
-                    // The whole display belongs to the list again.
-                    release(released, std::move(m.message));
-                    return Then::None;
-                case screen::MoveChannels:
-                    ui.screen = screen::ChannelClientList;
-                    return Then::Move;
-                case screen::Menu:
-                    return chooseMenuEntry(ui);
-                default:
-                    redraw = false;
-                    return Then::None;
-            }
+            return pressOk(m, redraw, released);
         case lcd::BUTTON_LEFT:
             ui.screen = screen::Help;
             return Then::None;
@@ -88,37 +133,10 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
             }
             return Then::None;
         case lcd::BUTTON_UP:
-            if (ui.screen == screen::MoveChannels)
-                selectPreviousChannel(ui);
-            else if (ui.screen == screen::Menu && ui.menuRow > 0)
-                --ui.menuRow;
-            else if (ui.screen == screen::MessageLog && ui.logEntry > 0)
-                --ui.logEntry;
-            else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
-                redraw = false;
+            pressUp(ui, redraw);
             return Then::None;
         case lcd::BUTTON_DOWN:
-            switch (ui.screen) {
-                case screen::MoveChannels:
-                    selectNextChannel(ui, shownChannelCount(m));
-                    return Then::None;
-                case screen::Menu:
-                    redraw = ui.menuRow < MENU_LAST_ROW;
-                    if (redraw)
-                        ++ui.menuRow;
-                    return Then::None;
-                case screen::MessageLog:
-                    redraw = ui.logEntry < NEWEST_MESSAGE;
-                    if (redraw)
-                        ++ui.logEntry;
-                    return Then::None;
-                case screen::ChannelClientList:
-                    redraw = false;
-                    return Then::MuteMicrophone;
-                default:
-                    redraw = false;
-                    return Then::None;
-            }
+            return pressDown(m, redraw);
         default:
             redraw = false;
             return Then::None;
