@@ -22,6 +22,7 @@
 #include "support/expected_screens.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
+#include "view/channel_client_list.h"
 #include "view/layout.h"
 #include "view/render.h"
 
@@ -143,7 +144,7 @@ TEST_F(ChannelClientListTest, FailedNameTakesNoLineButCounts) {
 // title shows and its rows are blank, never what the screen before it showed
 // (Help, or the list itself before the client stopped answering); a shown
 // message keeps its lines. Without the channel's name only the header is
-// blank. Every list and text handed out comes back (TearDown, freshCase).
+// blank; a tab without a server says so in the header. Every list and text handed out comes back (TearDown, freshCase).
 TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankRows) {
     const struct {
         const char* name;
@@ -164,14 +165,14 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
          false,
          {},
          0},
-        {"not connected", -1, false, true, false, {}, 0},
+        {"not connected", -1, false, true, false, {NOT_CONNECTED}, 0},
         {"no current tab", -1, true, false, false, {}, 0},
         {"not connected, under a message",
          -1,
          false,
          true,
          true,
-         {"", "", "", "", "", "Zed - Private", testsupport::run('a', 29), testsupport::run('b', 29)},
+         {NOT_CONNECTED, "", "", "", "", "Zed - Private", testsupport::run('a', 29), testsupport::run('b', 29)},
          0},
         {"the channel's name unreadable", host::getChannelVariableAsString, true, true, false,
          listLines("", {"Ann", "Bob"}), 2},

@@ -301,7 +301,8 @@ std::vector<ClientFlow> clientFlows() {
         // OK on Move Channels with Music highlighted. A refused or impossible
         // request leaves the error on line 4 of the list; once the move is
         // made, the drawing of the new channel can still fail to find it and
-        // show the list empty.
+        // show the list empty. A client that cannot tell which tab it shows
+        // may show another than the page's: the page is drawn again.
         const Outcome stayed = Outcome(with(LOBBY_LIST, {{4, MOVE_ERROR}})).userIn(LOBBY);
         const Outcome movedButListEmpty = Outcome(EMPTY_LIST).userIn(MUSIC);
         ClientFlow f{"move request",
@@ -309,7 +310,7 @@ std::vector<ClientFlow> clientFlows() {
                      [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
                      Outcome(MUSIC_LIST).userIn(MUSIC),
                      {
-                         {{HANDLER_ID, 1}, stayed},
+                         {{HANDLER_ID, 1}, Outcome(MOVE_PAGE).userIn(LOBBY)},
                          {{host::getClientID, 1}, stayed},
                          {{host::requestClientMove, 1}, stayed},
                          {{HANDLER_ID, 2}, movedButListEmpty},

@@ -47,20 +47,20 @@ TEST_F(FrameTest, WritesOnlyWhatDiffersThenOneUpdate) {
         const char* trace;
     } cases[] = {
         {"nothing differs", true, [](Frame&) {}, ""},
-        {"the title's text", true, [](Frame& f) { f.title.text = "b"; }, "T U"},
-        {"the title's colour", true, [](Frame& f) { f.title.colour = colour::white; }, "T U"},
-        {"a line's colour", true, [](Frame& f) { f.lines[3].colour = colour::white; }, "L3 U"},
+        {"the title's text", true, [](Frame& f) { f.title.text = "b"; }, "T U C"},
+        {"the title's colour", true, [](Frame& f) { f.title.colour = colour::white; }, "T U C"},
+        {"a line's colour", true, [](Frame& f) { f.lines[3].colour = colour::white; }, "L3 U C"},
         {"two lines' texts", true,
          [](Frame& f) {
              f.lines[0].text = "";
              f.lines[7].text = "b 7";
          },
-         "L0 L7 U"},
-        {"all of it", true, [](Frame& f) { f = numbered("b"); }, "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+         "L0 L7 U C"},
+        {"all of it", true, [](Frame& f) { f = numbered("b"); }, "T L0 L1 L2 L3 L4 L5 L6 L7 U C"},
         // At start, or with the display seen again: whatever it shows now.
-        {"not valid, nothing differs", false, [](Frame&) {}, "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+        {"not valid, nothing differs", false, [](Frame&) {}, "T L0 L1 L2 L3 L4 L5 L6 L7 U C"},
         {"not valid, one line differs", false, [](Frame& f) { f.lines[5].text = "b"; },
-         "T L0 L1 L2 L3 L4 L5 L6 L7 U"},
+         "T L0 L1 L2 L3 L4 L5 L6 L7 U C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +96,7 @@ TEST_F(FrameTest, FirstFrameIsWrittenWhole) {
 
     EXPECT_TRUE(presentFrame(p.display, Frame{}));
 
-    EXPECT_EQ(trace(from), "T L0 L1 L2 L3 L4 L5 L6 L7 U");
+    EXPECT_EQ(trace(from), "T L0 L1 L2 L3 L4 L5 L6 L7 U C");
     EXPECT_EQ(presenter.framesPushed, 1u);
     expectVisible(Frame{});
 }

@@ -167,6 +167,7 @@ class ReturnCodeTest : public testsupport::CaseTest {
         std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.ui.screen = screen::ChannelClientList;
         p.model.ui.selectedChannelId = 6;
+        p.model.ui.selectedChannelHandler = SERVER;
     }
 
     std::string reason() {

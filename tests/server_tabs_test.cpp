@@ -162,7 +162,7 @@ TEST_F(ServerTabsTest, DisconnectOfABackgroundTabDropsItsTalkersOnly) {
     from = mark();
     connectStatusChanged(p, TWO, host::STATUS_DISCONNECTED);
     refreshDisplay(p);
-    EXPECT_EQ(trace(from), "T U");
+    EXPECT_EQ(trace(from), "T U C");
     EXPECT_EQ(visibleTitle(), "Ana");
     EXPECT_TRUE(hasColour(display.visibleTitle(), colour::white));
     EXPECT_EQ(p.model.ui.screen, LIST);

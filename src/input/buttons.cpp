@@ -58,7 +58,7 @@ Then pressOk(Model& m, bool& redraw, Released& released) {
             release(released, std::move(m.message));
             return Then::None;
         case screen::MoveChannels:
-            ui.screen = screen::ChannelClientList;
+            // The request, which asks the client, picks the screen.
             return Then::Move;
         case screen::Menu:
             return chooseMenuEntry(ui);
@@ -102,7 +102,7 @@ Then pressDown(Model& m, bool& redraw) {
             redraw = stepDown(ui.logEntry, NEWEST_MESSAGE);
             return Then::None;
         case screen::ChannelClientList:
-            return Then::MuteMicrophone;
+            return ui.listWithoutServer ? Then::None : Then::MuteMicrophone;
         default:
             return Then::None;
     }

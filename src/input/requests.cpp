@@ -89,18 +89,25 @@ void sendButtonRequest(Model& m, const TS3Functions& host, ButtonRequest request
 }
 
 // With no channel highlighted there is nowhere to go, and with no own ID
-// nobody to move: such a request could only fail, so none is sent.
+// nobody to move: such a request could only fail, so none is sent. A channel
+// ID names another channel, or none, on another server: the move goes to the
+// tab the channel was drawn for, and only while the client still shows that
+// tab. Once it shows another, the user has not seen its channels yet, and
+// Move Channels stays, to be drawn again for the tab shown.
 void requestChannelMove(Model& model, const TS3Functions& host) {
     assert(model.lock.notHeld());
     uint64 channel = 0;
+    uint64 handler = 0;
     std::array<char, host::PLUGIN_ID_BUFFER> pluginId{};
     changeModel(model, Accept::Always, [&](Model& m, Released&) {
         channel = m.ui.selectedChannelId;
+        handler = m.ui.selectedChannelHandler;
         pluginId = m.pluginId;
     });
+    if (channel != 0 && host::currentHandler(host) != handler)
+        return;
     bool moved = false;
     if (channel != 0) {
-        const uint64 handler = host::currentHandler(host);
         anyID own = 0;
         changeModel(model, Accept::Always, [&](Model& m, Released&) {
             if (const ConnectionRecord* record = findConnection(m, handler))
@@ -111,12 +118,11 @@ void requestChannelMove(Model& model, const TS3Functions& host) {
         if (own != 0)
             moved = sendMove(model, host, handler, own, channel, pluginId);
     }
-    if (!moved) {
-        changeModel(model, Accept::Always, [&](Model& m, Released&) {
-            m.ui.moveError = true;
-            m.dirty = true;
-        });
-    }
+    changeModel(model, Accept::Always, [&](Model& m, Released&) {
+        m.ui.screen = screen::ChannelClientList;
+        m.ui.moveError = !moved;
+        m.dirty = true;
+    });
 }
 
 void toggleMicrophoneMute(Model& m, const TS3Functions& host) {

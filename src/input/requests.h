@@ -10,8 +10,10 @@
 // The request a button's outcome names; nothing for ButtonRequest::None.
 void sendButtonRequest(Model& m, const TS3Functions& host, ButtonRequest request);
 
-// Asks the client to move the user to the highlighted channel; a refusal, or
-// no channel highlighted, shows the move error.
+// Asks the client to move the user to the highlighted channel and shows the
+// list; a refusal, or no channel highlighted, shows the move error there.
+// While the client shows another tab than the one the channel was drawn
+// for, nothing is asked and Move Channels stays.
 void requestChannelMove(Model& m, const TS3Functions& host);
 
 // The toggles read the client's state and write its opposite; a failure shows

@@ -30,9 +30,16 @@ struct UiState {
     // The highlighted row of the Move Channels page `channelPage`.
     std::int32_t channelRow = 0;
     std::int32_t channelPage = 0;
-    // The channel highlighted by the last drawing of Move Channels; 0 when that
-    // drawing highlighted none. OK moves nowhere else.
+    // The channel highlighted by the last drawing of Move Channels, and the
+    // connection (the tab) it was drawn for; 0 when that drawing highlighted
+    // none. OK moves nowhere else, and only while that tab is still the one
+    // the client shows: a channel ID names another channel on another server.
     uint64 selectedChannelId = 0;
+    uint64 selectedChannelHandler = 0;
+    // The last drawing of the Channel Client List found its tab without a
+    // server (status 0): the list says so, and Down there has no microphone
+    // to toggle.
+    bool listWithoutServer = false;
     // A refused move, shown on the list until the next button action or
     // screen change.
     bool moveError = false;

@@ -20,6 +20,8 @@ void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& 
     m.ui.channelRow = learnt.channelRow;
     m.ui.channelPage = learnt.channelPage;
     m.ui.selectedChannelId = learnt.selectedChannelId;
+    m.ui.selectedChannelHandler = learnt.selectedChannelId != 0 ? from.handler : 0;
+    m.ui.listWithoutServer = learnt.listWithoutServer;
     if (learnt.messageEnded && m.message == from.message)
         release(released, std::exchange(m.message, nullptr));
     if (from.handler == 0)

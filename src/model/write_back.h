@@ -12,6 +12,7 @@ struct Learnt {
     std::int32_t channelRow = 0;
     std::int32_t channelPage = 0;
     uint64 selectedChannelId = 0;
+    bool listWithoutServer = false;
     anyID ownClientId = 0;
     std::int32_t channelCount = 0;
     // A channel tree the drawing had to build (null: it built none).

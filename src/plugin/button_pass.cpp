@@ -48,6 +48,10 @@ void runButtonPass(PluginState& p) {
         whole = lookAtDisplay(p.display.monoPresenter, mono) || whole;
     }
     refreshDisplay(p, whole);
+    {
+        std::lock_guard<DisplayMutex> display(p.display.lock);
+        presentRefused(p.display);
+    }
     PressTable& presses = p.presses;
     const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
     for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {

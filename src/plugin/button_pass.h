@@ -5,7 +5,8 @@
 struct PluginState;
 
 // Looks at both displays' connections (a display seen again gets the whole
-// frame), brings a pending change onto the displays, then looks at each
+// frame), brings a pending change onto the displays and writes again what
+// they refused of the last frame, then looks at each
 // button once, in the order of BUTTON_BINDINGS (those of a display that is
 // not plugged in count as up), and acts once on each press it sees and on
 // each repeat of a held button that repeats. One look on the record's press

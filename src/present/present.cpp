@@ -1,32 +1,47 @@
 #include "present/present.h"
 
 #include <cassert>
+#include <cstddef>
 
 #include "messages/text.h"
 
 namespace {
 
-void writeTitle(const LcdBinding& lcd, const FrameLine& title) {
-    lcdSetTitle(lcd, widenText(title.text).c_str(), title.colour.red, title.colour.green, title.colour.blue);
+constexpr std::size_t TITLE_BIT = lcd::LINE_COUNT;
+
+// True when the line is on the display, as far as the plugin can know. A
+// library without the entry point never shows it however often it is asked,
+// so only a write the library refused is made again.
+bool writeTitle(const LcdBinding& lcd, const FrameLine& title) {
+    return !lcd.colorSetTitle ||
+           lcdSetTitle(lcd, widenText(title.text).c_str(), title.colour.red, title.colour.green,
+                       title.colour.blue);
 }
 
-void writeLine(const LcdBinding& lcd, int line, const FrameLine& text) {
-    lcdSetText(lcd, line, widenText(text.text).c_str(), text.colour.red, text.colour.green, text.colour.blue);
+bool writeLine(const LcdBinding& lcd, int line, const FrameLine& text) {
+    return !lcd.colorSetText || lcdSetText(lcd, line, widenText(text.text).c_str(), text.colour.red,
+                                           text.colour.green, text.colour.blue);
 }
 
-// What differs on the colour display, without the update; true when it wrote.
+bool writeMonoLine(const LcdBinding& lcd, int line, const std::string& text) {
+    return !lcd.monoSetText || lcdMonoSetText(lcd, line, widenText(text).c_str());
+}
+
+// What is to be written on the colour display, without the update; true when
+// it wrote.
 bool writeColour(const LcdBinding& lcd, Presenter& presenter, const Frame& frame) {
     const bool whole = !presenter.valid;
     bool wrote = false;
-    if (whole || frame.title != presenter.shown.title) {
+    if (whole || presenter.refused[TITLE_BIT] || frame.title != presenter.shown.title) {
         presenter.valid = false;
-        writeTitle(lcd, frame.title);
+        presenter.refused[TITLE_BIT] = !writeTitle(lcd, frame.title);
         wrote = true;
     }
     for (int line = 0; line < lcd::LINE_COUNT; ++line) {
-        if (whole || frame.lines[line] != presenter.shown.lines[line]) {
+        const std::size_t bit = static_cast<std::size_t>(line);
+        if (whole || presenter.refused[bit] || frame.lines[line] != presenter.shown.lines[line]) {
             presenter.valid = false;
-            writeLine(lcd, line, frame.lines[line]);
+            presenter.refused[bit] = !writeLine(lcd, line, frame.lines[line]);
             wrote = true;
         }
     }
@@ -37,9 +52,10 @@ bool writeMono(const LcdBinding& lcd, MonoPresenter& presenter, const MonoFrame&
     const bool whole = !presenter.valid;
     bool wrote = false;
     for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
-        if (whole || frame.lines[line] != presenter.shown.lines[line]) {
+        const std::size_t bit = static_cast<std::size_t>(line);
+        if (whole || presenter.refused[bit] || frame.lines[line] != presenter.shown.lines[line]) {
             presenter.valid = false;
-            lcdMonoSetText(lcd, line, widenText(frame.lines[line]).c_str());
+            presenter.refused[bit] = !writeMonoLine(lcd, line, frame.lines[line]);
             wrote = true;
         }
     }
@@ -53,6 +69,41 @@ void pushed(DisplayPresenter& presenter, const DisplayFrame& frame) {
     ++presenter.framesPushed;
 }
 
+// A display unplugged while the frame was written kept none of it, or part of
+// it, whatever the writes answered. Found gone after the update, it counts as
+// not connected: the look that finds it back gives it the whole frame. (A
+// library that cannot tell is never started with.)
+template <typename DisplayPresenter>
+void lookAfterPush(const LcdBinding& lcd, DisplayPresenter& presenter, int lcdType) {
+    if (lcd.isConnected && !lcdIsConnected(lcd, lcdType)) {
+        presenter.connected = false;
+        presenter.valid = false;
+    }
+}
+
+// Either frame may be null: that display is given nothing.
+bool push(DisplayState& d, const Frame* frame, const MonoFrame* mono) {
+    const bool colourWrote = frame && writeColour(d.lcd, d.presenter, *frame);
+    const bool monoWrote = mono && writeMono(d.lcd, d.monoPresenter, *mono);
+    if (!colourWrote && !monoWrote)
+        return false;
+    lcdUpdate(d.lcd);
+    if (colourWrote) {
+        pushed(d.presenter, *frame);
+        lookAfterPush(d.lcd, d.presenter, lcd::TYPE_COLOR);
+    }
+    if (monoWrote) {
+        pushed(d.monoPresenter, *mono);
+        lookAfterPush(d.lcd, d.monoPresenter, lcd::TYPE_MONO);
+    }
+    return true;
+}
+
+template <typename DisplayPresenter>
+bool refusedSome(const DisplayPresenter& presenter) {
+    return presenter.connected && presenter.valid && presenter.refused.any();
+}
+
 }  // namespace
 
 // A frame cut short (memory running out, a library that throws) may have
@@ -60,23 +111,22 @@ void pushed(DisplayPresenter& presenter, const DisplayFrame& frame) {
 // `shown` cannot know of: until this one is pushed, the next goes out whole.
 bool presentFrame(DisplayState& d, const Frame& frame) {
     assert(d.lock.held());
-    if (!writeColour(d.lcd, d.presenter, frame))
-        return false;
-    lcdUpdate(d.lcd);
-    pushed(d.presenter, frame);
-    return true;
+    return push(d, &frame, nullptr);
 }
 
 bool presentFrames(DisplayState& d, const Frame& frame, const MonoFrame* mono) {
     assert(d.lock.held());
-    const bool colourWrote = d.presenter.connected && writeColour(d.lcd, d.presenter, frame);
-    const bool monoWrote = mono && d.monoPresenter.connected && writeMono(d.lcd, d.monoPresenter, *mono);
-    if (!colourWrote && !monoWrote)
+    return push(d, d.presenter.connected ? &frame : nullptr, d.monoPresenter.connected ? mono : nullptr);
+}
+
+bool presentRefused(DisplayState& d) {
+    assert(d.lock.held());
+    const bool colour = refusedSome(d.presenter);
+    const bool mono = refusedSome(d.monoPresenter);
+    if (!colour && !mono)
         return false;
-    lcdUpdate(d.lcd);
-    if (colourWrote)
-        pushed(d.presenter, frame);
-    if (monoWrote)
-        pushed(d.monoPresenter, *mono);
-    return true;
+    // Copies: pushing a frame replaces what `shown` holds.
+    const Frame colourAgain = d.presenter.shown;
+    const MonoFrame monoAgain = d.monoPresenter.shown;
+    return push(d, colour ? &colourAgain : nullptr, mono ? &monoAgain : nullptr);
 }

@@ -2,6 +2,7 @@
 // only what differs, and then one LogiLcdUpdate for both displays.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "lcd/lcd_binding.h"
@@ -9,7 +10,12 @@
 #include "present/frame.h"
 
 struct Presenter {
+    // The last frame pushed.
     Frame shown;
+    // The lines of `shown` the display refused (a set call that answered
+    // false), the title as bit lcd::LINE_COUNT: whatever the next frame
+    // holds there, it writes them again.
+    std::bitset<lcd::LINE_COUNT + 1> refused;
     // False until a first frame is pushed whole, and again once the display
     // has been seen disconnected: it may have lost everything.
     bool valid = false;
@@ -23,6 +29,7 @@ struct Presenter {
 // has found it plugged in.
 struct MonoPresenter {
     MonoFrame shown;
+    std::bitset<lcd::MONO_LINE_COUNT> refused;
     bool valid = false;
     bool connected = false;
     std::uint64_t framesPushed = 0;
@@ -41,13 +48,19 @@ struct DisplayState {
 };
 
 // Writes the title and the lines of `frame` that differ from what the colour
-// display shows (everything when its presenter is not valid), then calls
-// LogiLcdUpdate once; nothing at all when nothing differs. True when it
-// pushed. Under the display's lock.
+// display shows, or that it refused last time (everything when its presenter
+// is not valid), then calls LogiLcdUpdate once; nothing at all when nothing
+// is to be written. True when it pushed. Under the display's lock.
 bool presentFrame(DisplayState& d, const Frame& frame);
 
-// The same for both displays: what differs on either, then one LogiLcdUpdate
-// for both. A display not connected is given nothing; `mono` is null when the
-// monochrome frame was not rendered. True when it pushed. Under the display's
-// lock.
+// The same for both displays: what is to be written on either, then one
+// LogiLcdUpdate for both. A display not connected is given nothing; `mono` is
+// null when the monochrome frame was not rendered. True when it pushed. Under
+// the display's lock.
 bool presentFrames(DisplayState& d, const Frame& frame, const MonoFrame* mono);
+
+// The lines the displays refused of the last frames pushed, written again,
+// then one LogiLcdUpdate; nothing when they refused none. A display that is
+// not valid waits for a whole frame instead. True when it pushed. Under the
+// display's lock.
+bool presentRefused(DisplayState& d);

@@ -24,6 +24,14 @@ std::string muteMark(const Snapshot& s, const TS3Functions& host) {
     return "";
 }
 
+// Asked only once the list could not be had: a tab without a server says so,
+// where a failed call on a connected one leaves the list empty.
+bool withoutServer(const Snapshot& s, const TS3Functions& host) {
+    int status = host::STATUS_DISCONNECTED;
+    return host::connectionStatus(host, s.handler, &status) == host::ERROR_OK &&
+           status == host::STATUS_DISCONNECTED;
+}
+
 }  // namespace
 
 anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
@@ -36,7 +44,8 @@ anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt
 // Rows stop above a shown message and never reach line 7, but the header
 // counts every client of the channel, the user included. Without the user's
 // channel the screen is still shown, empty, since the buttons already act on
-// it; without the channel's name the header is blank. Who talks shows in
+// it, or with NOT_CONNECTED as its header on a tab without a server; without
+// the channel's name the header is blank. Who talks shows in
 // white; the monochrome display shows the header as its title and the first
 // three clients below it, those who talk marked.
 void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
@@ -49,8 +58,14 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
     uint64 channel = 0;
     host::ClientMemory<anyID> clients(host);
     if (host::channelOfClient(host, s.handler, own, &channel) != host::ERROR_OK ||
-        host::channelClientList(host, s.handler, channel, clients) != host::ERROR_OK)
+        host::channelClientList(host, s.handler, channel, clients) != host::ERROR_OK) {
+        if (withoutServer(s, host)) {
+            draw.frame.lines[0] = {NOT_CONNECTED, colour::headerTeal};
+            draw.monoTitle = NOT_CONNECTED;
+            learnt.listWithoutServer = true;
+        }
         return;
+    }
 
     const int lastRow = std::min(rowLimit, LAST_LINE);
     int count = 0;

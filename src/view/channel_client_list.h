@@ -12,6 +12,9 @@
 constexpr char MOVE_ERROR[] = "    ERROR    ";
 constexpr int MOVE_ERROR_LINE = 4;
 constexpr int MONO_MOVE_ERROR_ROW = MONO_ROWS - 1;
+// The header of the list on a tab without a server, and the monochrome
+// display's title there.
+constexpr char NOT_CONNECTED[] = "Not connected";
 
 // Rows stop above line `rowLimit`, where a shown message begins.
 void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,

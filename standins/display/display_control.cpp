@@ -132,6 +132,7 @@ Display::Display(const std::string& libraryPath) {
     ok = resolve(module, "standinLcdQueryCount", c.queryCount, error_) && ok;
     ok = resolve(module, "standinLcdComingQueries", c.comingQueries, error_) && ok;
     ok = resolve(module, "standinLcdThrowFrom", c.throwFrom, error_) && ok;
+    ok = resolve(module, "standinLcdRefuseFrom", c.refuseFrom, error_) && ok;
     ok = resolve(module, "standinLcdSetLogging", c.setLogging, error_) && ok;
     ok = resolve(module, "standinLcdCallCount", c.callCount, error_) && ok;
     ok = resolve(module, "standinLcdCallTotal", c.callTotal, error_) && ok;
@@ -209,6 +210,12 @@ long long Display::comingQueries(int mask) const {
 void Display::throwFrom(CallKind kind, int calls) const {
     if (loaded_) {
         controls_.throwFrom(static_cast<int>(kind), calls);
+    }
+}
+
+void Display::refuseFrom(CallKind kind, int calls) const {
+    if (loaded_) {
+        controls_.refuseFrom(static_cast<int>(kind), calls);
     }
 }
 

@@ -96,6 +96,10 @@ class Display {
 
     // The next `calls` calls of that entry point throw (0 clears).
     void throwFrom(CallKind kind, int calls = 1) const;
+    // The next `calls` calls of SetTitle, SetText, MonoSetText or IsConnected
+    // answer false and do nothing else (0 clears): a write that did not reach
+    // the display, a display not seen for a moment.
+    void refuseFrom(CallKind kind, int calls = 1) const;
 
     void setLogging(bool enabled) const;
     // Without their texts when `texts` is false, for callers that read many.
@@ -137,6 +141,7 @@ class Display {
         decltype(&standinLcdQueryCount) queryCount = nullptr;
         decltype(&standinLcdComingQueries) comingQueries = nullptr;
         decltype(&standinLcdThrowFrom) throwFrom = nullptr;
+        decltype(&standinLcdRefuseFrom) refuseFrom = nullptr;
         decltype(&standinLcdSetLogging) setLogging = nullptr;
         decltype(&standinLcdCallCount) callCount = nullptr;
         decltype(&standinLcdCallTotal) callTotal = nullptr;

@@ -62,6 +62,7 @@ struct State {
     long long totals[KIND_COUNT] = {};
     std::map<int, ButtonState> buttons;
     int throws[KIND_COUNT] = {};
+    int refusals[KIND_COUNT] = {};
     unsigned long long changes = 0;
 };
 
@@ -121,6 +122,16 @@ void throwIfAsked(State& s, StandinLcdCallKind kind, int arg) {
     throw std::runtime_error("the display stand-in throws as asked");
 }
 
+// Called with the mutex held, before the call has had any effect: true when
+// the call is to answer false and do nothing else.
+bool refuseIfAsked(State& s, StandinLcdCallKind kind) {
+    if (s.refusals[kind] == 0) {
+        return false;
+    }
+    --s.refusals[kind];
+    return true;
+}
+
 int copyOut(const std::u16string& text, char16_t* out, int capacity) {
     int length = static_cast<int>(text.size());
     if (out != nullptr && capacity > 0) {
@@ -161,8 +172,9 @@ bool LogiLcdIsConnected(int lcdType) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED, lcdType);
-    bool result = ((lcdType & lcd::TYPE_COLOR) != 0 && s.connected) ||
-                  ((lcdType & lcd::TYPE_MONO) != 0 && s.monoConnected);
+    bool result = !refuseIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED) &&
+                  (((lcdType & lcd::TYPE_COLOR) != 0 && s.connected) ||
+                   ((lcdType & lcd::TYPE_MONO) != 0 && s.monoConnected));
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
@@ -220,9 +232,12 @@ bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TITLE, 0);
     std::u16string copy = copyText(text);
-    s.written.title = Row{copy, {red, green, blue}};
-    record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, 1, std::move(copy)});
-    return true;
+    bool result = !refuseIfAsked(s, STANDIN_LCD_CALL_SET_TITLE);
+    if (result) {
+        s.written.title = Row{copy, {red, green, blue}};
+    }
+    record(s, {STANDIN_LCD_CALL_SET_TITLE, 0, red, green, blue, result ? 1 : 0, std::move(copy)});
+    return result;
 } catch (const std::bad_alloc&) {
     return false;
 }
@@ -235,7 +250,8 @@ bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int 
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
-    bool result = lineNumber >= 0 && lineNumber < lcd::LINE_COUNT;
+    bool result =
+        lineNumber >= 0 && lineNumber < lcd::LINE_COUNT && !refuseIfAsked(s, STANDIN_LCD_CALL_SET_TEXT);
     if (result) {
         s.written.lines[lineNumber] = Row{copy, {red, green, blue}};
     }
@@ -253,7 +269,8 @@ bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text) try {
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
-    bool result = lineNumber >= 0 && lineNumber < lcd::MONO_LINE_COUNT;
+    bool result = lineNumber >= 0 && lineNumber < lcd::MONO_LINE_COUNT &&
+                  !refuseIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT);
     if (result) {
         s.written.mono[lineNumber] = copy;
     }
@@ -282,6 +299,9 @@ void standinLcdReset() {
     s.buttons.clear();
     for (int& throws : s.throws) {
         throws = 0;
+    }
+    for (int& refusals : s.refusals) {
+        refusals = 0;
     }
 }
 
@@ -353,6 +373,15 @@ void standinLcdThrowFrom(int kind, int calls) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (kind > 0 && kind < KIND_COUNT) {
         s.throws[kind] = calls > 0 ? calls : 0;
+    }
+}
+
+void standinLcdRefuseFrom(int kind, int calls) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (kind == STANDIN_LCD_CALL_SET_TITLE || kind == STANDIN_LCD_CALL_SET_TEXT ||
+        kind == STANDIN_LCD_CALL_MONO_SET_TEXT || kind == STANDIN_LCD_CALL_IS_CONNECTED) {
+        s.refusals[kind] = calls > 0 ? calls : 0;
     }
 }
 

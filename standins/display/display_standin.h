@@ -89,8 +89,8 @@ KORVANE_STANDIN_EXPORT bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdCha
 
 // Back to the state of a freshly loaded library: the colour display connected
 // and the monochrome one not, init succeeding, not initialised, both frames
-// blank, no calls logged, no presses, holds, query counts or throws, logging
-// on. The change count keeps running so that a waiter is
+// blank, no calls logged, no presses, holds, query counts, throws or
+// refusals, logging on. The change count keeps running so that a waiter is
 // never confused by it going backwards.
 KORVANE_STANDIN_EXPORT void standinLcdReset();
 KORVANE_STANDIN_EXPORT void standinLcdSetConnected(int connected);
@@ -117,6 +117,12 @@ KORVANE_STANDIN_EXPORT long long standinLcdQueryCount(int mask);
 // throw, as a library written in C++ may let an exception escape: logged with
 // result -1, then thrown before they have any other effect. 0 clears.
 KORVANE_STANDIN_EXPORT void standinLcdThrowFrom(int kind, int calls);
+// The next `calls` calls of LogiLcdColorSetTitle, LogiLcdColorSetText,
+// LogiLcdMonoSetText or LogiLcdIsConnected (by their StandinLcdCallKind)
+// answer false and have no other effect, as a display that went away for a
+// moment: the text is not written, the display is not seen. Logged with
+// result 0. 0 clears; the other kinds are left alone.
+KORVANE_STANDIN_EXPORT void standinLcdRefuseFrom(int kind, int calls);
 
 // With logging off no calls are added to the log (benchmarks make millions);
 // the totals, query counts and change count still run.
