@@ -144,7 +144,8 @@ TEST_F(ChannelClientListTest, FailedNameTakesNoLineButCounts) {
 // title shows and its rows are blank, never what the screen before it showed
 // (Help, or the list itself before the client stopped answering); a shown
 // message keeps its lines. Without the channel's name only the header is
-// blank; a tab without a server says so in the header. Every list and text handed out comes back (TearDown, freshCase).
+// blank; a tab without a server says so in the header. Every list and text
+// handed out comes back (TearDown, freshCase).
 TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankRows) {
     const struct {
         const char* name;
@@ -172,7 +173,8 @@ TEST_F(ChannelClientListTest, DrawingTheClientCannotAnswerShowsTheTitleAndBlankR
          false,
          true,
          true,
-         {NOT_CONNECTED, "", "", "", "", "Zed - Private", testsupport::run('a', 29), testsupport::run('b', 29)},
+         {NOT_CONNECTED, "", "", "", "", "Zed - Private", testsupport::run('a', 29),
+          testsupport::run('b', 29)},
          0},
         {"the channel's name unreadable", host::getChannelVariableAsString, true, true, false,
          listLines("", {"Ann", "Bob"}), 2},

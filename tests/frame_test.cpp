@@ -1,6 +1,7 @@
 // The presenter: a frame reaches the display as the lines that differ from the
-// last one pushed and exactly one update; a display that may have lost what it
-// showed gets everything.
+// last one pushed and exactly one update, after which it looks whether the
+// display is still there; a display that may have lost what it showed gets
+// everything.
 #include <gtest/gtest.h>
 
 #include <mutex>

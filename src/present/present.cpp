@@ -13,9 +13,8 @@ constexpr std::size_t TITLE_BIT = lcd::LINE_COUNT;
 // library without the entry point never shows it however often it is asked,
 // so only a write the library refused is made again.
 bool writeTitle(const LcdBinding& lcd, const FrameLine& title) {
-    return !lcd.colorSetTitle ||
-           lcdSetTitle(lcd, widenText(title.text).c_str(), title.colour.red, title.colour.green,
-                       title.colour.blue);
+    return !lcd.colorSetTitle || lcdSetTitle(lcd, widenText(title.text).c_str(), title.colour.red,
+                                             title.colour.green, title.colour.blue);
 }
 
 bool writeLine(const LcdBinding& lcd, int line, const FrameLine& text) {

@@ -1,0 +1,153 @@
+// A tab without a server says so: its Channel Client List reads "Not
+// connected" in the header, on both displays, and Down there has no
+// microphone to toggle. A connected tab whose client calls fail is not such
+// a tab: its list stays empty under "--", and Down toggles as ever.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/client_standin.h"
+#include "host/host_functions.h"
+#include "model/ui_state.h"
+#include "plugin/button_pass.h"
+#include "plugin/events.h"
+#include "plugin/frame_loop.h"
+#include "support/unit_fixture.h"
+#include "view/channel_client_list.h"
+
+namespace {
+
+using standin::CallKind;
+
+constexpr uint64 HANDLER = 1;
+constexpr anyID OWN = 4;
+constexpr uint64 LOBBY = 10;
+
+class NoServerTabTest : public testsupport::UnitTest {
+  protected:
+    // Tab 1 shown at `status`, with the user in Lobby once connected; both
+    // displays served, Help on them.
+    void freshCase(int status) {
+        EXPECT_EQ(clientstandin::accountingProblems(), "");
+        display.reset();
+        display.setMonoConnected(true);
+        clientstandin::reset();
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model = Model{};
+            p.model.accepting = true;
+        }
+        p.display.presenter = Presenter{};
+        p.display.monoPresenter = MonoPresenter{};
+        p.display.monoPresenter.connected = true;
+        p.presses = PressTable{};
+        ASSERT_TRUE(clientstandin::addConnection(HANDLER, status, OWN));
+        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
+        clientstandin::setCurrentHandler(HANDLER);
+        refreshDisplay(p, true);
+        ASSERT_EQ(p.model.ui.screen, screen::Help);
+    }
+
+    // One press on either display, seen by one pass and released by the next.
+    void press(int mask) {
+        display.press(mask);
+        runButtonPass(p);
+        runButtonPass(p);
+    }
+
+    std::vector<std::string> visibleLines() const {
+        std::vector<std::string> lines;
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            lines.push_back(visibleText(line));
+        return lines;
+    }
+
+    static std::optional<int> microphoneMuted() {
+        return clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED);
+    }
+
+    // Title and text writes since `from`.
+    std::size_t writesSince(std::size_t from) const {
+        std::size_t writes = 0;
+        const std::vector<standin::Call> calls = display.calls();
+        for (std::size_t i = from; i < calls.size(); ++i) {
+            const CallKind kind = calls[i].kind;
+            writes +=
+                kind == CallKind::SetTitle || kind == CallKind::SetText || kind == CallKind::MonoSetText;
+        }
+        return writes;
+    }
+};
+
+TEST_F(NoServerTabTest, TheListOfATabWithoutAServerSaysSoAndDownDoesNothing) {
+    const struct {
+        const char* name;
+        int status;
+        // The connected tab's own channel cannot be told.
+        bool channelFails;
+        bool monoButtons;
+        const char* header;
+        Colour headerColour;
+        bool downToggles;
+    } cases[] = {
+        {"status 0", host::STATUS_DISCONNECTED, false, false, NOT_CONNECTED, colour::headerTeal, false},
+        {"status 0, the monochrome buttons", host::STATUS_DISCONNECTED, false, true, NOT_CONNECTED,
+         colour::headerTeal, false},
+        {"connected, its channel unknown", host::STATUS_ESTABLISHED, true, false, "", colour::white, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshCase(c.status));
+        if (c.channelFails)
+            clientstandin::failMember(host::getChannelOfClient);
+
+        press(c.monoButtons ? lcd::MONO_BUTTON_4 : lcd::BUTTON_OK);
+
+        ASSERT_EQ(p.model.ui.screen, screen::ChannelClientList);
+        EXPECT_EQ(visibleTitle(), "--");
+        std::vector<std::string> expected(lcd::LINE_COUNT);
+        expected[0] = c.header;
+        EXPECT_EQ(visibleLines(), expected);
+        EXPECT_TRUE(testsupport::hasColour(display.visible(0), c.headerColour));
+        EXPECT_EQ(display.visibleMonoFrame(),
+                  (std::vector<std::string>{c.header[0] ? c.header : "--", "", "", ""}));
+        clientstandin::clearCalls();
+        const std::size_t from = mark();
+
+        press(c.monoButtons ? lcd::MONO_BUTTON_3 : lcd::BUTTON_DOWN);
+
+        EXPECT_EQ(microphoneMuted(), c.downToggles ? 1 : 0);
+        if (!c.downToggles) {
+            EXPECT_EQ(clientstandin::callCount(host::getClientSelfVariableAsInt), 0u);
+            EXPECT_EQ(clientstandin::callCount(host::setClientSelfVariableAsInt), 0u);
+            EXPECT_EQ(writesSince(from), 0u);
+        }
+        clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 0);
+    }
+}
+
+// The server comes back: the list it brings shows the channel, and Down
+// toggles the microphone again.
+TEST_F(NoServerTabTest, ATabThatConnectsAgainShowsItsListAndDownToggles) {
+    ASSERT_NO_FATAL_FAILURE(freshCase(host::STATUS_DISCONNECTED));
+    press(lcd::BUTTON_OK);
+    ASSERT_EQ(visibleText(0), NOT_CONNECTED);
+
+    ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED));
+    connectStatusChanged(p, HANDLER, host::STATUS_ESTABLISHED);
+    refreshDisplay(p);
+    ASSERT_EQ(visibleText(0), "Lobby (1)");
+    EXPECT_TRUE(testsupport::hasColour(display.visible(0), colour::headerTeal));
+
+    press(lcd::BUTTON_DOWN);
+
+    EXPECT_EQ(microphoneMuted(), 1);
+    EXPECT_EQ(visibleText(0), "Lobby (1) [mic off]");
+}
+
+}  // namespace
