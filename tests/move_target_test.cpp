@@ -4,14 +4,12 @@
 // so that a move sent to the wrong tab would land in a channel there.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
-#include "model/change.h"
 #include "model/ui_state.h"
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
@@ -31,41 +29,25 @@ constexpr uint64 TARGET = 12;
 constexpr uint64 HALL = 30;
 constexpr uint64 BAR = 31;
 
-class MoveTargetTest : public testsupport::UnitTest {
+class MoveTargetTest : public testsupport::CaseTest {
   protected:
-    // Both tabs on their servers, the user in the first channel of each,
-    // tab 1 shown; a fresh model and display.
-    void freshCase() {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
-        clientstandin::reset();
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model = Model{};
-            p.model.accepting = true;
-        }
-        p.display.presenter = Presenter{};
-        ASSERT_TRUE(clientstandin::addConnection(ONE, host::STATUS_ESTABLISHED, OWN_ONE));
-        ASSERT_TRUE(clientstandin::addChannels(ONE, 10, FIRST));
-        ASSERT_TRUE(clientstandin::addClient(ONE, OWN_ONE, "Me", FIRST));
+    // Both tabs on their servers, the user in the first channel of each, tab
+    // 1 shown.
+    void setUpCase() override {
         ASSERT_TRUE(clientstandin::addConnection(TWO, host::STATUS_ESTABLISHED, OWN_TWO));
         ASSERT_TRUE(clientstandin::addChannel(TWO, HALL, "Hall"));
         ASSERT_TRUE(clientstandin::addChannel(TWO, TARGET, "Stage"));
         ASSERT_TRUE(clientstandin::addChannel(TWO, BAR, "Bar"));
         ASSERT_TRUE(clientstandin::addClient(TWO, OWN_TWO, "Me", HALL));
-        clientstandin::setCurrentHandler(ONE);
+        ASSERT_TRUE(useConnection(ONE, host::STATUS_ESTABLISHED, OWN_ONE));
+        ASSERT_TRUE(clientstandin::addChannels(ONE, 10, FIRST));
+        ASSERT_TRUE(clientstandin::addClient(ONE, OWN_ONE, "Me", FIRST));
     }
 
     // Move Channels on tab 1, "Channel 12" highlighted on row 1, as a button
     // would have left it.
     void showTabOnePage() {
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = screen::MoveChannels;
-            p.model.ui.selector = 1;
-            redrawScreen(p.model);
-        }
-        refreshDisplay(p, true);
+        drawChannelPage(0, 1);
         ASSERT_EQ(visibleText(1), " > Channel 12");
         ASSERT_EQ(p.model.ui.selectedChannelId, TARGET);
     }
@@ -89,9 +71,10 @@ TEST_F(MoveTargetTest, OkAfterAnUndrawnTabSwitchMovesNowhereAndDrawsThatTab) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(freshCase());
         ASSERT_NO_FATAL_FAILURE(showTabOnePage());
-        clientstandin::setCurrentHandler(TWO);
         if (c.switchTold)
-            currentConnectionChanged(p, TWO);
+            switchTab(TWO);
+        else
+            clientstandin::setCurrentHandler(TWO);
         clientstandin::clearCalls();
 
         actOnButton(p, lcd::BUTTON_OK);
@@ -137,10 +120,8 @@ TEST_F(MoveTargetTest, TheMoveGoesOnlyToTheTabTheClientShowsNow) {
         ASSERT_NO_FATAL_FAILURE(freshCase());
         ASSERT_NO_FATAL_FAILURE(showTabOnePage());
         if (c.awayAndBack) {
-            clientstandin::setCurrentHandler(TWO);
-            currentConnectionChanged(p, TWO);
-            clientstandin::setCurrentHandler(ONE);
-            currentConnectionChanged(p, ONE);
+            switchTab(TWO);
+            switchTab(ONE);
         }
         if (c.tabUnknown)
             clientstandin::failMember(host::getCurrentServerConnectionHandlerID,

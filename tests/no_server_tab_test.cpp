@@ -4,7 +4,6 @@
 // a tab: its list stays empty under "--", and Down toggles as ever.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,31 +25,25 @@ constexpr uint64 HANDLER = 1;
 constexpr anyID OWN = 4;
 constexpr uint64 LOBBY = 10;
 
-class NoServerTabTest : public testsupport::UnitTest {
+class NoServerTabTest : public testsupport::CaseTest {
   protected:
-    // Tab 1 shown at `status`, with the user in Lobby once connected; both
-    // displays served, Help on them.
-    void freshCase(int status) {
-        EXPECT_EQ(clientstandin::accountingProblems(), "");
-        display.reset();
-        display.setMonoConnected(true);
-        clientstandin::reset();
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model = Model{};
-            p.model.accepting = true;
-        }
-        p.display.presenter = Presenter{};
-        p.display.monoPresenter = MonoPresenter{};
-        p.display.monoPresenter.connected = true;
-        p.presses = PressTable{};
-        ASSERT_TRUE(clientstandin::addConnection(HANDLER, status, OWN));
+    // Tab 1 shown, the user in Lobby while it is connected; both displays
+    // served.
+    void setUpCase() override {
+        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
-        clientstandin::setCurrentHandler(HANDLER);
-        refreshDisplay(p, true);
-        ASSERT_EQ(p.model.ui.screen, screen::Help);
+        display.setMonoConnected(true);
+        p.display.monoPresenter.connected = true;
+        p.presses = PressTable{};
+    }
+
+    // Help on both displays, the tab at `status`.
+    void showHelp(int status) {
+        ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, status));
+        pushScreen(screen::Help, HANDLER);
+        ASSERT_EQ(visibleText(0), testsupport::HELP_LINES[0]);
     }
 
     // One press on either display, seen by one pass and released by the next.
@@ -60,21 +53,14 @@ class NoServerTabTest : public testsupport::UnitTest {
         runButtonPass(p);
     }
 
-    std::vector<std::string> visibleLines() const {
-        std::vector<std::string> lines;
-        for (int line = 0; line < lcd::LINE_COUNT; ++line)
-            lines.push_back(visibleText(line));
-        return lines;
-    }
-
     static std::optional<int> microphoneMuted() {
         return clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED);
     }
 
     // Title and text writes since `from`.
     std::size_t writesSince(std::size_t from) const {
-        std::size_t writes = 0;
         const std::vector<standin::Call> calls = display.calls();
+        std::size_t writes = 0;
         for (std::size_t i = from; i < calls.size(); ++i) {
             const CallKind kind = calls[i].kind;
             writes +=
@@ -102,7 +88,8 @@ TEST_F(NoServerTabTest, TheListOfATabWithoutAServerSaysSoAndDownDoesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(freshCase(c.status));
+        ASSERT_NO_FATAL_FAILURE(freshCase());
+        ASSERT_NO_FATAL_FAILURE(showHelp(c.status));
         if (c.channelFails)
             clientstandin::failMember(host::getChannelOfClient);
 
@@ -110,7 +97,7 @@ TEST_F(NoServerTabTest, TheListOfATabWithoutAServerSaysSoAndDownDoesNothing) {
 
         ASSERT_EQ(p.model.ui.screen, screen::ChannelClientList);
         EXPECT_EQ(visibleTitle(), "--");
-        std::vector<std::string> expected(lcd::LINE_COUNT);
+        testsupport::Lines expected{};
         expected[0] = c.header;
         EXPECT_EQ(visibleLines(), expected);
         EXPECT_TRUE(testsupport::hasColour(display.visible(0), c.headerColour));
@@ -127,14 +114,13 @@ TEST_F(NoServerTabTest, TheListOfATabWithoutAServerSaysSoAndDownDoesNothing) {
             EXPECT_EQ(clientstandin::callCount(host::setClientSelfVariableAsInt), 0u);
             EXPECT_EQ(writesSince(from), 0u);
         }
-        clientstandin::failMember(host::getChannelOfClient, clientstandin::ERROR_INJECTED, 0);
     }
 }
 
 // The server comes back: the list it brings shows the channel, and Down
 // toggles the microphone again.
 TEST_F(NoServerTabTest, ATabThatConnectsAgainShowsItsListAndDownToggles) {
-    ASSERT_NO_FATAL_FAILURE(freshCase(host::STATUS_DISCONNECTED));
+    ASSERT_NO_FATAL_FAILURE(showHelp(host::STATUS_DISCONNECTED));
     press(lcd::BUTTON_OK);
     ASSERT_EQ(visibleText(0), NOT_CONNECTED);
 

@@ -24,11 +24,10 @@ class PresenterFaultsTest : public testsupport::ScreenTest {
     // A fresh model and display serving the displays asked for, Help shown
     // whole on each.
     void showHelp(bool colour, bool mono) {
-        startOver();
+        freshCase();
         display.setConnected(colour);
         display.setMonoConnected(mono);
         p.display.presenter.connected = colour;
-        p.display.monoPresenter = MonoPresenter{};
         p.display.monoPresenter.connected = mono;
         drawScreen(screen::Help);
         ASSERT_TRUE(showsRendered());
