@@ -229,13 +229,16 @@ TEST_F(KickBeforeAnyDrawingTest, AnothersKickIsDropped) {
     EXPECT_EQ(clientstandin::callCount(host::getClientID), 1u);
 }
 
-TEST_F(KickBeforeAnyDrawingTest, AKickIsDroppedWhenTheClientCannotTell) {
-    clientstandin::failMember(host::getClientID);
+// A passing failure keeps the kick waiting: the next frame asks again.
+TEST_F(KickBeforeAnyDrawingTest, AKickWaitsWhileTheClientCannotTell) {
+    clientstandin::failMember(host::getClientID, clientstandin::ERROR_INJECTED, 1);
     clientKicked(p, SERVER, ME, 0, "Mod", "Bye", KICK_SUFFIX);
     refreshDisplay(p);
     EXPECT_EQ(shownSender(), "");
-    std::lock_guard<ModelLock> hold(p.model.lock);
-    EXPECT_FALSE(p.model.pendingKick.shown);
+    refreshDisplay(p);
+    EXPECT_EQ(shownSender(), "Mod - KICKED");
+    EXPECT_EQ(visibleText(7), "Bye");
+    EXPECT_EQ(clientstandin::callCount(host::getClientID), 2u);
 }
 
 }  // namespace

@@ -213,15 +213,15 @@ TEST_F(OwnMessagesTest, TheOwnIdAskedForOnceServesTheMessagesAfter) {
 }
 
 // Messages wait in the order they came, another's behind a waiting one too;
-// beyond the waiting room the oldest is shown unchecked rather than lost.
-TEST_F(OwnMessagesTest, MessagesWaitInOrderAndBeyondTheRoomTheOldestIsShownUnchecked) {
+// a full room shows none of them before the client was asked.
+TEST_F(OwnMessagesTest, MessagesWaitInOrderAndAFullRoomShowsNoneUnasked) {
     const std::string own = "mine";
     chatMessageArrived(p, HANDLER, OTHER, "Ann", "first", " - Channel");
     for (std::size_t i = 1; i < MESSAGES_WAITING; ++i)
         chatMessageArrived(p, HANDLER, OWN, "Me", (own + " " + std::to_string(i)).c_str(), " - Channel");
     EXPECT_EQ(p.model.message, nullptr);
     chatMessageArrived(p, HANDLER, OWN, "Me", "one too many", " - Channel");
-    EXPECT_EQ(shownText(), "first");
+    EXPECT_EQ(p.model.message, nullptr);
 
     refreshDisplay(p);
 

@@ -8,36 +8,32 @@
 #include "lcd/lcd_api.h"
 #include "messages/text.h"
 #include "model/settle.h"
+#include "model/waits.h"
 
 namespace {
 
-// The message is shown now unless it must wait for the own ID or messages
-// wait before it (they are shown in the order they came). Beyond the waiting
-// room the oldest waiting is shown unchecked, which keeps the order: it is
-// newer than all that is shown.
-void arrive(Model& m, WaitingMessage message, bool mustWait, Released& released) {
-    message.sequence = ++m.clock;
-    if (!mustWait && m.waitingCount == 0) {
-        postMessageAt(m, std::move(message.shown), std::move(message.entry), message.sequence, released);
-        return;
-    }
-    if (m.waitingCount == m.waiting.size()) {
-        WaitingMessage& oldest = m.waiting[0];
-        postMessageAt(m, std::move(oldest.shown), std::move(oldest.entry), oldest.sequence, released);
-        std::move(m.waiting.begin() + 1, m.waiting.end(), m.waiting.begin());
-        --m.waitingCount;
-    }
-    message.checked = !mustWait;
-    m.waiting[m.waitingCount++] = std::move(message);
-}
-
-WaitingMessage waitingFrom(uint64 handler, anyID fromId, Posting posting) {
+// `clientId`: the sender, or the client kicked; `record`: the connection's,
+// when it has one.
+WaitingMessage waitingFrom(uint64 handler, anyID clientId, const ConnectionRecord* record, Posting posting) {
     WaitingMessage message;
     message.handler = handler;
-    message.fromId = fromId;
+    message.clientId = clientId;
+    message.epoch = record ? record->epoch : 0;
     message.shown = std::move(posting.shown);
     message.entry = std::move(posting.entry);
     return message;
+}
+
+// Shown in its turn, whoever sent it.
+WaitingMessage checkedMessage(Posting posting) {
+    WaitingMessage message = waitingFrom(0, 0, nullptr, std::move(posting));
+    message.checked = true;
+    return message;
+}
+
+void releasePosting(Released& released, Posting posting) {
+    release(released, std::move(posting.shown));
+    release(released, std::move(posting.entry));
 }
 
 // The connection's talker of that ID is gone.
@@ -130,22 +126,23 @@ void noteClientMove(Model& m, uint64 handler, anyID clientId, uint64 newChannel)
 }
 
 // Whether the kicked client is the user takes the user's own ID, which only
-// a drawing learns: until one has, the message waits for the next frame to
-// ask. Without the memory for the message the kick is still a move.
+// the plugin thread can ask for: until it has, the kick waits for the next
+// frame to ask, in turn with the messages. Without the memory for the message
+// the kick is still a move.
 void noteKick(Model& m, uint64 handler, anyID clientId, uint64 newChannel, Posting posting,
               Released& released) {
     assert(m.lock.held());
     noteMove(m, handler);
     forgetLeaver(m, handler, clientId, newChannel);
     const ConnectionRecord& record = connectionRecord(m, handler);
-    if (posting.shown && record.ownClientId == clientId) {
-        // Behind any message that waits, in the order they came.
-        arrive(m, waitingFrom(0, 0, std::move(posting)), false, released);
-    } else if (posting.shown && record.ownClientId == 0) {
-        released.kick = std::exchange(
-            m.pendingKick,
-            PendingKick{handler, clientId, record.epoch, std::move(posting.shown), std::move(posting.entry)});
+    if (!posting.shown || (record.ownClientId != 0 && record.ownClientId != clientId)) {
+        releasePosting(released, std::move(posting));
+        return;
     }
+    WaitingMessage kick = waitingFrom(handler, clientId, &record, std::move(posting));
+    kick.kick = true;
+    kick.checked = record.ownClientId == clientId;
+    arriveInTurn(m, std::move(kick), released);
 }
 
 void noteChannelsChanged(Model& m, uint64 handler) {
@@ -193,7 +190,7 @@ void noteServerAnswer(Model& m, uint64 handler, const char* returnCode, std::siz
 
 void noteMessage(Model& m, Posting posting, Released& released) {
     assert(m.lock.held());
-    arrive(m, waitingFrom(0, 0, std::move(posting)), false, released);
+    arriveInTurn(m, checkedMessage(std::move(posting)), released);
 }
 
 // The user's own message is dropped where the own ID is known; elsewhere it
@@ -205,11 +202,12 @@ void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Re
     const ConnectionRecord* record = findConnection(m, handler);
     const anyID own = record ? record->ownClientId : 0;
     if (own != 0 && own == fromId) {
-        release(released, std::move(posting.shown));
-        release(released, std::move(posting.entry));
+        releasePosting(released, std::move(posting));
         return;
     }
-    arrive(m, waitingFrom(handler, fromId, std::move(posting)), own == 0, released);
+    WaitingMessage message = waitingFrom(handler, fromId, record, std::move(posting));
+    message.checked = own != 0;
+    arriveInTurn(m, std::move(message), released);
 }
 
 bool selfVariableShown(int flag) {

@@ -17,7 +17,6 @@ void startAccepting(Model& m) {
     m.ui.moveError = false;
     m.ui.moveErrorText.reset();
     m.sentRequests = {};
-    m.pendingKick = PendingKick{};
     m.waiting = {};
     m.waitingCount = 0;
 }
@@ -30,7 +29,7 @@ void redrawScreen(Model& m) {
 
 bool choicesPending(const Model& m) {
     if (m.tabSwitchPending || m.statusBeforeSwitch.pending || m.statusSinceSwitch.pending ||
-        m.waitingCount > 0 || m.pendingKick.shown)
+        m.waitingCount > 0)
         return true;
     for (const ConnectionRecord& record : m.connections) {
         if (record.handler != 0 &&
@@ -159,6 +158,12 @@ void checkModel(const Model& m) {
     }
     if (m.waitingCount > m.waiting.size())
         broken("more messages waiting than there is room for");
+    for (std::size_t i = 0; i < m.waitingCount; ++i) {
+        if (!m.waiting[i].shown)
+            broken("a waiting message without its text");
+        if (i > 0 && m.waiting[i].sequence <= m.waiting[i - 1].sequence)
+            broken("waiting messages out of the order they came in");
+    }
     if (m.ui.menuRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
         broken("a negative row");
     if (m.ui.channelPage < 0)

@@ -89,25 +89,34 @@ struct ConnectionRecord {
 
 constexpr std::size_t CONNECTIONS_KEPT = 64;
 
-// A chat message from a connection whose own client ID is not yet known: the
-// client reports what the user sends as any other message, and only the
-// plugin thread may ask the client who the user is. It waits here until the
-// thread's next frame has asked (model/waits.cpp); the messages after it
-// wait behind it, to be shown in order.
+// What waits its turn to be shown (model/waits.cpp): a chat message from a
+// connection whose own client ID is not yet known (the client reports what
+// the user sends as any other message, and only the plugin thread may ask
+// the client who the user is), a kick or ban of a client that may be the
+// user, and every message that comes behind them, to be shown in order.
 struct WaitingMessage {
     uint64 handler = 0;
-    anyID fromId = 0;
+    // The sender of a chat message; for a kick, the client kicked.
+    anyID clientId = 0;
+    // The connection's epoch when it came: the own ID that tells it is the
+    // one of that session.
+    std::uint32_t epoch = 0;
     // When it came, on the model's clock.
     std::uint64_t sequence = 0;
-    // Known on arrival to be another's: it waits only for its turn.
+    // A kick is shown when the client kicked is the user; a chat message
+    // when its sender is not.
+    bool kick = false;
+    // Known to be shown: it waits only for its turn.
     bool checked = false;
+    // Frames whose asking the client could not answer, for a kick.
+    std::uint8_t failedAsks = 0;
     MessageRef shown;
     LogEntryRef entry;
 };
-// A message waits from its connection's first event until the next frame,
-// a few milliseconds: more than this many come only from a client that
-// floods, and then the oldest is shown unchecked rather than lost.
-constexpr std::size_t MESSAGES_WAITING = 8;
+// Messages wait from the first event of a connection until the next frame
+// has asked, a few milliseconds; a room that fills lets go only those that
+// would be shown and logged over before the user could see them.
+constexpr std::size_t MESSAGES_WAITING = 32;
 // The return code of a move request the plugin sent, and the connection it
 // went to. The server answers each with an error event naming the code.
 struct SentRequest {
@@ -116,17 +125,6 @@ struct SentRequest {
     std::array<char, host::RETURN_CODE_BUFFER> code{};
 };
 constexpr std::size_t SENT_REQUESTS_KEPT = 8;
-
-// A kick or ban of a client that may be the user, on a connection whose own
-// client ID no drawing has learnt yet: the next frame asks the client, and
-// shows the message only when it is the user.
-struct PendingKick {
-    uint64 handler = 0;
-    anyID clientId = 0;
-    std::uint32_t epoch = 0;
-    MessageRef shown;
-    LogEntryRef entry;
-};
 
 struct Model {
     Model() { talkers.reserve(TALKERS_KEPT); }
@@ -184,8 +182,6 @@ struct Model {
     // first.
     std::array<SentRequest, SENT_REQUESTS_KEPT> sentRequests;
     std::size_t nextSentRequest = 0;
-
-    PendingKick pendingKick;
 };
 
 // A start after a shutdown may meet another server or a new own ID, and
@@ -199,8 +195,8 @@ void startAccepting(Model& m);
 // message. Under the model's lock.
 void redrawScreen(Model& m);
 
-// Whether a status, move, tab switch, channel event, waiting message or kick
-// waits to be settled by the next frame.
+// Whether a status, move, tab switch, channel event, or a message or kick
+// that waits, is to be settled by the next frame.
 bool choicesPending(const Model& m);
 // Whether the next frame has anything to settle or draw.
 bool frameDue(const Model& m);
@@ -214,17 +210,17 @@ const ConnectionRecord* findConnection(const Model& m, uint64 handler);
 
 // What a change took out of the model, for its frame (model/change.h) to
 // free after the lock, so that no one frees memory while holding it. Room for
-// the most one change replaces: every waiting message shown at once, with the
-// message each replaces and the log entry each pushes out.
+// the most one change replaces: the waiting messages shown at once, of which
+// only the newest LOG_ENTRIES and the newest are posted, each replacing the
+// message before it and pushing out a log entry.
 struct Released {
-    static constexpr std::size_t ROOM = MESSAGES_WAITING + 1;
+    static constexpr std::size_t ROOM = static_cast<std::size_t>(LOG_ENTRIES) + 1;
     std::array<MessageRef, ROOM> messages;
     std::array<LogEntryRef, ROOM> entries;
     std::size_t messageCount = 0;
     std::size_t entryCount = 0;
     ChannelTreeRef tree;
     std::shared_ptr<const std::string> text;
-    PendingKick kick;
 };
 // Into the next free place; past the room (which no change reaches) the
 // reference goes at once.

@@ -1,7 +1,7 @@
 // One frame, step by step:
 //  1. look: under the model's lock, clear `changed` and see whether anything
 //     waits to be settled or drawn; note the model's clock;
-//  2. ask: the waiting messages' and kick's own IDs, the current tab (and its
+//  2. ask: the own IDs of what waits (messages, kicks), the current tab (and its
 //     status after a switch), all without a lock; the client's answers are
 //     then at least as new as the events looked at;
 //  3. settle and snapshot, under the lock;
@@ -43,15 +43,6 @@ Answers askClient(PluginState& p, bool tabSwitch) {
     return answers;
 }
 
-void settleKickWithClient(PluginState& p, const PendingKick& kick) {
-    if (!kick.shown)
-        return;
-    anyID own = 0;
-    const bool answered = host::clientID(p.host, kick.handler, &own) == host::ERROR_OK;
-    changeModel(p.model, Accept::Always,
-                [&](Model& m, Released& released) { settleKick(m, kick, answered, own, released); });
-}
-
 // One frame; true when settling left a screen to be drawn in a frame of its
 // own.
 bool refreshOnce(PluginState& p, bool force) {
@@ -59,19 +50,15 @@ bool refreshOnce(PluginState& p, bool force) {
     bool due = false;
     std::uint64_t observed = 0;
     bool tabSwitch = false;
-    PendingKick kick;
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
         p.wake.changed.store(false);
         due = frameDue(m) || force;
         observed = m.clock;
         tabSwitch = m.tabSwitchPending;
-        kick = m.pendingKick;
     });
     if (!due)
         return false;
     const Answers answers = askClient(p, tabSwitch);
-    settleKickWithClient(p, kick);
-    kick = PendingKick{};
 
     Snapshot snapshot = emptySnapshot();
     DrawnFrom from;
