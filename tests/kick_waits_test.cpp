@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "client/client_standin.h"
+#include "client/community_server.h"
 #include "host/host_functions.h"
 #include "messages/message_log.h"
 #include "model/model.h"
 #include "model/ui_state.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
+#include "support/community_fixture.h"
 #include "support/message_text.h"
 #include "support/unit_fixture.h"
 
@@ -199,6 +201,25 @@ TEST_F(KickWaitsTest, AKickTheClientNeverTellsIsShownInTheEnd) {
         refreshDisplay(p);
     EXPECT_GT(frames, 1);
     EXPECT_EQ(logged(), (std::vector<std::string>{"Mod - KICKED: Too loud", "Ben - POKED: poke"}));
+}
+
+// Through the loaded module, whenever its thread comes to ask: the client
+// delivers the kick and the disconnect back to back.
+using testsupport::CommunityTest;
+
+TEST_F(CommunityTest, KickedFromTheServerOnAnotherTabTheReasonShowsOverTheList) {
+    namespace community = clientstandin::community;
+    constexpr uint64 SECOND = 2;
+    ASSERT_TRUE(clientstandin::addConnection(SECOND, host::STATUS_ESTABLISHED, testsupport::ME));
+    ASSERT_TRUE(clientstandin::seedCommunityServer(SECOND, "You"));
+    ASSERT_TRUE(clientstandin::addClient(SECOND, testsupport::MOD, "Mod", community::LOBBY));
+    startOnList();
+    plugin.onConnectStatusChangeEvent(SECOND, host::STATUS_ESTABLISHED, 0);
+
+    ASSERT_TRUE(clientstandin::kickFromServer(plugin, SECOND, testsupport::ME, testsupport::MOD, "Spam"));
+
+    EXPECT_TRUE(waitForLines("--", {"Lobby (3)", "   Anna", "   Mod", "", "", "", "Mod - KICKED", "Spam"}));
+    expectNewestLogEntry("Mod - KICKED", "Spam");
 }
 
 }  // namespace
