@@ -211,7 +211,7 @@ using Taken = std::array<WaitingMessage, MESSAGES_WAITING>;
 // tell, or one that came after the asking): it and those behind it wait for
 // the next frame, told already where the answers tell them. What is dropped
 // or passed over goes into `taken`, to be freed after the lock.
-void takeAnswers(Model& m, Asking& asking, Taken& taken, Released& released) {
+void takeAnswers(Model& m, const Asking& asking, Taken& taken, Released& released) {
     std::array<Verdict, MESSAGES_WAITING> verdicts{};
     std::size_t turn = m.waitingCount;
     for (std::size_t i = 0; i < m.waitingCount; ++i) {

@@ -32,6 +32,6 @@ void arriveInTurn(Model& m, WaitingMessage message, Released& released);
 // one waiting, and what waits is shown or dropped in order. The own ID the
 // client tells is learnt for its connection, so the messages that follow need
 // not wait. One the client cannot tell lets a message through, as one cannot
-// tell it from another's; a kick waits for the next frames while its session
-// lasts, then is shown.
+// tell it from another's; a kick is asked about again at the next few frames
+// while its session lasts, and shown after.
 void releaseWaitingMessages(Model& m, const TS3Functions& host);
