@@ -69,6 +69,9 @@ struct Sender {
 // its entry out of the log.
 bool leavesNothing(const Model& m, std::size_t at) {
     const WaitingMessage& first = m.waiting[at];
+    const std::size_t needed = first.entry ? LOGGED : 1;
+    if (m.waitingCount - at - 1 < needed)
+        return false;
     std::size_t sure = 0;
     std::array<Sender, MESSAGES_WAITING> unsure;
     std::size_t unsureCount = 0;
@@ -102,7 +105,7 @@ bool leavesNothing(const Model& m, std::size_t at) {
             most = 0;
         }
     }
-    return sure >= (first.entry ? LOGGED : 1);
+    return sure >= needed;
 }
 
 // A full room lets go of the oldest that leaves nothing. Where none does
