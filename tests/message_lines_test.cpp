@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "messages/graphemes.h"
+#include "messages/markup.h"
 #include "messages/message_lines.h"
 #include "messages/names.h"
 #include "messages/utf8.h"
@@ -161,16 +162,43 @@ TEST(MessageLines, TextIsShownAsTheClientShowsChat) {
         {"space in the tag", "[b ]x[/b ]", {"[b ]x[/b ]"}},
         {"closing tag with a value", "[/url=x]", {"[/url=x]"}},
         {"empty brackets", "[][/][=x]", {"[][/][=x]"}},
-        {"bracket inside the value", "[url=a[b]c]", {"[url=ac]"}},
+        // A value ends at the bracket that closes the tag's own.
+        {"brackets in pairs inside the value", "[url=a[b]c]", {""}},
+        {"a link with brackets in its target", "[url=https://x.example/a[1]]link[/url]", {"link"}},
+        {"an address in brackets", "[url=http://[::1]:8080/]local[/url]", {"local"}},
+        {"a bracket after the tag's own", "[url=a]]b", {"]b"}},
+        {"a value never closed shows, its tags hidden", "[url=a[b]c", {"[url=ac"}},
+        {"brackets nested four deep", "[url=a[[[[b]]]]]x", {"x"}},
+        {"brackets nested five deep", "[url=a[[[[[b]]]]]]x", {"[url=a[[[[]]]]]x"}},
+        {"a link's target of 2 KiB", "[url=" + std::string(2048, 'x') + "]link[/url]", {"link"}},
+        {"a tag as long as a tag may be",
+         "[url=" + std::string(MARKUP_TAG_MAX_BYTES - 6, 'x') + "]link",
+         {"link"}},
+        {"a tag longer than that is text",
+         "[url=" + std::string(MARKUP_TAG_MAX_BYTES - 5, 'x') + "]link",
+         {"[url=" + run('x', 24), run('x', 29), run('x', 29), run('x', 29), run('x', 29), run('x', 29),
+          run('x', 29)}},
         {"brackets around a tag", "[[b]]", {"[]"}},
         {"line break in the value", "[color=\nred]x", {"[color=", "red]x"}},
+        {"line separator in the value", "[color=\u2028red]x", {"[color=", "red]x"}},
         {"tag across the cut", x28 + "a[b]b", {x28 + "a", "b"}},
         {"line feed", "a\nb", {"a", "b"}},
         {"carriage return and line feed", "a\r\nb", {"a", "b"}},
         {"carriage return", "a\rb", {"a", "b"}},
         {"line feed and carriage return", "a\n\rb", {"a", "", "b"}},
         {"empty line", "a\n\nb", {"a", "", "b"}},
-        {"line break alone", "\n", {"", ""}},
+        {"next line", "a\u0085b", {"a", "b"}},
+        {"line separator", "a\u2028b", {"a", "b"}},
+        {"paragraph separator", "a\u2029b", {"a", "b"}},
+        {"next line after a full line", run('x', 29) + "\u0085y", {run('x', 29), "y"}},
+        // A line break that ends the text ends its last line.
+        {"line break alone", "\n", {""}},
+        {"line break at the end", "a\n", {"a"}},
+        {"line separator at the end", "a\u2028", {"a"}},
+        {"an empty line at the end", "a\r\n\r\n", {"a", ""}},
+        {"line break at the end, then a closing tag", "a\n[/b]", {"a"}},
+        {"six lines and a line break", "1\n2\n3\n4\n5\n6\n", {"1", "2", "3", "4", "5", "6"}},
+        {"rule, then a line break at the end", "a[hr]\n", {"a", ""}},
         {"line break after a full line", run('x', 29) + "\ny", {run('x', 29), "y"}},
         {"tab", "a\tb", {"a b"}},
         {"control characters",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,6 +84,15 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          0,
          0,
          {"Zoë", "* Zoë", "  Marek", "* Aiko"}},
+        {"the list while one with a long name talks: the title and the row end in the ellipsis",
+         [](Plugin& p) {
+             clientstandin::renameClient(HANDLER, ZOE, "Zoë the Everlasting Raid Leader");
+             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE);
+         },
+         screen::ChannelClientList,
+         0,
+         0,
+         {"Zoë the Everlasting Raid…", "* Zoë the Everlasting Rai…", "  Marek", "  Aiko"}},
         {"the list with the speakers muted: the count and the mark stay",
          [](Plugin&) { clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, 1); },
          screen::ChannelClientList,
@@ -130,6 +140,12 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          LOG_ENTRIES - 1,
          0,
          {"Log 10/10", "Aiko - Private", "Raid at nine? Bring potion", "s and the spare keys"}},
+        {"the Message Log: a long sender's name gives way to the tag",
+         [](Plugin& p) { messageArrived(p, "Alexandra the Magnificent", "Wake up!", " - POKED"); },
+         screen::MessageLog,
+         LOG_ENTRIES - 1,
+         0,
+         {"Log 10/10", "Alexandra the Mag… - POKED", "Wake up!", ""}},
         {"an empty log entry", nullptr, screen::MessageLog, 0, 0, {"Log 1/10", "", "", ""}},
     };
     for (const auto& c : cases) {
@@ -160,6 +176,32 @@ TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
     p.model.message.reset();
     drawScreen(screen::ChannelClientList);
     EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
+}
+
+// Over the list the header keeps the message's kind whole too, whatever
+// the length of the sender's name.
+TEST_F(MonoScreensTest, AMessagesSenderGivesWayToItsKind) {
+    const struct {
+        const char* sender;
+        const char* suffix;
+        const char* header;
+    } cases[] = {
+        {"Marek", " - POKED", "Marek - POKED"},
+        {"Alexandra the Magnificent", " - POKED", "Alexandra the Mag… - POKED"},
+        {"Alexandra the Magnificent", " - Private", "Alexandra the M… - Private"},
+        {"Alexandra the Magnificent", " - Channel", "Alexandra the M… - Channel"},
+        {"Alexandra the Magnificent", "", "Alexandra the Magnificent"},
+        {"Alexandra the Magnificent!!", "", "Alexandra the Magnificent…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sender) + c.suffix);
+        freshCase();
+        drawScreen(screen::ChannelClientList);
+        messageArrived(p, c.sender, "Ready?", c.suffix);
+        refreshDisplay(p);
+
+        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", c.header, "Ready?", ""}));
+    }
 }
 
 // A message's two lines are wrapped at 26 columns from what it says, not
@@ -196,10 +238,10 @@ TEST_F(MonoScreensTest, AMessageLosesNoCharacterInsideTheLinesItShows) {
     }
 }
 
-// Cut by the colour display's rule, but at 26 columns: only between whole
-// characters as a reader sees them, each taking its first character's
-// columns (two for a wide one or an emoji drawn as emoji); one that would
-// take the last column and one more is left out.
+// Cut by the colour display's rule, but at 26 columns: a row that does not
+// fit ends in the ellipsis, after as much of it as fits in 25, cut only
+// between whole characters as a reader sees them, each taking its first
+// character's columns (two for a wide one or an emoji drawn as emoji).
 TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
     const struct {
         const char* name;
@@ -207,16 +249,18 @@ TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
         std::string row;
     } cases[] = {
         {"fits", "ABCDEFGHIJKLMNOPQRSTUVWX", "  ABCDEFGHIJKLMNOPQRSTUVWX"},
-        {"one over", "ABCDEFGHIJKLMNOPQRSTUVWXY", "  ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {"one over", "ABCDEFGHIJKLMNOPQRSTUVWXY", "  ABCDEFGHIJKLMNOPQRSTUVW…"},
         {"twelve wide ones fill it", "美咲美咲美咲美咲美咲美咲", "  美咲美咲美咲美咲美咲美咲"},
-        {"a wide one on the last column", "A美咲美咲美咲美咲美咲美咲", "  A美咲美咲美咲美咲美咲美"},
-        {"an accent kept with its letter", std::string(23, 'A') + "e\u0301B",
-         "  " + std::string(23, 'A') + "e\u0301"},
-        {"an accent never left alone", std::string(24, 'A') + "e\u0301", "  " + std::string(24, 'A')},
+        {"a wide one that would take the ellipsis's column", "美咲美咲美咲美咲美咲美咲A",
+         "  美咲美咲美咲美咲美咲美…"},
+        {"an accent kept with its letter", std::string(22, 'A') + "e\u0301BC",
+         "  " + std::string(22, 'A') + "e\u0301…"},
+        {"a letter and its accent go together", std::string(23, 'A') + "e\u0301B",
+         "  " + std::string(23, 'A') + "…"},
         {"a heart drawn as emoji takes two", std::string(23, 'A') + "\u2764\uFE0F",
-         "  " + std::string(23, 'A')},
+         "  " + std::string(23, 'A') + "…"},
         {"a flag takes two", std::string(22, 'A') + "\U0001F1E9\U0001F1EA!",
-         "  " + std::string(22, 'A') + "\U0001F1E9\U0001F1EA"},
+         "  " + std::string(22, 'A') + "…"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,13 +273,39 @@ TEST_F(MonoScreensTest, LinesAreCutAtTwentySixColumns) {
     }
 }
 
-// The refused move shows on the last line until the next button action.
-TEST_F(MonoScreensTest, TheMoveErrorShowsOnTheLastLine) {
-    p.model.ui.moveError = true;
-    drawScreen(screen::ChannelClientList);
+// A refused move shows on the last line until the next button action, as
+// on the colour display: the plugin's own error, or the server's reason
+// (cut to the row) while its tab is shown, and the plugin's error for a
+// reason that says nothing.
+TEST_F(MonoScreensTest, ARefusedMoveShowsOnTheLastLine) {
+    const struct {
+        const char* name;
+        bool moveError;
+        const char* reason;
+        uint64 reasonTab;
+        std::string last;
+    } cases[] = {
+        {"the plugin's own error", true, nullptr, 0, testsupport::MOVE_ERROR},
+        {"the server's reason", false, "invalid channel password", HANDLER, "invalid channel password"},
+        {"a long reason", false, "insufficient client permissio", HANDLER, "insufficient client permi…"},
+        {"an empty reason", false, "", HANDLER, testsupport::MOVE_ERROR},
+        {"a reason of spaces", false, "   ", HANDLER, testsupport::MOVE_ERROR},
+        {"another tab's reason", false, "invalid channel password", HANDLER + 1, "  Aiko"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        {
+            std::lock_guard<ModelLock> hold(p.model.lock);
+            p.model.ui.moveError = c.moveError;
+            if (c.reason)
+                p.model.ui.moveErrorText = std::make_shared<const std::string>(c.reason);
+            p.model.ui.moveErrorHandler = c.reasonTab;
+        }
+        drawScreen(screen::ChannelClientList);
 
-    EXPECT_EQ(display.visibleMonoFrame(),
-              (MonoLines{"Lobby (5)", "  Zoë", "  Marek", testsupport::MOVE_ERROR}));
+        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", c.last}));
+    }
 }
 
 // What the client answers for a drawing does not depend on whether the

@@ -112,6 +112,10 @@ TEST_F(RefusedMoveTest, EachRefusalShowsItsReasonInOneRow) {
         {"control characters and a long text", "line\tone\nand a very long reason beyond the row", false,
          "lineoneand a very long reason"},
         {"wide characters", "频道已满，请稍后再试一次吧朋友们", false, "频道已满，请稍后再试一次吧朋"},
+        // A reason with nothing to read tells what a refusal of the client's
+        // own tells.
+        {"empty", "", false, testsupport::MOVE_ERROR},
+        {"spaces alone", "   ", false, testsupport::MOVE_ERROR},
     };
     startOnList();
     for (const RefusalCase& c : cases) {
@@ -214,6 +218,18 @@ TEST_F(ReturnCodeTest, OnlyTheEightNewestCodesAreKept) {
     EXPECT_EQ(reason(), "kept");
     refreshDisplay(p);
     EXPECT_EQ(visibleText(REASON_LINE), "kept");
+}
+
+TEST_F(ReturnCodeTest, ARefusalWithoutAReasonShowsTheMoveError) {
+    for (const char* given : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(given ? "empty" : "absent");
+        freshCase();
+        registerPluginId(p, "id");
+        requestChannelMove(p.model, p.host);
+        serverAnswered(p, SERVER, given, 0x0307, codesSent().at(0).c_str());
+        refreshDisplay(p);
+        EXPECT_EQ(visibleText(REASON_LINE), testsupport::MOVE_ERROR);
+    }
 }
 
 // A request the client does not send gets no answer: its code goes, and the

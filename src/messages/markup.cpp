@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "messages/utf8.h"
+
 namespace {
 
 struct KnownTag {
@@ -21,10 +23,6 @@ constexpr KnownTag KNOWN_TAGS[] = {
     {"right", MarkupEffect::Hidden},
 };
 constexpr std::size_t LONGEST_NAME = 6;
-
-bool endsScan(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == '[';
-}
 
 }  // namespace
 
@@ -56,12 +54,20 @@ MarkupTag markupTagAt(const char* at, std::size_t available) {
         return {i + 1, closing ? MarkupEffect::Hidden : known->effect};
     if (closing || at[i] != '=')
         return none;
+    std::size_t depth = 0;
     for (++i; i < available; ++i) {
         const unsigned char byte = static_cast<unsigned char>(at[i]);
-        if (byte == ']')
-            return {i + 1, known->effect};
-        if (endsScan(byte))
+        if (byte == ']') {
+            if (depth == 0)
+                return {i + 1, known->effect};
+            --depth;
+        } else if (byte == '[') {
+            if (++depth > MARKUP_VALUE_DEPTH)
+                return none;
+        } else if (byte < 0x20 || byte == 0x7F ||
+                   (byte >= 0x80 && breaksLineBeyondAscii(decodeUtf8(at + i, available - i).codePoint))) {
             return none;
+        }
     }
     return none;
 }

@@ -7,10 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// The longest tag recognised, most of it a link's target. Scanning for the end
-// of a tag also stops at the first '[' or control character, so each byte of
-// a text is read by at most one candidate tag before it is shown.
-constexpr std::size_t MARKUP_TAG_MAX_BYTES = 1024;
+// The longest tag recognised, most of it a link's target: a link of a few
+// KiB (a long query, a picture given inline) is still a tag, and is hidden.
+// A longer one is text as typed; the bound is what keeps the scan for a
+// tag's end from reading the rest of a long text.
+constexpr std::size_t MARKUP_TAG_MAX_BYTES = 8 * 1024;
+// A tag's value may hold brackets in pairs ("[url=http://x.example/a[1]]",
+// an address "[::1]"), nested this deep: the tag ends at the ']' that closes
+// its own '['. The scan for that end stops at a line break or another
+// control character, and at a '[' nested deeper. So a scan that reads a byte
+// and finds no end holds open there the '[' of every later scan that reads it
+// and finds none: a byte of a text is read by at most MARKUP_VALUE_DEPTH + 1
+// scans that find no end, and once more by one that finds the end and hides it.
+constexpr std::size_t MARKUP_VALUE_DEPTH = 4;
 
 enum class MarkupEffect : std::uint8_t {
     // Shows nothing: a tag of style, colour, size, links, quotes and layout.
@@ -28,7 +37,7 @@ struct MarkupTag {
 };
 
 // The tag that starts at `at`, a '[', of which `available` bytes may be read;
-// a NUL or a control character ends the scan, so a NUL-terminated text may
+// a NUL, a line break or another control character ends the scan, so a NUL-terminated text may
 // pass MARKUP_TAG_MAX_BYTES whatever is left of it. An opening tag is a known
 // name in any case, with or without "=value"; a closing one is "/" and the
 // name. Whether it has a partner does not matter.

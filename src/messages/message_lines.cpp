@@ -221,6 +221,15 @@ struct LineCut {
         }
     }
 
+    // The text ended: a line break it ends with ends its last line, and
+    // starts no empty one after it.
+    void endText() {
+        if (ownLines > 1 && !taken()) {
+            --ownLines;
+            --lines;
+        }
+    }
+
     KeptText kept() const {
         KeptText kept;
         kept.bytes.assign(bytes, size);
@@ -243,7 +252,10 @@ KeptText keep(Text& text) {
         const unsigned char byte = static_cast<unsigned char>(*from);
         if (byte >= 0x80) {
             const Utf8Character c = decodeUtf8(from, text.available(at, 4));
-            if (showsAsReplacement(c, from, afterItsNeighbour)) {
+            if (breaksLineBeyondAscii(c.codePoint)) {
+                cut.breakLine();
+                afterItsNeighbour = false;
+            } else if (showsAsReplacement(c, from, afterItsNeighbour)) {
                 cut.show(REPLACEMENT_CHARACTER, REPLACEMENT_UTF8, sizeof REPLACEMENT_UTF8 - 1);
                 afterItsNeighbour = false;
             } else {
@@ -281,6 +293,8 @@ KeptText keep(Text& text) {
             afterItsNeighbour = cut.show(byte, from, 1);
         }
     }
+    if (!cut.full)
+        cut.endText();
     return cut.kept();
 }
 

@@ -1,8 +1,9 @@
 // What a message says, as its own lines, and the part of it any display can
 // ever show. A text is shown as the client shows it: its markup
-// (messages/markup.h) hidden, its line breaks (and list items and rules)
-// starting new lines, a tab as a space and other control characters not at
-// all. Each display lays those own lines out for its width
+// (messages/markup.h) hidden, its line breaks (CR, LF or both, U+0085,
+// U+2028 and U+2029) and list items and rules starting new lines (a line
+// break that ends the text starts none), a tab as a space and other control
+// characters not at all. Each display lays those own lines out for its width
 // (layOutText): an own line is wrapped into display lines between what a
 // reader sees as one character (messages/graphemes.h), by the one rule of
 // messages/columns.h. Only a message's first display lines at the widest

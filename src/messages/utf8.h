@@ -97,3 +97,9 @@ inline bool showsAsReplacement(const Utf8Character& c, const char* at, bool afte
 }
 
 constexpr char REPLACEMENT_UTF8[] = "\xEF\xBF\xBD";
+
+// The line breaks beyond ASCII (next line, line separator, paragraph
+// separator): a text breaks its line there as at a line feed.
+constexpr bool breaksLineBeyondAscii(char32_t codePoint) {
+    return codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029;
+}

@@ -8,7 +8,9 @@
 #include "view/snapshot.h"
 
 // A move that failed, shown on the list's line MOVE_ERROR_LINE (the
-// monochrome display's row MONO_MOVE_ERROR_ROW) until the next button.
+// monochrome display's row MONO_MOVE_ERROR_ROW) until the next button; the
+// server's reason for one it refused shows there too, and this in place of
+// a reason that is empty.
 constexpr char MOVE_ERROR[] = "    ERROR    ";
 constexpr int MOVE_ERROR_LINE = 4;
 constexpr int MONO_MOVE_ERROR_ROW = MONO_ROWS - 1;

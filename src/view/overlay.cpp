@@ -48,10 +48,12 @@ void renderMessage(std::string_view sender, const KeptText& text, std::string_vi
         frame.lines[top + 1 + shown] = {ELLIPSIS, colour::white};
 }
 
+// The header keeps the tag whole here too: the name gives way.
 void renderMonoMessage(std::string_view sender, const KeptText& text, std::string_view suffix,
                        std::array<std::string, MONO_ROWS>& rows) {
-    rows[0] = std::string(sender) + std::string(suffix);
-    const TextLayout lines = layOutText(text, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS));
+    constexpr std::size_t columns = static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS);
+    rows[0] = fitName(sender, suffix, columns);
+    const TextLayout lines = layOutText(text, columns);
     for (std::size_t row = 1; row < rows.size(); ++row)
         rows[row] = std::string(row - 1 < lines.count ? lines.lines[row - 1] : "");
 }

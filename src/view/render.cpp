@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "messages/columns.h"
@@ -41,24 +42,40 @@ void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, Scr
     }
 }
 
-// The one place a monochrome row is cut: the library would clip it at the
-// display's edge, in the middle of a character. A message's lines come laid
-// out for that width already, so none of them loses a character here.
+// The one place a monochrome row is cut, as the colour rows are: with the
+// ellipsis, so that a cut shows (the library would clip the row at the
+// display's edge, in the middle of a character). A message's lines come laid
+// out for that width already, so none of them is cut here.
 std::string monoLine(std::string_view text) {
-    return std::string(cutToColumns(text, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS)));
+    return fitColumns(text, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS));
+}
+
+// What the list's line MOVE_ERROR_LINE says of a refused move, on both
+// displays: the plugin's own error, or the server's reason while the tab it
+// came from is shown. A reason with nothing to read in it tells as much as
+// the plugin's own error, and shows as that.
+std::optional<std::string_view> moveErrorShown(const Snapshot& s) {
+    if (s.ui.moveError)
+        return std::string_view(MOVE_ERROR);
+    if (!s.ui.moveErrorText || s.ui.moveErrorHandler != s.handler || s.ui.screen != screen::ChannelClientList)
+        return std::nullopt;
+    const std::string& reason = *s.ui.moveErrorText;
+    if (reason.find_first_not_of(' ') == std::string::npos)
+        return std::string_view(MOVE_ERROR);
+    return std::string_view(reason);
 }
 
 // Line 0 the title (the talker's name while someone talks, else the screen's
 // own short title), lines 1 to 3 the screen's rows, or the shown message when
-// there is one, or the move error on line 3. Every line is cut to
+// there is one, and the move error on line 3. Every line is cut to
 // MONO_LINE_COLUMNS.
 MonoFrame layOutMono(std::string_view title, const ScreenDraw& draw, const ShownMessage* message,
-                     bool moveError) {
+                     std::optional<std::string_view> moveError) {
     std::array<std::string, MONO_ROWS> rows = draw.monoRows;
     if (message)
         renderMonoMessage(message->sender, message->text, message->suffix, rows);
     if (moveError)
-        rows[MONO_MOVE_ERROR_ROW] = MOVE_ERROR;
+        rows[MONO_MOVE_ERROR_ROW] = std::string(*moveError);
     MonoFrame frame;
     frame.lines[0] = monoLine(title);
     for (int row = 0; row < MONO_ROWS; ++row)
@@ -98,16 +115,14 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, M
     Frame frame = std::move(draw.frame);
     if (messageShown)
         renderMessage(s.message->sender, s.message->text, s.message->suffix, onLogPage, frame);
-    if (s.ui.moveError)
-        frame.lines[MOVE_ERROR_LINE] = {MOVE_ERROR, colour::white};
-    else if (s.ui.moveErrorText && s.ui.moveErrorHandler == s.handler &&
-             s.ui.screen == screen::ChannelClientList)
-        frame.lines[MOVE_ERROR_LINE] = {*s.ui.moveErrorText, colour::white};
+    const std::optional<std::string_view> moveError = moveErrorShown(s);
+    if (moveError)
+        frame.lines[MOVE_ERROR_LINE] = {std::string(*moveError), colour::white};
     const std::optional<std::string> talker = talkerTitle(s, host);
     frame.title = talker ? FrameLine{fitColumns(*talker, TITLE_COLUMNS), colour::white}
                          : FrameLine{draw.title, colour::titleRed};
     if (mono)
         *mono = layOutMono(talker ? *talker : draw.monoTitle, draw, messageShown ? s.message.get() : nullptr,
-                           s.ui.moveError);
+                           moveError);
     return frame;
 }
