@@ -590,7 +590,8 @@ TEST_F(SettingsFileTest, TwoWritersInTurnTheLastWins) {
     }
 }
 
-// Written at once from two threads while a third reads: every read finds one
+// Written at once from two threads, each reading the file after each of its
+// writes, as a client starting beside another reads it: every read finds one
 // whole file some write made, and the last write of one of them stays.
 TEST_F(SettingsFileTest, TwoWritersAtOnceNeverTearTheFile) {
     constexpr int WRITES = 40;
@@ -612,35 +613,35 @@ TEST_F(SettingsFileTest, TwoWritersAtOnceNeverTearTheFile) {
     std::vector<std::string> warnings;
     load(files[0], warnings);
     load(files[1], warnings);
-    std::atomic<int> writing{2};
-    std::atomic<int> failures{0};
+    // What each writer could not write, and what it read that no write made.
+    std::vector<std::string> failures[2];
+    std::vector<std::string> torn[2];
+    std::atomic<int> ready{0};
     std::vector<std::thread> writers;
     for (int writer = 0; writer < 2; ++writer)
         writers.emplace_back([&, writer] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
             for (int n = 0; n < WRITES; ++n) {
                 std::string message;
                 if (settings::saveSettings(files[writer], settingsOf(writer, n), message) !=
                     SaveResult::Written)
-                    ++failures;
+                    failures[writer].push_back(message);
+                std::string text;
+                std::string reason;
+                if (platform::readFile(file().u8string(), settings::MAX_FILE_BYTES, text, reason) !=
+                        platform::FileRead::Read ||
+                    std::find(whole.begin(), whole.end(), text) == whole.end())
+                    torn[writer].push_back(text + reason);
             }
-            --writing;
         });
-    std::vector<std::string> torn;
-    int reads = 0;
-    while (writing.load() > 0 || reads == 0) {
-        std::string text;
-        std::string reason;
-        if (platform::readFile(file().u8string(), settings::MAX_FILE_BYTES, text, reason) !=
-            platform::FileRead::Read)
-            continue;
-        ++reads;
-        if (std::find(whole.begin(), whole.end(), text) == whole.end())
-            torn.push_back(text);
-    }
     for (std::thread& t : writers)
         t.join();
-    EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(torn, std::vector<std::string>{});
+    for (int writer = 0; writer < 2; ++writer) {
+        EXPECT_EQ(failures[writer], std::vector<std::string>{});
+        EXPECT_EQ(torn[writer], std::vector<std::string>{});
+    }
     const std::string last = readBytes(file());
     EXPECT_TRUE(last == whole[WRITES - 1] || last == whole[2 * WRITES - 1]) << last;
     EXPECT_EQ(leftovers(), std::vector<std::string>{});

@@ -316,7 +316,10 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     std::wstring wideTo;
     if (!widePath(from, wideFrom) || !widePath(to, wideTo))
         return notUtf8(reason);
-    constexpr int ATTEMPTS = 5;
+    // A reader holds the file for a moment only, but two clients writing
+    // and reading it in turn can meet many times in a row.
+    constexpr int ATTEMPTS = 12;
+    constexpr DWORD LONGEST_PAUSE_MS = 32;
     DWORD pause = 1;
     for (int attempt = 1;; ++attempt) {
         if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -327,7 +330,7 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
         if (!held || attempt == ATTEMPTS)
             return failed("MoveFileExW", error, reason);
         Sleep(pause);
-        pause *= 4;
+        pause = std::min<DWORD>(2 * pause, LONGEST_PAUSE_MS);
     }
 }
 
