@@ -36,5 +36,7 @@ bool longMessageTexts(const PluginModule& plugin, const standin::Display& displa
 bool framesGiven(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths);
 // 12: reading and building the channel tree of a large server.
 bool channelTree(const standin::Display& display, const Lengths& lengths, std::mt19937& random);
+// 13: writing the settings file after a change.
+bool settingsWrite(const Lengths& lengths);
 
 }  // namespace bench

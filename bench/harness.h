@@ -48,6 +48,7 @@ struct Lengths {
     // Repeats of each action whose frame is looked at.
     int frameActions;
     int treeBuilds;
+    int settingsWrites;
 };
 
 double toMicroseconds(Clock::duration d);

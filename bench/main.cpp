@@ -5,7 +5,8 @@
 // plugin thread brings an event onto the display, what the idle thread costs,
 // how long shutdown takes, what floods of messages and storms of other events
 // cost the client's thread and the plugin's memory, what a long message text
-// costs, and what the display is given per frame.
+// costs, what the display is given per frame, and what writing the settings
+// file after a change costs.
 // The channel-scale and channel-tree figures call the renderer and the tree
 // directly on a fresh plugin record instead, so a redraw is timed alone,
 // without the thread's pauses. What cannot be seen from outside (the plugin
@@ -46,8 +47,8 @@ const char USAGE[] =
     "  --report FILE    also writes the figures to FILE, one per line\n"
     "  --compare A B    prints two such files (native, Windows) side by side\n";
 
-constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s, 20, 20};
-constexpr Lengths QUICK{"quick", 500ms, 100, 1s, 10, 50, 10000, 2, 2s, 2, 3};
+constexpr Lengths FULL{"full", 10s, 1000, 5s, 50, 500, 100000, 10, 10s, 20, 20, 200};
+constexpr Lengths QUICK{"quick", 500ms, 100, 1s, 10, 50, 10000, 2, 2s, 2, 3, 20};
 
 int usageError(const std::string& problem) {
     std::fprintf(stderr, "korvane_bench: %s\n%s", problem.c_str(), USAGE);
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         {10, 10, [&] { return longMessageTexts(plugin, display, lengths); }},
         {11, 11, [&] { return forEachDisplays([&] { return framesGiven(plugin, display, lengths); }); }},
         {12, 12, [&] { return channelTree(display, lengths, random); }},
+        {13, 13, [&] { return settingsWrite(lengths); }},
     };
     const int lastFigure = figures[std::size(figures) - 1].last;
     char* end = nullptr;

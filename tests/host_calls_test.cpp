@@ -34,6 +34,9 @@ TEST(HostCallsTest, AnEmptyTableAnswersEveryCallAsFailed) {
     EXPECT_NE(host::requestMove(empty, 1, 2, 3), host::ERROR_OK);
     EXPECT_NE(host::displayName(empty, 1, 2, displayName), host::ERROR_OK);
     EXPECT_STREQ(displayName, "");
+    char configPath[host::CONFIG_PATH_BUFFER] = "stale";
+    EXPECT_FALSE(host::configPath(empty, configPath));
+    EXPECT_STREQ(configPath, "");
     host::release(empty, &status);
 
     // Nothing was written through the out-parameters.

@@ -1,5 +1,6 @@
 #include "host/host_calls.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace host {
@@ -100,6 +101,18 @@ unsigned int displayName(const TS3Functions& table, uint64 handler, anyID client
     unsigned int error = fn ? fn(handler, clientID, buffer, DISPLAY_NAME_BUFFER) : ERROR_MEMBER_MISSING;
     buffer[DISPLAY_NAME_BUFFER - 1] = '\0';
     return error;
+}
+
+bool configPath(const TS3Functions& table, char (&buffer)[CONFIG_PATH_BUFFER]) {
+    auto fn = member<GetConfigPathFn>(table, getConfigPath);
+    std::memset(buffer, 0, CONFIG_PATH_BUFFER);
+    if (fn)
+        fn(buffer, CONFIG_PATH_BUFFER);
+    const void* end = std::memchr(buffer, '\0', CONFIG_PATH_BUFFER - 1);
+    if (end && end != buffer)
+        return true;
+    buffer[0] = '\0';
+    return false;
 }
 
 unsigned int parentChannel(const TS3Functions& table, uint64 handler, uint64 channelID, uint64* result) {

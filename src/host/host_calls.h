@@ -57,6 +57,11 @@ unsigned int displayName(const TS3Functions& table, uint64 handler, anyID client
 // Where a channel sits in the tree: its parent (0 for the root) and the sibling
 // it is shown below (0 for the first). The result is written only on success,
 // whatever the client wrote on failure.
+// The client's config folder. False, with "" in the buffer, when the client
+// gave none: the member is missing, or its answer is empty, or fills the whole
+// buffer (unterminated, or possibly cut to fit, so naming another folder).
+bool configPath(const TS3Functions& table, char (&buffer)[CONFIG_PATH_BUFFER]);
+
 // A line in the client's own log, under the plugin's channel.
 unsigned int writeClientLog(const TS3Functions& table, const char* message, int severity, const char* channel,
                             uint64 logID);

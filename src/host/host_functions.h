@@ -32,6 +32,7 @@ enum Member : int {
     getChannelClientList = 94,
     getParentChannelOfChannel = 95,
     getConnectionStatus = 101,
+    getConfigPath = 181,
     getCurrentServerConnectionHandlerID = 183,
     printMessageToCurrentTab = 185,
     createReturnCode = 191,
@@ -58,6 +59,9 @@ using GetChannelVariableAsUInt64Fn = unsigned int (*)(uint64 handler, uint64 cha
 using GetParentChannelOfChannelFn = unsigned int (*)(uint64 handler, uint64 channelID, uint64* result);
 using GetConnectionStatusFn = unsigned int (*)(uint64 handler, int* result);
 using GetCurrentServerConnectionHandlerIDFn = uint64 (*)();
+// Writes the client's config folder as UTF-8, cut to maxLen bytes with its
+// terminating zero. It normally ends in a path separator, but need not.
+using GetConfigPathFn = void (*)(char* path, std::size_t maxLen);
 // Fills `returnCode` (maxLen bytes) with a code the server's answer to a
 // request will carry.
 using CreateReturnCodeFn = void (*)(const char* pluginID, char* returnCode, std::size_t maxLen);
@@ -96,6 +100,7 @@ constexpr unsigned int ERROR_MEMBER_MISSING = 0xFFFFFFFFu;
 
 constexpr std::size_t DISPLAY_NAME_BUFFER = 512;
 constexpr std::size_t RETURN_CODE_BUFFER = 128;
+constexpr std::size_t CONFIG_PATH_BUFFER = 1024;
 // The plugin ID the client registers is copied up to this length.
 constexpr std::size_t PLUGIN_ID_BUFFER = 128;
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -62,5 +63,45 @@ ModulePin pinOwnModule();
 // a system cannot, the module stays pinned for the rest of the process and
 // this returns for the thread to end.
 void releaseModuleAtThreadEnd(ModulePin pin);
+
+// --- Files, for the settings file ---
+// Paths are UTF-8 text. Windows converts them strictly (a path that is not
+// UTF-8 opens nothing) and uses its wide-character file API, so any folder
+// name works. A failed call describes why in `reason`, in the system's words.
+
+// The folder and a file name in it, with one separator between them.
+std::string joinPath(const std::string& folder, const char* name);
+
+enum class FileRead { Read, Missing, TooLarge, Failed };
+// The whole file when it holds at most `limit` bytes. A folder that does not
+// exist, or a path through a file, is Missing as a file would be; a folder
+// where the file should be is Failed. Readers never keep the file from being
+// replaced (Windows: they share delete).
+FileRead readFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason);
+
+// A file open for writing; NO_FILE for none.
+using File = std::intptr_t;
+constexpr File NO_FILE = -1;
+
+// Creates a file that did not exist, for writing: O_EXCL / CREATE_NEW.
+// `exists` tells a name taken already from the other failures.
+File createNewFile(const std::string& path, bool& exists, std::string& reason);
+bool writeFile(File file, const std::string& bytes, std::string& reason);
+// What was written reaches the disk before this returns: fsync / FlushFileBuffers.
+bool flushFile(File file, std::string& reason);
+bool closeFile(File file, std::string& reason);
+// Puts `from` in the place of `to` in one step, whatever was there before:
+// rename / MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
+// retried a few times on Windows while another program holds the file.
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
+// Makes a replace in the folder last across a power cut (POSIX: fsync of the
+// folder; Windows: the replace wrote through already).
+bool syncFolder(const std::string& folder, std::string& reason);
+bool removeFile(const std::string& path);
+// Removes the files of the folder whose names start with `prefix` and end with
+// `suffix`; answers how many it removed.
+std::size_t removeFilesLike(const std::string& folder, const std::string& prefix, const std::string& suffix);
+
+std::uint32_t processId();
 
 }  // namespace platform

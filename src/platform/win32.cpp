@@ -1,8 +1,10 @@
-// The display library's installer records its file in the registry; that value
-// is the only setting the plugin reads.
+// The display library's installer records its file in the registry, which is
+// where the plugin looks for it. Files go through the wide-character API.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -161,6 +163,211 @@ ModulePin pinOwnModule() {
 void releaseModuleAtThreadEnd(ModulePin pin) {
     if (pin)
         FreeLibraryAndExitThread(static_cast<HMODULE>(pin), 0);
+}
+
+namespace {
+
+// Strict: a path that is not UTF-8 names no file, rather than a wrong one.
+bool widePath(const std::string& utf8, std::wstring& wide) {
+    wide.clear();
+    if (utf8.empty())
+        return true;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                           static_cast<int>(utf8.size()), nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.resize(static_cast<std::size_t>(length));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                               wide.data(), length) == length;
+}
+
+std::string utf8Of(const wchar_t* wide, int length) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// The system's own words for the error, which the client's log shows as UTF-8.
+bool failed(const char* call, DWORD error, std::string& reason) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = length > 0 ? utf8Of(text, static_cast<int>(length)) : std::string();
+    if (text)
+        LocalFree(text);
+    while (!words.empty() &&
+           (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+        words.pop_back();
+    reason = std::string(call) + ": " + (words.empty() ? "error " + std::to_string(error) : words);
+    return false;
+}
+
+bool failed(const char* call, std::string& reason) {
+    return failed(call, GetLastError(), reason);
+}
+
+bool notUtf8(std::string& reason) {
+    reason = "the path is not UTF-8 text";
+    return false;
+}
+
+}  // namespace
+
+std::string joinPath(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    return path + name;
+}
+
+FileRead readFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
+    bytes.clear();
+    std::wstring wide;
+    if (!widePath(path, wide)) {
+        notUtf8(reason);
+        return FileRead::Failed;
+    }
+    const HANDLE file =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+            return FileRead::Missing;
+        // A folder opens only with backup semantics; without, it is refused.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            reason = "a folder is where the file should be";
+        else
+            failed("CreateFileW", error, reason);
+        return FileRead::Failed;
+    }
+    // One byte past the limit tells a file that is too large.
+    FileRead result = FileRead::Read;
+    char chunk[4096];
+    while (result == FileRead::Read) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+            failed("ReadFile", reason);
+            result = FileRead::Failed;
+        } else if (got == 0) {
+            break;
+        } else if (bytes.size() + got > limit) {
+            result = FileRead::TooLarge;
+        } else {
+            bytes.append(chunk, got);
+        }
+    }
+    CloseHandle(file);
+    if (result != FileRead::Read)
+        bytes.clear();
+    return result;
+}
+
+File createNewFile(const std::string& path, bool& exists, std::string& reason) {
+    exists = false;
+    std::wstring wide;
+    if (!widePath(path, wide)) {
+        notUtf8(reason);
+        return NO_FILE;
+    }
+    const HANDLE file =
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        failed("CreateFileW", error, reason);
+        return NO_FILE;
+    }
+    return reinterpret_cast<File>(file);
+}
+
+bool writeFile(File file, const std::string& bytes, std::string& reason) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes.data() + done, chunk, &wrote, nullptr))
+            return failed("WriteFile", reason);
+        done += wrote;
+    }
+    return true;
+}
+
+bool flushFile(File file, std::string& reason) {
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(file)) || failed("FlushFileBuffers", reason);
+}
+
+bool closeFile(File file, std::string& reason) {
+    return CloseHandle(reinterpret_cast<HANDLE>(file)) || failed("CloseHandle", reason);
+}
+
+// Another program that has the file open without sharing deletion (a virus
+// scanner, an indexer, a second client reading it) makes the replace fail for
+// a moment. The temporary file was made in the same folder just before, so
+// even "access denied" here is such a moment rather than a folder closed to
+// writing.
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!widePath(from, wideFrom) || !widePath(to, wideTo))
+        return notUtf8(reason);
+    // A reader holds the file for a moment only, but two clients writing
+    // and reading it in turn can meet many times in a row.
+    constexpr int ATTEMPTS = 12;
+    constexpr DWORD LONGEST_PAUSE_MS = 32;
+    DWORD pause = 1;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!held || attempt == ATTEMPTS)
+            return failed("MoveFileExW", error, reason);
+        Sleep(pause);
+        pause = std::min<DWORD>(2 * pause, LONGEST_PAUSE_MS);
+    }
+}
+
+bool syncFolder(const std::string&, std::string&) {
+    return true;
+}
+
+bool removeFile(const std::string& path) {
+    std::wstring wide;
+    return widePath(path, wide) && DeleteFileW(wide.c_str());
+}
+
+std::size_t removeFilesLike(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+    std::wstring pattern;
+    if (!widePath(joinPath(folder, (prefix + "*" + suffix).c_str()), pattern))
+        return 0;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    std::size_t removed = 0;
+    do {
+        // The pattern also matches short 8.3 names; the long name decides.
+        const std::string text = utf8Of(found.cFileName, static_cast<int>(wcslen(found.cFileName)));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            text.size() < prefix.size() + suffix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
+            text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (removeFile(joinPath(folder, text.c_str())))
+            ++removed;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return removed;
+}
+
+std::uint32_t processId() {
+    return GetCurrentProcessId();
 }
 
 }  // namespace platform

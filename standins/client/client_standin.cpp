@@ -84,6 +84,8 @@ struct State {
     unsigned int failCallError = host::ERROR_OK;
     std::function<void()> actions[TABLE_SLOTS];
     bool unterminatedNames = false;
+    std::string configPath;
+    bool configPathTerminated = true;
 
     std::unordered_map<void*, Block> blocks;
     std::deque<std::pair<void*, std::size_t>> quarantine;
@@ -565,6 +567,13 @@ unsigned int answerGetClientDisplayName(uint64 handler, anyID clientID, char* re
                  });
 }
 
+void answerGetConfigPath(char* path, std::size_t maxLen) {
+    serve(callOf(host::getConfigPath, 0, {maxLen}), path && maxLen > 0, [&](Found& f) {
+        copyText(f.s.configPath, path, maxLen, !f.s.configPathTerminated);
+        return host::ERROR_OK;
+    });
+}
+
 unsigned int answerLogMessage(const char* message, int severity, const char* channel, uint64 logID) {
     Call call = callOf(host::logMessage, 0, {static_cast<uint64>(severity), logID}, message);
     return serve(std::move(call), message && channel, [&](Found& f) {
@@ -622,6 +631,7 @@ const std::vector<MemberRecord>& members() {
          naming(Arg::Channel)},
         {host::getConnectionStatus, "getConnectionStatus",
          slot<host::GetConnectionStatusFn>(answerGetConnectionStatus), Reach::Connection},
+        {host::getConfigPath, "getConfigPath", slot<host::GetConfigPathFn>(answerGetConfigPath)},
         {host::getCurrentServerConnectionHandlerID, "getCurrentServerConnectionHandlerID",
          slot<host::GetCurrentServerConnectionHandlerIDFn>(answerGetCurrentServerConnectionHandlerID)},
         {host::printMessageToCurrentTab, "printMessageToCurrentTab",
@@ -714,6 +724,8 @@ void reset() {
     for (auto& action : s.actions)
         action = nullptr;
     s.unterminatedNames = false;
+    s.configPath.clear();
+    s.configPathTerminated = true;
     releaseAll(s);
     s.handedOut = 0;
     s.badFrees = 0;
@@ -953,6 +965,13 @@ void duringNextCall(int member, std::function<void()> action) {
 
 void setUnterminatedNames(bool on) {
     withState([&](State& s) { s.unterminatedNames = on; });
+}
+
+void setConfigPath(const std::string& path, bool terminated) {
+    withState([&](State& s) {
+        s.configPath = path;
+        s.configPathTerminated = terminated;
+    });
 }
 
 void setLockingMode(bool on) {

@@ -36,8 +36,8 @@ constexpr unsigned int ERROR_UNKNOWN_POINTER = 0x0501;
 constexpr unsigned int ERROR_OUT_OF_MEMORY = 0x0502;
 
 // Empties the model (no connections, current handler 0) and clears every control:
-// failures, changes after calls, delay, locking mode, unterminated names, the call
-// log and the memory accounting. Blocks still handed out are released.
+// failures, changes after calls, delay, locking mode, unterminated names, the
+// config path, the call log and the memory accounting. Blocks still handed out are released.
 void reset();
 
 // The used members point at the stand-in; every other slot is null.
@@ -149,6 +149,11 @@ void duringNextCall(int member, std::function<void()> action);
 // leaves out the terminator, so a test can show that the plugin forces one.
 void setUnterminatedNames(bool on);
 
+// What getConfigPath writes: "" after reset. Unterminated, a path that does
+// not fit fills the whole buffer and leaves out the terminator; one that fits
+// always ends in a zero, as does one cut to fit while terminated.
+void setConfigPath(const std::string& path, bool terminated = true);
+
 // In locking mode the stand-in has a client lock of its own that every member holds
 // for its whole call (the delay included) and that deliver holds while it runs the
 // event, as a client that calls event exports under its own lock. A plugin that
@@ -196,7 +201,8 @@ struct Call {
     //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen
     //   getParentChannelOfChannel: channel     createReturnCode: maxLen
-    //   logMessage: severity, logID            the others: none
+    //   logMessage: severity, logID            getConfigPath: maxLen
+    //   the others: none
     uint64 args[3];
     std::size_t argCount;
     // requestClientMove's password and return code, createReturnCode's plugin ID
