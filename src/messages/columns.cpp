@@ -9,11 +9,12 @@ namespace {
 template <class Cluster>
 void forEachCluster(std::string_view text, Cluster&& cluster) {
     ClusterWalk walk;
+    CharacterRuns runs;
     std::size_t start = 0;
     for (std::size_t at = 0; at < text.size();) {
         const Utf8Character c = decodeUtf8(text.data() + at, text.size() - at);
         const std::size_t before = walk.columns;
-        if (walk.next(characterRunOf(c.codePoint), c.codePoint)) {
+        if (walk.next(runs.of(c.codePoint), c.codePoint)) {
             if (at > 0 && !cluster(start, at, before))
                 return;
             start = at;

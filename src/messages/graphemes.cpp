@@ -1,5 +1,7 @@
 #include "messages/graphemes.h"
 
+#include <array>
+
 #include <algorithm>
 #include <iterator>
 
@@ -52,4 +54,14 @@ CharacterRun characterRunOf(char32_t codePoint) {
     run.emoji = rangeOf(EMOJI_RANGES, codePoint, run.first, run.last);
     run.emojiPresentation = rangeOf(EMOJI_PRESENTATION_RANGES, codePoint, run.first, run.last);
     return run;
+}
+
+const CharacterRun* CharacterRuns::ascii() {
+    static const std::array<CharacterRun, 0x80> runs = [] {
+        std::array<CharacterRun, 0x80> made{};
+        for (char32_t c = 0; c < 0x80; ++c)
+            made[c] = characterRunOf(c);
+        return made;
+    }();
+    return runs.data();
 }

@@ -40,6 +40,25 @@ struct CharacterRun {
 };
 CharacterRun characterRunOf(char32_t codePoint);
 
+// characterRunOf for a walk through a text: ASCII from a table made once,
+// anything else from the run last looked up while the next character is in
+// it, since a text's characters come in runs of one script.
+class CharacterRuns {
+  public:
+    const CharacterRun& of(char32_t codePoint) {
+        if (codePoint < 0x80)
+            return ascii()[codePoint];
+        if (codePoint < last_.first || codePoint > last_.last)
+            last_ = characterRunOf(codePoint);
+        return last_;
+    }
+
+  private:
+    static const CharacterRun* ascii();
+    // Empty at first, so the first character beyond ASCII looks up its own.
+    CharacterRun last_{1, 0, GraphemeBreak::Other, false, false, false, 1};
+};
+
 // What startsCluster must remember of the characters before the next one.
 struct ClusterState {
     bool started = false;

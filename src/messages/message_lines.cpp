@@ -70,14 +70,6 @@ inline bool plainLineAt(const char* at) {
     return (notPlain(words[0]) | notPlain(words[1]) | notPlain(words[2]) | notPlain(words[3])) == 0;
 }
 
-// The properties of the ASCII characters, looked up once.
-const std::array<CharacterRun, 0x80> ASCII_RUNS = [] {
-    std::array<CharacterRun, 0x80> runs{};
-    for (char32_t c = 0; c < 0x80; ++c)
-        runs[c] = characterRunOf(c);
-    return runs;
-}();
-
 // Own lines built from what is shown of a text, one character at a time,
 // measured as display lines of MESSAGE_LINE_COLUMNS on the way, up to the
 // end of the last kept one. A display line ends when the cluster that comes
@@ -102,9 +94,10 @@ struct LineCut {
     std::size_t clusterStart = 0;
     // Characters that would join it beyond CLUSTER_KEPT_BYTES are left out.
     bool clusterFull = false;
-    // The run last looked up; empty at first, so the first character beyond
-    // ASCII looks up its own.
-    CharacterRun run{1, 0, GraphemeBreak::Other, false, false, false, 1};
+    CharacterRuns runs;
+    // Where the log entry's lines end, once a display line follows them.
+    std::size_t firstLinesEnd = 0;
+    std::size_t firstOwnLines = 0;
 
     // Of one character: a loop beats a call for so few bytes.
     void append(const char* from, std::size_t length) {
@@ -120,6 +113,10 @@ struct LineCut {
         if (lines == KEPT_LINES) {
             full = true;
             return false;
+        }
+        if (lines == KEPT_FIRST_LINES) {
+            firstLinesEnd = from;
+            firstOwnLines = ownLines;
         }
         ++lines;
         lineStart = from;
@@ -141,11 +138,7 @@ struct LineCut {
 
     // Shows one character; false when it is left out.
     bool show(char32_t codePoint, const char* from, std::size_t length) {
-        if (codePoint < 0x80)
-            return show(ASCII_RUNS[codePoint], codePoint, from, length);
-        if (codePoint < run.first || codePoint > run.last)
-            run = characterRunOf(codePoint);
-        return show(run, codePoint, from, length);
+        return show(runs.of(codePoint), codePoint, from, length);
     }
     bool show(const CharacterRun& character, char32_t codePoint, const char* from, std::size_t length) {
         if (clusterFull || size - clusterStart + length > CLUSTER_KEPT_BYTES) {
@@ -202,7 +195,7 @@ struct LineCut {
         // character leaves of the walk does not depend on what came before.
         const auto last = static_cast<unsigned char>(text.data[at - 1]);
         walk = ClusterWalk{};
-        walk.next(ASCII_RUNS[last], last);
+        walk.next(runs.of(last), last);
         columns = MESSAGE_LINE_COLUMNS;
         clusterStart = size - 1;
         clusterFull = false;
@@ -236,6 +229,9 @@ struct LineCut {
         std::copy_n(starts.begin(), ownLines, kept.starts.begin());
         kept.starts[ownLines] = static_cast<std::uint16_t>(size);
         kept.lines = static_cast<std::uint8_t>(ownLines);
+        const bool cutForTheLog = firstOwnLines > 0 && firstOwnLines <= ownLines;
+        kept.firstLinesEnd = static_cast<std::uint16_t>(cutForTheLog ? firstLinesEnd : size);
+        kept.firstOwnLines = static_cast<std::uint8_t>(cutForTheLog ? firstOwnLines : ownLines);
         return kept;
     }
 };
@@ -346,6 +342,15 @@ TextLayout layOutText(const KeptText& kept, std::size_t columns) {
 
 KeptText keepFirstLines(const KeptText& kept) {
     KeptText first;
+    if (kept.firstOwnLines > 0) {
+        first.lines = kept.firstOwnLines;
+        std::copy_n(kept.starts.begin(), first.lines, first.starts.begin());
+        first.starts[first.lines] = kept.firstLinesEnd;
+        first.bytes.assign(kept.bytes, 0, kept.firstLinesEnd);
+        first.firstLinesEnd = kept.firstLinesEnd;
+        first.firstOwnLines = first.lines;
+        return first;
+    }
     std::size_t shown = 0;
     std::size_t end = 0;
     forEachDisplayLine(kept, MESSAGE_LINE_COLUMNS, [&](std::size_t own, std::string_view line) {

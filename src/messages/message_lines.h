@@ -55,6 +55,11 @@ struct KeptText {
     std::string bytes;
     std::array<std::uint16_t, KEPT_LINES + 1> starts{};
     std::uint8_t lines = 1;
+    // Where the first KEPT_FIRST_LINES display lines end, and the own lines
+    // they are of, as keepText measured them on its way (0: not measured),
+    // so that a log entry is made without walking the text again.
+    std::uint16_t firstLinesEnd = 0;
+    std::uint8_t firstOwnLines = 0;
 };
 
 // One pass over the text, which reads no further ahead than to the end of a

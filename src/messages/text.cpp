@@ -29,6 +29,7 @@ std::string numberText(std::int32_t value) {
 std::string rowText(const char* text, std::size_t columns) {
     std::string row;
     ClusterWalk walk;
+    CharacterRuns runs;
     // The columns of the clusters before the one last begun.
     std::size_t used = 0;
     std::size_t clusterStart = 0;
@@ -37,7 +38,7 @@ std::string rowText(const char* text, std::size_t columns) {
         const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
         if (!control) {
             const std::size_t before = walk.columns;
-            if (walk.next(characterRunOf(c.codePoint), c.codePoint)) {
+            if (walk.next(runs.of(c.codePoint), c.codePoint)) {
                 used += before;
                 clusterStart = row.size();
             }
