@@ -37,8 +37,8 @@ constexpr MenuEntry MENU_ENTRIES[] = {
 };
 constexpr std::int32_t MENU_ROWS = static_cast<std::int32_t>(sizeof MENU_ENTRIES / sizeof MENU_ENTRIES[0]);
 
-// The fewest rows the Menu shows above a message: a message taller than
-// leaves room for them ends under the whole Menu.
+// The fewest rows the Menu shows above a message: a message that leaves
+// fewer lines above it ends under the whole Menu.
 constexpr int MENU_LEAST_ROWS = 3;
 
 // Without a message, or over a message that leaves fewer than
