@@ -92,11 +92,11 @@ void toggleSelfVariable(Model& model, const TS3Functions& host, std::size_t flag
                         const SelfVariableTexts& texts) {
     assert(model.lock.notHeld());
     const uint64 handler = host::currentHandler(host);
-    int set = 0;
+    int on = 0;
     const char* failure = nullptr;
-    if (host::selfVariable(host, handler, flag, &set) != host::ERROR_OK)
+    if (host::selfVariable(host, handler, flag, &on) != host::ERROR_OK)
         failure = texts.readFailed;
-    else if (host::setSelfVariable(host, handler, flag, set == 0 ? 1 : 0) != host::ERROR_OK)
+    else if (host::setSelfVariable(host, handler, flag, on == 0 ? 1 : 0) != host::ERROR_OK)
         failure = texts.writeFailed;
     else if (!flushSelfUpdates(model, host, handler))
         failure = texts.sendFailed;
