@@ -63,6 +63,9 @@ picture spacers --status 4 press:right $downs12
 # shellcheck disable=SC2086
 picture refused-move --status 4 press:right $downs12 press:ok
 picture menu --status 4 press:menu
+downs6=$(printf 'press:down %.0s' $(seq 6))
+# shellcheck disable=SC2086
+picture menu-scrolled --status 4 'private:Zoë:Count me in!\nBringing snacks' press:menu $downs6
 picture message-log --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
     press:menu press:down press:down press:ok
 picture talker --status 4 talk:Aiko "talk:Ava 👩‍🚀"

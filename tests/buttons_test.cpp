@@ -86,6 +86,8 @@ std::string flagName(uint64 flag) {
         return "mic";
     if (flag == host::CLIENT_OUTPUT_MUTED)
         return "speaker";
+    if (flag == host::CLIENT_AWAY)
+        return "away";
     return "flag " + std::to_string(flag);
 }
 
@@ -368,7 +370,7 @@ const ButtonCase BUTTON_TABLE[] = {
      {{LIST, 2, 0, 0}, "--", {0, "Channel 12 (1)"}, "move 7 to 12"}},
     {{"OkOnMoveChannelsSecondPage", OK, {MOVE, 1, 1, 0}},
      {{LIST, 1, 1, 0}, "--", {0, "Channel 19 (1)"}, "move 7 to 19"}},
-    {{"OkOnTheMenuChoosesTheEntry", OK, {MENU, 5, 0, 0}}, {{HELP, 5, 0, 0}, "Help", {0, HELP_TOP}, ""}},
+    {{"OkOnTheMenuChoosesTheEntry", OK, {MENU, 6, 0, 0}}, {{HELP, 6, 0, 0}, "Help", {0, HELP_TOP}, ""}},
     {{"OkOnTheMessageLogDoesNothing", OK, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     // Left
     {{"LeftOnTheListShowsHelp", LEFT, {LIST, 0, 0, 0}}, {{HELP, 0, 0, 0}, "Help", {1, HELP_SECOND}, ""}},
@@ -416,7 +418,7 @@ const ButtonCase BUTTON_TABLE[] = {
     {{"DownOnTheLastPage", DOWN, {MOVE, 1, 1, 0}}, {{MOVE, 2, 1, 0}, PAGE_2, {2, " > Channel 20"}, ""}},
     {{"DownStopsAtTheLastChannel", DOWN, {MOVE, 2, 1, 0}}, {{MOVE, 2, 1, 0}, "", {2, " > Channel 20"}, ""}},
     {{"DownOnTheMenu", DOWN, {MENU, 2, 0, 0}}, {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, ""}},
-    {{"DownOnTheMenuLastRowDoesNothing", DOWN, {MENU, 5, 0, 0}}, {{MENU, 5, 0, 0}, "", {5, " > Help"}, ""}},
+    {{"DownOnTheMenuLastRowDoesNothing", DOWN, {MENU, 6, 0, 0}}, {{MENU, 6, 0, 0}, "", {6, " > Help"}, ""}},
     {{"DownOnTheMessageLog", DOWN, {LOG, 4, 0, 0}}, {{LOG, 5, 0, 0}, LOG_TITLE, {1, "Message: 6 / 10"}, ""}},
     {{"DownOnTheNewestMessageDoesNothing", DOWN, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     {{"DownOnTheListTogglesTheMicrophone", DOWN, {LIST, 0, 0, 0}},
@@ -435,8 +437,9 @@ const ButtonCase MENU_ENTRIES[] = {
     // The Menu drawn again after the toggle is the one already shown.
     {{"MuteMicrophone", OK, {MENU, 3, 0, 0}}, {{MENU, 3, 0, 0}, "", {3, " > Mute microphone"}, "mic := 1"}},
     {{"MuteSpeakers", OK, {MENU, 4, 0, 0}}, {{MENU, 4, 0, 0}, "", {4, " > Mute Speakers"}, "speaker := 1"}},
-    {{"Help", OK, {MENU, 5, 0, 0}}, {{HELP, 5, 0, 0}, "Help", {0, HELP_TOP}, ""}},
-    {{"PastTheLastRowChangesNothing", OK, {MENU, 6, 0, 0}}, {{MENU, 6, 0, 0}, "", {5, "   Help"}, ""}},
+    {{"Away", OK, {MENU, 5, 0, 0}}, {{MENU, 5, 0, 0}, "", {5, " > Away"}, "away := 1"}},
+    {{"Help", OK, {MENU, 6, 0, 0}}, {{HELP, 6, 0, 0}, "Help", {0, HELP_TOP}, ""}},
+    {{"PastTheLastRowChangesNothing", OK, {MENU, 7, 0, 0}}, {{MENU, 7, 0, 0}, "", {6, "   Help"}, ""}},
 };
 INSTANTIATE_TEST_SUITE_P(ButtonMenuEntries, ButtonActionTest, ::testing::ValuesIn(MENU_ENTRIES), caseName);
 
@@ -502,7 +505,7 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
 }
 
 // Held on the Menu, Down steps at once, then after REPEAT_AFTER and every
-// REPEAT_EVERY after that on the looks' clock, and from row 5 on nothing more
+// REPEAT_EVERY after that on the looks' clock, and from row 6 on nothing more
 // is pushed.
 TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 0, 0, 0}));
@@ -532,13 +535,13 @@ TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     }
     // Step k after the first comes with the first look at or after its time.
     std::vector<std::pair<int, long long>> expected = {{1, 1}};
-    for (int k = 1; k < 5; ++k) {
+    for (int k = 1; k < 6; ++k) {
         const auto due = REPEAT_AFTER + (k - 1) * REPEAT_EVERY;
         expected.emplace_back(1 + k, 1 + (due.count() + LOOK_EVERY.count() - 1) / LOOK_EVERY.count());
     }
     EXPECT_EQ(steps, expected);
-    expectPlace({MENU, 5, 0, 0});
-    EXPECT_EQ(visibleText(5), " > Help");
+    expectPlace({MENU, 6, 0, 0});
+    EXPECT_EQ(visibleText(6), " > Help");
 }
 
 // A display seen disconnected may have lost what it showed: once it is seen
@@ -796,8 +799,8 @@ struct ErrorShown {
     std::size_t messageLines;
     // Lines 5 to 7 once the pass is over.
     const char* lines[3];
-    // The Menu drawn after the toggle ends a message whose header its rows
-    // would cover.
+    // The lines of the message still shown: the Menu drawn after the toggle
+    // ends only one that leaves it too few rows.
     std::size_t messageLinesAfter;
 };
 
@@ -807,8 +810,7 @@ struct MuteErrorCase {
 };
 
 // The error is a message below the screen, pushed at once; the Menu drawn
-// after the toggle keeps a one-line error below its rows and ends a taller
-// one.
+// after the toggle keeps it below as many of its rows as fit above it.
 TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
     const int READ = host::getClientSelfVariableAsInt;
     const int WRITE = host::setClientSelfVariableAsInt;
@@ -817,9 +819,10 @@ TEST_F(ButtonsTest, FailedMuteToggleShowsWhatFailed) {
          {2, {"Error", "Could not get current mic sta", "tus"}, 2}},
         {{{"mic write", DOWN, {LIST, 0, 0, 0}}, WRITE, "mic := 1"},
          {1, {"", "Error", "Could not set mic status"}, 1}},
-        {{{"speaker read", OK, {MENU, 4, 0, 0}}, READ, ""}, {2, {"   Help", "", ""}, 0}},
+        {{{"speaker read", OK, {MENU, 4, 0, 0}}, READ, ""},
+         {2, {"Error", "Could not get current speaker", " status"}, 2}},
         {{{"speaker write", OK, {MENU, 4, 0, 0}}, WRITE, "speaker := 1"},
-         {1, {"   Help", "Error", "Could not set speaker status"}, 1}},
+         {1, {"   Away", "Error", "Could not set speaker status"}, 1}},
     };
     for (const MuteErrorCase& c : cases) {
         const Press& pressed = c.failure.press;

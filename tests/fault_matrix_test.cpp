@@ -172,10 +172,11 @@ std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const S
         {{CHANNEL_NAME, 1}, {with(list, {{0, ""}})}},
         {{FREE, 1}, {list}},
         {{FREE, 2}, {list}},
-        // The mute mark: without the speakers' state or the microphone's,
-        // the header shows none.
+        // The header's mark: without the away state, the speakers' or the
+        // microphone's, the header shows none.
         {{SELF, 1}, {list}},
         {{SELF, 2}, {list}},
+        {{SELF, 3}, {list}},
     };
 }
 
@@ -264,6 +265,7 @@ std::vector<ClientFlow> clientFlows() {
                          {{FREE, 2}, {ARENA_LIST}},
                          {{SELF, 1}, {ARENA_LIST}},
                          {{SELF, 2}, {ARENA_LIST}},
+                         {{SELF, 3}, {ARENA_LIST}},
                      }};
         flows.push_back(std::move(f));
     }
@@ -322,6 +324,7 @@ std::vector<ClientFlow> clientFlows() {
                          {{FREE, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                          {{SELF, 1}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                          {{SELF, 2}, Outcome(MUSIC_LIST).userIn(MUSIC)},
+                         {{SELF, 3}, Outcome(MUSIC_LIST).userIn(MUSIC)},
                      }};
         flows.push_back(std::move(f));
     }
@@ -329,8 +332,10 @@ std::vector<ClientFlow> clientFlows() {
     {
         // Down on the Channel Client List. The error message goes to the
         // bottom of the list, which is drawn again for the mute mark: the
-        // toggle's read and write, then the list's drawing (its own reads of
-        // the speakers' state, then the microphone's, the second and third).
+        // toggle's read, write and flush, then the list's drawing (its own
+        // reads of the away state, the speakers' and then the microphone's,
+        // the second to fourth). A flush that fails leaves the microphone
+        // muted in the client alone.
         const Screenful marked = with(LOBBY_LIST, {{0, "Lobby (3) [mic off]"}});
         const Outcome readFailed =
             Outcome(with(LOBBY_LIST, {{5, "Error"}, {6, "Could not get current mic sta"}, {7, "tus"}}))
@@ -345,30 +350,41 @@ std::vector<ClientFlow> clientFlows() {
         failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, readFailed);
         failures.insert_or_assign(FailedCall{SELF, 1}, readFailed);
         failures.insert_or_assign(FailedCall{host::setClientSelfVariableAsInt, 1}, writeFailed);
+        failures.insert_or_assign(
+            FailedCall{host::flushClientSelfUpdates, 1},
+            Outcome(with(marked, {{6, "Error"}, {7, "Could not send mute status"}})).mic(1));
         failures.insert_or_assign(FailedCall{SELF, 2}, Outcome(marked).mic(1));
-        failures.insert_or_assign(FailedCall{SELF, 3}, Outcome(LOBBY_LIST).mic(1));
+        failures.insert_or_assign(FailedCall{SELF, 3}, Outcome(marked).mic(1));
+        failures.insert_or_assign(FailedCall{SELF, 4}, Outcome(LOBBY_LIST).mic(1));
         flows.push_back(
             {"microphone mute toggle", [](Plugin& p) { showScreen(p, screen::ChannelClientList); },
              [](Plugin& p) { pressOnce(p, lcd::BUTTON_DOWN); }, Outcome(marked).mic(1), std::move(failures)});
     }
 
     {
-        // OK on the Menu's "Mute Speakers". The Menu drawn afterwards keeps a
-        // one-line error below its rows and ends a taller one.
-        const Outcome readFailed = Outcome(MENU_ON_SPEAKERS).speaker(0);
+        // OK on the Menu's "Mute Speakers". The Menu drawn afterwards keeps
+        // the error below as many of its rows as fit above it.
+        const Outcome readFailed =
+            Outcome(
+                with(MENU_ON_SPEAKERS, {{5, "Error"}, {6, "Could not get current speaker"}, {7, " status"}}))
+                .speaker(0);
         const Outcome writeFailed =
             Outcome(with(MENU_ON_SPEAKERS, {{6, "Error"}, {7, "Could not set speaker status"}})).speaker(0);
-        flows.push_back({"speaker mute toggle",
-                         [](Plugin& p) { showScreen(p, screen::Menu, 4); },
-                         [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
-                         Outcome(MENU_ON_SPEAKERS).speaker(1),
-                         {
-                             {{HANDLER_ID, 1}, readFailed},
-                             {{host::getClientSelfVariableAsInt, 1}, readFailed},
-                             {{host::setClientSelfVariableAsInt, 1}, writeFailed},
-                             {{HANDLER_ID, 2}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
-                             {{HANDLER_ID, 3}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
-                         }});
+        flows.push_back(
+            {"speaker mute toggle",
+             [](Plugin& p) { showScreen(p, screen::Menu, 4); },
+             [](Plugin& p) { pressOnce(p, lcd::BUTTON_OK); },
+             Outcome(MENU_ON_SPEAKERS).speaker(1),
+             {
+                 {{HANDLER_ID, 1}, readFailed},
+                 {{host::getClientSelfVariableAsInt, 1}, readFailed},
+                 {{host::setClientSelfVariableAsInt, 1}, writeFailed},
+                 {{host::flushClientSelfUpdates, 1},
+                  Outcome(with(MENU_ON_SPEAKERS, {{6, "Error"}, {7, "Could not send mute status"}}))
+                      .speaker(1)},
+                 {{HANDLER_ID, 2}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
+                 {{HANDLER_ID, 3}, Outcome(MENU_ON_SPEAKERS).speaker(1)},
+             }});
     }
 
     {

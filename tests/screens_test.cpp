@@ -49,10 +49,11 @@ MessageRef message(const std::string& sender, const std::string& text, const std
 
 class ScreensTest : public testsupport::ScreenTest {
   protected:
-    // The Menu's six rows; what lies below them is each case's own.
-    void expectMenuRows(const Lines& rows) {
-        for (int line = 0; line < 6; ++line)
-            EXPECT_TRUE(shows(line, rows[static_cast<std::size_t>(line)], colour::listBlue));
+    // The Menu's first `count` rows, all of them unless a message leaves
+    // fewer; what lies below them is each case's own.
+    void expectMenuRows(const Lines& rows, std::size_t count = testsupport::MENU_ENTRIES.size()) {
+        for (std::size_t line = 0; line < count; ++line)
+            EXPECT_TRUE(shows(static_cast<int>(line), rows[line], colour::listBlue));
     }
 };
 
@@ -99,9 +100,9 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
     } cases[] = {
         {0, menuLines(0)},
         {2, menuLines(2)},
-        {5, menuLines(5)},
-        // A selector off the six rows highlights none of them.
         {6, menuLines(6)},
+        // A selector off the seven rows highlights none of them.
+        {7, menuLines(7)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));
@@ -112,23 +113,21 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
 
         EXPECT_TRUE(showsTitle("Menu", colour::titleRed));
         expectMenuRows(c.rows);
-        EXPECT_TRUE(shows(6, "", colour::white));
         EXPECT_TRUE(shows(7, "", colour::white));
         EXPECT_EQ(p.model.ui.menuRow, c.selector);
     }
 }
 
-// The rows take lines 0-5: a one-line message on lines 6 and 7 stays whole
-// below them, a taller one loses its top, which ends it.
-TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
+// The rows stop above the message, which stays whole below them: a one-line
+// message leaves six rows, one of three lines four.
+TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsItBelowTheRowsThatFit) {
     const struct {
         std::string text;
-        const char* line6;
-        const char* line7;
-        bool ends;
+        std::size_t rows;
+        const char* lastLine;
     } cases[] = {
-        {"short", "Zed - Poke", "short", false},
-        {linesOfText(3), "", "", true},
+        {"short", 6, "short"},
+        {linesOfText(3), 4, "e"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,15 +137,15 @@ TEST_F(ScreensTest, MenuDrawnOverAMessageKeepsOnlyItsBottomTwoLines) {
 
         drawScreen(screen::Menu);
 
-        expectMenuRows(menuLines(0));
-        EXPECT_TRUE(shows(6, c.line6, colour::white));
-        EXPECT_TRUE(shows(7, c.line7, colour::white));
-        EXPECT_EQ(shownMessage() == nullptr, c.ends);
+        expectMenuRows(menuLines(0), c.rows);
+        EXPECT_TRUE(shows(static_cast<int>(c.rows), "Zed - Poke", colour::white));
+        EXPECT_TRUE(shows(7, c.lastLine, colour::white));
+        EXPECT_NE(shownMessage(), nullptr);
     }
 }
 
 // Help ends a one-line message under its last two lines, so the Menu drawn
-// next leaves lines 6 and 7 blank: neither Help's lines nor the message stay.
+// next leaves line 7 blank: neither Help's lines nor the message stay.
 TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
     drawScreen(screen::ChannelClientList);
     arrive("Zed", "hello", " - Private");
@@ -160,12 +159,12 @@ TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
     drawScreen(screen::Menu);
     EXPECT_TRUE(showsTitle("Menu", colour::titleRed));
     expectMenuRows(menuLines(0));
-    EXPECT_TRUE(shows(6, "", colour::white));
     EXPECT_TRUE(shows(7, "", colour::white));
 }
 
 // A screen drawn over a message ends it when its rows reach the message's
-// lines (Help and the log page 8, the Menu 6, Move Channels its rows); the
+// lines (Help and the log page 8, the Menu all its 7 where fewer than three
+// fit above the message, Move Channels its rows); the
 // list drawn next then has the display to itself. A screen whose rows stay
 // above leaves the message below the list; the list's header alone never
 // reaches a message, which takes seven lines at most (a longer text shows
@@ -181,7 +180,8 @@ TEST_F(ScreensTest, ScreenDrawingEndsTheMessageItsRowsReach) {
         {"Help over one line", screen::Help, 0, 1, true},
         {"Help over three lines", screen::Help, 0, 3, true},
         {"Menu above one line", screen::Menu, 0, 1, false},
-        {"Menu over two lines", screen::Menu, 0, 2, true},
+        {"Menu above four lines", screen::Menu, 0, 4, false},
+        {"Menu over five lines", screen::Menu, 0, 5, true},
         {"five channels above two lines", screen::MoveChannels, 4, 2, false},
         {"six channels over two lines", screen::MoveChannels, 5, 2, true},
         {"a full page over one line", screen::MoveChannels, 10, 1, true},

@@ -23,6 +23,7 @@ const char* const STEP_HELP =
     "  hold:NAME:MS hold a display button down for MS milliseconds\n"
     "  mutemic      you mute (or unmute) your microphone in the client\n"
     "  mutespeakers you mute (or unmute) your speakers in the client\n"
+    "  away         you go away (or come back) in the client\n"
     "  tab:N        switch to server tab N (1 or 2)\n"
     "  join:NAME    a new client NAME joins your channel\n"
     "  leave:NAME   client NAME leaves the server\n"
@@ -46,10 +47,10 @@ const char* const STEP_HELP =
     "               client OLD is now called NEW\n"
     "  renamechannel:OLD:NEW\n"
     "               channel OLD is now called NEW\n"
-    "               (all but status, press, hold, mutemic, mutespeakers and tab\n"
-    "               need a connection, status 1-4, and NAME on the server;\n"
-    "               MESSAGE may hold colons, its BBCode shows as the client\n"
-    "               shows it, and \\n starts a new line)\n"
+    "               (all but status, press, hold, mutemic, mutespeakers, away\n"
+    "               and tab need a connection, status 1-4, and NAME on the\n"
+    "               server; MESSAGE may hold colons, its BBCode shows as the\n"
+    "               client shows it, and \\n starts a new line)\n"
     "  On tab 1, Members Only has a password and Full House is full: the\n"
     "  client sends a move there on, and the server refuses it a moment later.\n";
 
@@ -370,8 +371,8 @@ bool press(const standin::Display& display, int mask, int looks = 1) {
     return display.waitUntil([&] { return passesBegun(display) > passes; }, ANSWER_TIMEOUT);
 }
 
-// The client's own mute switches: flipped in the client, which tells the
-// plugin.
+// The client's own switches, mute and away: flipped in the client, which
+// tells the plugin.
 Result muteFromClient(Demo& demo, Server& server, std::size_t flag) {
     const int muted = clientstandin::selfVariable(server.handler, flag).value_or(0);
     bool known = false;
@@ -585,6 +586,8 @@ Result runStep(Demo& demo, const std::string& step) {
         return muteFromClient(demo, currentServer(demo), host::CLIENT_INPUT_MUTED);
     if (step == "mutespeakers")
         return muteFromClient(demo, currentServer(demo), host::CLIENT_OUTPUT_MUTED);
+    if (step == "away")
+        return muteFromClient(demo, currentServer(demo), host::CLIENT_AWAY);
     if (step == "kickme")
         return kickMe(demo, currentServer(demo));
     const std::size_t colon = step.find(':');

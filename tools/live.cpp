@@ -31,6 +31,7 @@ const char* const KEYS_USAGE =
     "    d  disconnect, and again to reconnect\n"
     "    u  mute your microphone in the client, and again to unmute it\n"
     "    o  mute your speakers in the client, and again to unmute them\n"
+    "    a  go away in the client, and again to come back\n"
     "    x  Mod kicks someone outside the first channel    K  Mod kicks you\n"
     "    b  Mod bans the last one in your channel    r  they rename themselves\n"
     "    R  your channel is renamed\n"
@@ -50,7 +51,7 @@ const char* const KEY_LINES[] = {
     "server   t talk  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
     "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
-    "         Tab, 1, 2 tabs  q quit",
+    "         a away/back  Tab, 1, 2 tabs  q quit",
 };
 
 const char* const CHANNEL_TEXTS[] = {
@@ -233,11 +234,13 @@ void draw(Live& live) {
     }
     if (demo.mono)
         drawMonoBox(*demo.display, demo.colour ? BOX_WIDTH + 6 : 0);
-    mvaddwstr(STATUS_ROW, 0,
-              wide("talking: " + listed(server.talkers) + "   " +
-                   muteState(server.handler, host::CLIENT_INPUT_MUTED, "microphone") + "   " +
-                   muteState(server.handler, host::CLIENT_OUTPUT_MUTED, "speakers"))
-                  .c_str());
+    mvaddwstr(
+        STATUS_ROW, 0,
+        wide("talking: " + listed(server.talkers) + "   " +
+             muteState(server.handler, host::CLIENT_INPUT_MUTED, "microphone") + "   " +
+             muteState(server.handler, host::CLIENT_OUTPUT_MUTED, "speakers") + "   you " +
+             (clientstandin::selfVariable(server.handler, host::CLIENT_AWAY).value_or(0) ? "away" : "here"))
+            .c_str());
     int row = STATUS_ROW + 2;
     for (const char* keys : KEY_LINES)
         mvaddwstr(row++, 0, wide(keys).c_str());
@@ -393,6 +396,8 @@ void handleKey(Live& live, int kind, wint_t key) {
             return perform(live, "mutemic");
         case 'o':
             return perform(live, "mutespeakers");
+        case 'a':
+            return perform(live, "away");
         case 'q':
             live.quit = true;
             return;

@@ -57,6 +57,11 @@ unsigned int setSelfVariable(const TS3Functions& table, uint64 handler, std::siz
     return fn ? fn(handler, flag, value) : ERROR_MEMBER_MISSING;
 }
 
+unsigned int flushSelfUpdates(const TS3Functions& table, uint64 handler, const char* returnCode) {
+    auto fn = member<FlushClientSelfUpdatesFn>(table, flushClientSelfUpdates);
+    return fn ? fn(handler, returnCode) : ERROR_MEMBER_MISSING;
+}
+
 unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result) {
     auto fn = member<GetChannelOfClientFn>(table, getChannelOfClient);
     return fn ? fn(handler, clientID, result) : ERROR_MEMBER_MISSING;

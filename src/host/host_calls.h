@@ -37,6 +37,8 @@ unsigned int connectionStatus(const TS3Functions& table, uint64 handler, int* st
 unsigned int clientID(const TS3Functions& table, uint64 handler, anyID* result);
 unsigned int selfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int* result);
 unsigned int setSelfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int value);
+// Until this, what setSelfVariable set stays in the client: no one else sees it.
+unsigned int flushSelfUpdates(const TS3Functions& table, uint64 handler, const char* returnCode = nullptr);
 unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result);
 unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID,
                          ClientMemory<char>& result);

@@ -25,6 +25,7 @@ enum Member : int {
     getClientID = 73,
     getClientSelfVariableAsInt = 74,
     setClientSelfVariableAsInt = 76,
+    flushClientSelfUpdates = 78,
     getChannelOfClient = 83,
     getChannelVariableAsUInt64 = 85,
     getChannelVariableAsString = 86,
@@ -48,6 +49,9 @@ using RequestClientMoveFn = unsigned int (*)(uint64 handler, anyID clientID, uin
 using GetClientIDFn = unsigned int (*)(uint64 handler, anyID* result);
 using GetClientSelfVariableAsIntFn = unsigned int (*)(uint64 handler, std::size_t flag, int* result);
 using SetClientSelfVariableAsIntFn = unsigned int (*)(uint64 handler, std::size_t flag, int value);
+// Sends the self variables set since the last flush to the server; the
+// server's answer carries `returnCode` (null: none).
+using FlushClientSelfUpdatesFn = unsigned int (*)(uint64 handler, const char* returnCode);
 using GetChannelOfClientFn = unsigned int (*)(uint64 handler, anyID clientID, uint64* result);
 using GetChannelVariableAsStringFn = unsigned int (*)(uint64 handler, uint64 channelID, std::size_t flag,
                                                       char** result);
@@ -71,6 +75,8 @@ using GetClientDisplayNameFn = unsigned int (*)(uint64 handler, anyID clientID, 
 // Variable flags the plugin passes.
 constexpr std::size_t CLIENT_INPUT_MUTED = 5;
 constexpr std::size_t CLIENT_OUTPUT_MUTED = 6;
+// 0 or 1.
+constexpr std::size_t CLIENT_AWAY = 38;
 constexpr std::size_t CHANNEL_NAME = 0;
 // The ID of the sibling the channel is shown below; 0 for the first of its siblings.
 constexpr std::size_t CHANNEL_ORDER = 8;
@@ -95,6 +101,9 @@ constexpr int TARGET_MODE_MAX = 4;
 constexpr int LOG_WARNING = 2;
 
 constexpr unsigned int ERROR_OK = 0;
+// A flush with nothing changed to send: a success, with no answer of the
+// server to come.
+constexpr unsigned int ERROR_OK_NO_UPDATE = 3;
 // What the plugin reports to itself when the client left a member it needs empty.
 constexpr unsigned int ERROR_MEMBER_MISSING = 0xFFFFFFFFu;
 

@@ -40,6 +40,8 @@ Then chooseMenuEntry(UiState& ui) {
             return Then::MuteMicrophone;
         case MenuAction::MuteSpeakers:
             return Then::MuteSpeakers;
+        case MenuAction::ToggleAway:
+            return Then::ToggleAway;
         case MenuAction::ShowHelp:
             ui.screen = screen::Help;
             break;

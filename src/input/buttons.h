@@ -9,7 +9,7 @@
 
 // What a button asks of the client after its change to the model
 // (input/requests.h sends it).
-enum class ButtonRequest { None, Move, MuteMicrophone, MuteSpeakers };
+enum class ButtonRequest { None, Move, MuteMicrophone, MuteSpeakers, ToggleAway };
 
 struct ButtonOutcome {
     ButtonRequest request = ButtonRequest::None;

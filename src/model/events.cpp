@@ -171,7 +171,7 @@ void notePluginId(Model& m, const std::array<char, host::PLUGIN_ID_BUFFER>& id) 
 }
 
 void noteServerAnswer(Model& m, uint64 handler, const char* returnCode, std::size_t codeLength,
-                      std::shared_ptr<const std::string> reason, Released& released) {
+                      Refusal& refusal, Released& released) {
     assert(m.lock.held());
     SentRequest* sent = nullptr;
     for (SentRequest& request : m.sentRequests) {
@@ -180,10 +180,13 @@ void noteServerAnswer(Model& m, uint64 handler, const char* returnCode, std::siz
     }
     if (!sent)
         return;
+    const RequestKind kind = sent->kind;
     *sent = SentRequest{};
-    if (reason) {
+    if (kind == RequestKind::SelfUpdates && refusal.message.shown) {
+        noteMessage(m, std::move(refusal.message), released);
+    } else if (kind == RequestKind::Move && refusal.reason) {
         m.ui.moveErrorHandler = handler;
-        released.text = std::exchange(m.ui.moveErrorText, std::move(reason));
+        released.text = std::exchange(m.ui.moveErrorText, std::move(refusal.reason));
         m.dirty = true;
     }
 }
@@ -212,7 +215,7 @@ void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Re
 
 bool selfVariableShown(int flag) {
     return flag == static_cast<int>(host::CLIENT_INPUT_MUTED) ||
-           flag == static_cast<int>(host::CLIENT_OUTPUT_MUTED);
+           flag == static_cast<int>(host::CLIENT_OUTPUT_MUTED) || flag == static_cast<int>(host::CLIENT_AWAY);
 }
 
 void noteSelfVariable(Model& m) {

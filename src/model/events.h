@@ -49,21 +49,30 @@ void noteChannelsChanged(Model& m, uint64 handler);
 void noteRename(Model& m, uint64 handler, anyID clientId);
 // The ID the client gave the plugin, already copied and cut to its bound.
 void notePluginId(Model& m, const std::array<char, host::PLUGIN_ID_BUFFER>& id);
+// The server's refusal of a request, made before the lock for either kind of
+// request: its reason cut to one row, and the error message of its whole
+// text. Both empty for an answer that is no refusal.
+struct Refusal {
+    std::shared_ptr<const std::string> reason;
+    Posting message;
+};
 // The server's answer to one of the plugin's requests, by its return code
-// (`codeLength` bytes, terminated): the code is forgotten, and a refusal's
-// `reason` (null for an answer that is no refusal) shown in place of the
-// list's move error. Nothing for a code the plugin did not send.
+// (`codeLength` bytes, terminated): the code is forgotten, and a refusal of a
+// move shows its reason in place of the list's move error, any other refusal
+// its error message. Takes from `refusal` what it shows, leaving the rest to
+// the caller to free after the lock. Nothing for a code the plugin did not
+// send.
 void noteServerAnswer(Model& m, uint64 handler, const char* returnCode, std::size_t codeLength,
-                      std::shared_ptr<const std::string> reason, Released& released);
+                      Refusal& refusal, Released& released);
 // A message or poke that is shown and logged whoever sent it.
 void noteMessage(Model& m, Posting posting, Released& released);
 // A chat message, sent by client `fromId` of that connection: the client
 // reports the user's own messages too, which are neither shown nor logged.
 // Where the user's own ID is not yet known it waits (model/waits.cpp).
 void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Released& released);
-// Whether a change of the user's own variable `flag` shows: the microphone
-// and the speakers (CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED) mark the list's
-// header; nothing else of them is shown.
+// Whether a change of the user's own variable `flag` shows: the microphone,
+// the speakers and away (CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED,
+// CLIENT_AWAY) mark the list's header; nothing else of them is shown.
 bool selfVariableShown(int flag);
 // One of those changed: the list's header is drawn again.
 void noteSelfVariable(Model& m);

@@ -117,12 +117,18 @@ struct WaitingMessage {
 // has asked, a few milliseconds; a room that fills lets go only those that
 // would be shown and logged over before the user could see them.
 constexpr std::size_t MESSAGES_WAITING = 32;
-// The return code of a move request the plugin sent, and the connection it
-// went to. The server answers each with an error event naming the code.
+// What a request with a return code asked: the server's refusal of a move
+// shows on the list's error line; that of the user's own state (a mute or
+// away toggle, which the Menu sends too, where line 4 is no error line) as an
+// error message.
+enum class RequestKind { Move, SelfUpdates };
+// The return code of a request the plugin sent, and the connection it went
+// to. The server answers each with an error event naming the code.
 struct SentRequest {
     uint64 handler = 0;
     // Empty: the slot is free.
     std::array<char, host::RETURN_CODE_BUFFER> code{};
+    RequestKind kind = RequestKind::Move;
 };
 constexpr std::size_t SENT_REQUESTS_KEPT = 8;
 
@@ -178,8 +184,7 @@ struct Model {
     // What the client named the plugin once loaded (empty: it never did, and
     // requests go without a return code).
     std::array<char, host::PLUGIN_ID_BUFFER> pluginId{};
-    // The newest move requests with a return code, the oldest overwritten
-    // first.
+    // The newest requests with a return code, the oldest overwritten first.
     std::array<SentRequest, SENT_REQUESTS_KEPT> sentRequests;
     std::size_t nextSentRequest = 0;
 };

@@ -81,7 +81,8 @@ void actOnButton(PluginState& p, int button) {
     sendButtonRequest(p.model, p.host, outcome.request);
     // A toggle's frame first: it shows the error message the toggle may have
     // shown, which the screen drawn over it could end at once.
-    if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers)
+    if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers ||
+        outcome.request == ButtonRequest::ToggleAway)
         refreshDisplay(p);
     if (outcome.redraw)
         changeModel(p.model, Accept::Always, [](Model& m, Released&) { redrawScreen(m); });

@@ -87,16 +87,17 @@ void serverAnswered(PluginState& p, uint64 handler, const char* errorMessage, un
     // Requests of others, and those sent without a code, are none of ours.
     if (codeLength == 0 || codeLength == host::RETURN_CODE_BUFFER)
         return;
-    std::shared_ptr<const std::string> reason;
+    Refusal refusal;
     if (error != host::ERROR_OK) {
         try {
-            reason = std::make_shared<const std::string>(rowText(errorMessage, MESSAGE_LINE_COLUMNS));
+            refusal.reason = std::make_shared<const std::string>(rowText(errorMessage, MESSAGE_LINE_COLUMNS));
+            refusal.message = makeOwnPosting(ERROR_SENDER, errorMessage);
         } catch (...) {
             return;
         }
     }
     applyEvent(p, [&](Model& m, Released& released) {
-        noteServerAnswer(m, handler, returnCode, codeLength, std::move(reason), released);
+        noteServerAnswer(m, handler, returnCode, codeLength, refusal, released);
     });
 }
 

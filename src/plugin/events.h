@@ -33,7 +33,8 @@ void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept;
 void registerPluginId(PluginState& p, const char* id) noexcept;
 // The server's answer to a request sent with `returnCode`. For a move request
 // of the plugin's that the server refused (error other than 0) the reason is
-// shown in place of the list's move error; any answer forgets the code.
+// shown in place of the list's move error, for the user's own state the
+// plugin sent it is shown as an error message; any answer forgets the code.
 void serverAnswered(PluginState& p, uint64 handler, const char* errorMessage, unsigned int error,
                     const char* returnCode) noexcept;
 // A text message or poke, tagged with its kind (a fixed text). What the
@@ -47,9 +48,9 @@ void messageArrived(PluginState& p, const char* sender, const char* text, const 
 void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char* sender, const char* text,
                         const char* suffix) noexcept;
 
-// The user's own microphone or speakers were muted or unmuted (flags
-// CLIENT_INPUT_MUTED and CLIENT_OUTPUT_MUTED; others change nothing shown):
-// the list's header shows it.
+// The user's own microphone or speakers were muted or unmuted, or the user
+// went away or came back (flags CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED and
+// CLIENT_AWAY; others change nothing shown): the list's header shows it.
 void selfVariableChanged(PluginState& p, int flag) noexcept;
 
 // A message of the plugin's own, such as an error, shown but not logged.

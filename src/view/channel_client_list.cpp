@@ -11,11 +11,13 @@
 
 namespace {
 
-// The user's own mute state, read at every drawing: muted speakers mute the
-// microphone too, so they say more. Empty when neither is muted, or the
-// client cannot tell.
+// The user's own state, read at every drawing: away says the most, and
+// muted speakers mute the microphone too, so they say more than it. Empty
+// when none is set, or the client cannot tell.
 std::string muteMark(const Snapshot& s, const TS3Functions& host) {
     int muted = 0;
+    if (host::selfVariable(host, s.handler, host::CLIENT_AWAY, &muted) == host::ERROR_OK && muted != 0)
+        return " [away]";
     if (host::selfVariable(host, s.handler, host::CLIENT_OUTPUT_MUTED, &muted) == host::ERROR_OK &&
         muted != 0)
         return " [spk off]";

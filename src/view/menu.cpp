@@ -1,18 +1,26 @@
 #include "view/menu.h"
 
+#include <algorithm>
 #include <string>
 
-void renderMenu(const Snapshot& s, ScreenDraw& draw) {
+void renderMenu(const Snapshot& s, int rowLimit, ScreenDraw& draw) {
     draw.title = "Menu";
-    for (int row = 0; row < MENU_ROWS; ++row)
-        draw.frame.lines[row] = {std::string(row == s.ui.menuRow ? " > " : "   ") + MENU_ENTRIES[row].label,
-                                 colour::listBlue};
-    draw.claimedLines = MENU_ROWS;
+    const int room = rowLimit >= MENU_LEAST_ROWS ? std::min(rowLimit, lcd::LINE_COUNT) : lcd::LINE_COUNT;
+    const int rows = std::min(MENU_ROWS, room);
+    // A selector off the entries highlights none, and the rows stay within them.
+    const std::int64_t first =
+        std::clamp<std::int64_t>(std::int64_t{s.ui.menuRow} - rows + 1, 0, MENU_ROWS - rows);
+    for (int line = 0; line < rows; ++line) {
+        const std::int64_t entry = first + line;
+        draw.frame.lines[line] = {
+            std::string(entry == s.ui.menuRow ? " > " : "   ") + MENU_ENTRIES[entry].label, colour::listBlue};
+    }
+    draw.claimedLines = rows;
 
     draw.monoTitle = "Menu";
-    const std::int64_t first = monoPageStart(s.ui.menuRow);
+    const std::int64_t firstMono = monoPageStart(s.ui.menuRow);
     for (int r = 0; r < MONO_ROWS; ++r) {
-        const std::int64_t entry = first + r;
+        const std::int64_t entry = firstMono + r;
         if (entry < MENU_ROWS)
             draw.monoRows[r] = markedRow(entry == s.ui.menuRow, "> ", MENU_ENTRIES[entry].monoLabel);
     }

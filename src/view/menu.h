@@ -15,6 +15,7 @@ enum class MenuAction {
     ViewMessages,
     MuteMicrophone,
     MuteSpeakers,
+    ToggleAway,
     ShowHelp
 };
 
@@ -31,10 +32,18 @@ constexpr MenuEntry MENU_ENTRIES[] = {
     {"View Messages", "View Messages", MenuAction::ViewMessages},
     {"Mute microphone", "Mute microphone", MenuAction::MuteMicrophone},
     {"Mute Speakers", "Mute Speakers", MenuAction::MuteSpeakers},
+    {"Away", "Away", MenuAction::ToggleAway},
     {"Help", "Help", MenuAction::ShowHelp},
 };
 constexpr std::int32_t MENU_ROWS = static_cast<std::int32_t>(sizeof MENU_ENTRIES / sizeof MENU_ENTRIES[0]);
 
-// Only a message on lines 6 and 7 survives the Menu; a taller one ends under
-// its rows.
-void renderMenu(const Snapshot& s, ScreenDraw& draw);
+// The fewest rows the Menu shows above a message: a message that leaves
+// fewer lines above it ends under the whole Menu.
+constexpr int MENU_LEAST_ROWS = 3;
+
+// Without a message, or over a message that leaves fewer than
+// MENU_LEAST_ROWS lines above it, as many rows as the display has; else
+// those above the message (`rowLimit`, the line it begins on). The rows
+// scroll to keep the selected one shown: the first is the smallest that
+// does.
+void renderMenu(const Snapshot& s, int rowLimit, ScreenDraw& draw);

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The screen's rows into `draw`; the list's rows stop above `top`, where a
-// shown message begins, unless the list ends it.
+// The screen's rows into `draw`; the list's and the Menu's rows stop above
+// `rowLimit`, where a shown message begins, unless they end it.
 void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, ScreenDraw& draw,
                   Learnt& learnt) {
     switch (s.ui.screen) {
@@ -32,7 +32,7 @@ void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, Scr
             renderMoveChannels(s, host, draw, learnt);
             break;
         case screen::Menu:
-            renderMenu(s, draw);
+            renderMenu(s, rowLimit, draw);
             break;
         case screen::MessageLog:
             renderMessageLog(s, draw);
@@ -106,8 +106,10 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, M
     draw.monoTitle = START_TITLE;
     draw.mono = mono != nullptr;
     // The list claims its header line alone, so only a message that reaches
-    // line 0 ends; the rows then take the whole display.
-    bool messageShown = s.message != nullptr && !(s.ui.screen == screen::ChannelClientList && reaches(1));
+    // line 0 ends; the rows then take the whole display. The Menu takes it
+    // too where the message ends whatever it claims.
+    const int leastClaimed = s.ui.screen == screen::ChannelClientList ? 1 : 0;
+    bool messageShown = s.message != nullptr && !reaches(leastClaimed);
     renderScreen(s, host, messageShown ? top : lcd::LINE_COUNT, draw, learnt);
     messageShown = messageShown && !reaches(draw.claimedLines);
     learnt.messageEnded = s.message && !messageShown;

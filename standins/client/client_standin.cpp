@@ -50,6 +50,12 @@ struct Connection {
     anyID ownClientId = 0;
     int inputMuted = 0;
     int outputMuted = 0;
+    int away = 0;
+    // What flushClientSelfUpdates answers, and what the server answers a
+    // flush that reached it (error 0: it took the updates).
+    unsigned int flushAnswer = host::ERROR_OK;
+    unsigned int selfUpdateRefusal = host::ERROR_OK;
+    std::string selfUpdateRefusalMessage;
     std::vector<uint64> channelOrder;  // as getChannelList hands them out
     std::vector<uint64> addedOrder;
     std::unordered_map<uint64, Channel> channels;
@@ -140,6 +146,8 @@ int* selfVariableOf(Connection& c, std::size_t flag) {
         return &c.inputMuted;
     if (flag == host::CLIENT_OUTPUT_MUTED)
         return &c.outputMuted;
+    if (flag == host::CLIENT_AWAY)
+        return &c.away;
     return nullptr;
 }
 
@@ -511,6 +519,19 @@ unsigned int answerSetClientSelfVariableAsInt(uint64 handler, std::size_t flag, 
     return serve(std::move(call), true, [&](Found& f) { return put(f.self, value); });
 }
 
+// Only a flush that sends something, with a code, is answered by the server.
+unsigned int answerFlushClientSelfUpdates(uint64 handler, const char* returnCode) {
+    Call call = callOf(host::flushClientSelfUpdates, handler, {}, nullptr, returnCode);
+    return serve(std::move(call), true, [&](Found& f) {
+        const Connection& c = *f.connection;
+        if (c.flushAnswer == host::ERROR_OK && returnCode && *returnCode != '\0')
+            f.s.answers.push_back(ServerAnswer{
+                handler, returnCode, c.selfUpdateRefusal,
+                c.selfUpdateRefusal == host::ERROR_OK ? "ok" : c.selfUpdateRefusalMessage, false});
+        return c.flushAnswer;
+    });
+}
+
 unsigned int answerGetChannelOfClient(uint64 handler, anyID clientID, uint64* result) {
     return serve(callOf(host::getChannelOfClient, handler, {clientID}), result != nullptr,
                  [&](Found& f) { return put(result, f.client->channel); });
@@ -614,6 +635,8 @@ const std::vector<MemberRecord>& members() {
         {host::setClientSelfVariableAsInt, "setClientSelfVariableAsInt",
          slot<host::SetClientSelfVariableAsIntFn>(answerSetClientSelfVariableAsInt), Reach::Connection,
          naming(Arg::SelfFlag)},
+        {host::flushClientSelfUpdates, "flushClientSelfUpdates",
+         slot<host::FlushClientSelfUpdatesFn>(answerFlushClientSelfUpdates), Reach::Server},
         {host::getChannelOfClient, "getChannelOfClient",
          slot<host::GetChannelOfClientFn>(answerGetChannelOfClient), Reach::Server, naming(Arg::Client)},
         {host::getChannelVariableAsUInt64, "getChannelVariableAsUInt64",
@@ -925,6 +948,18 @@ bool setMoveRefusal(uint64 handler, uint64 channelId, unsigned int error, const 
         channel.refusal = error;
         channel.refusalMessage = message;
         channel.refusalByPermission = permission;
+        return true;
+    });
+}
+
+bool setFlushAnswer(uint64 handler, unsigned int answer) {
+    return setField(handler, &Connection::flushAnswer, answer);
+}
+
+bool setSelfUpdateRefusal(uint64 handler, unsigned int error, const std::string& message) {
+    return change(handler, [&](Connection& c) {
+        c.selfUpdateRefusal = error;
+        c.selfUpdateRefusalMessage = message;
         return true;
     });
 }

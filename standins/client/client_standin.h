@@ -87,7 +87,8 @@ bool moveClient(uint64 handler, anyID clientId, uint64 channelId);
 bool removeClient(uint64 handler, anyID clientId);
 bool renameClient(uint64 handler, anyID clientId, const std::string& name);
 
-// The own client's CLIENT_INPUT_MUTED / CLIENT_OUTPUT_MUTED; other flags are unknown.
+// The own client's CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED and CLIENT_AWAY;
+// other flags are unknown.
 std::optional<int> selfVariable(uint64 handler, std::size_t flag);
 bool setSelfVariable(uint64 handler, std::size_t flag, int value);
 
@@ -97,14 +98,23 @@ std::optional<anyID> ownClientId(uint64 handler);
 std::vector<anyID> clientsInChannel(uint64 handler, uint64 channelId);
 
 // --- The server's answers ---
-// The client sends every move request on; the server answers each one sent
-// with a return code later, with error 0 when it accepted it. A refusal makes
+// The client sends every move request on, and a flush of the self variables
+// that answers ERROR_OK; the server answers each one sent with a return code
+// later, with error 0 when it accepted it. A refusal makes
 // the server refuse every move into the channel (a wrong password, a full
 // channel, a missing permission): requestClientMove answers ERROR_OK, the
 // client stays where it was, and the answer carries the error and message,
 // through the permission error event when `permission`. Error 0 lifts it.
 bool setMoveRefusal(uint64 handler, uint64 channelId, unsigned int error, const std::string& message,
                     bool permission = false);
+
+// What flushClientSelfUpdates answers on the connection from now on: ERROR_OK
+// (as it starts), ERROR_OK_NO_UPDATE (nothing to send, so nothing reaches the
+// server) or an error. Its calls are in the call log, the return code too.
+bool setFlushAnswer(uint64 handler, unsigned int answer);
+// The server refuses the self variables flushed to it from now on, with that
+// error and message; error 0 lifts it.
+bool setSelfUpdateRefusal(uint64 handler, unsigned int error, const std::string& message);
 
 struct ServerAnswer {
     uint64 handler;
@@ -205,9 +215,10 @@ struct Call {
     //   the others: none
     uint64 args[3];
     std::size_t argCount;
-    // requestClientMove's password and return code, createReturnCode's plugin ID
-    // and the code it wrote, logMessage's and printMessageToCurrentTab's
-    // message; nullopt for a null pointer.
+    // requestClientMove's password and return code, flushClientSelfUpdates's
+    // return code, createReturnCode's plugin ID and the code it wrote,
+    // logMessage's and printMessageToCurrentTab's message; nullopt for a null
+    // pointer.
     std::optional<std::string> text;
     std::optional<std::string> returnCode;
     unsigned int result;

@@ -51,9 +51,10 @@ const PluginModule& pluginModule();
 PluginModule loadPluginModule(const std::string& utf8Path);
 
 // The user mutes or unmutes in the client itself (flag CLIENT_INPUT_MUTED or
-// CLIENT_OUTPUT_MUTED): the client model's own variable changes, then the
-// client tells the module with the old and new values as decimal texts,
-// through deliver(). False when the connection has no such variable.
+// CLIENT_OUTPUT_MUTED), or goes away or comes back (CLIENT_AWAY): the client
+// model's own variable changes, then the client tells the module with the
+// old and new values as decimal texts, through deliver(). False when the
+// connection has no such variable.
 bool muteFromClient(const PluginModule& module, uint64 handler, std::size_t flag, int value);
 
 }  // namespace clientstandin

@@ -43,12 +43,13 @@ inline std::string selectorRow(const std::string& text, bool selected) {
     return (selected ? " > " : "   ") + text;
 }
 
-inline const std::array<std::string, 6> MENU_ENTRIES = {
-    "Channel Client List", "Move Channels", "View Messages", "Mute microphone", "Mute Speakers", "Help",
+inline const std::array<std::string, 7> MENU_ENTRIES = {
+    "Channel Client List", "Move Channels", "View Messages", "Mute microphone",
+    "Mute Speakers",       "Away",          "Help",
 };
 
 // The Menu with the row `selector` highlighted (none, for a selector off its
-// rows), and the two lines below its rows blank.
+// rows), and the line below its rows blank.
 inline Lines menuLines(std::int32_t selector) {
     Lines lines{};
     for (std::size_t row = 0; row < MENU_ENTRIES.size(); ++row)
