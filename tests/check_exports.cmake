@@ -12,6 +12,7 @@ set(expected
   ts3plugin_onClientBanFromServerEvent ts3plugin_onNewChannelCreatedEvent ts3plugin_onDelChannelEvent
   ts3plugin_onChannelMoveEvent ts3plugin_onUpdateChannelEditedEvent ts3plugin_onClientDisplayNameChanged
   ts3plugin_registerPluginID ts3plugin_onServerErrorEvent ts3plugin_onServerPermissionErrorEvent
+  ts3plugin_initHotkeys ts3plugin_onHotkeyEvent ts3plugin_freeMemory
   fnkorvanedll nkorvanedll)
 # The template's class: its constructor and both assignments.
 set(class_members _ZN11CkorvanedllC1Ev _ZN11CkorvanedllaSERKS_ _ZN11CkorvanedllaSEOS_)

@@ -16,6 +16,15 @@ struct TS3Functions {
 };
 static_assert(sizeof(TS3Functions) == 1840, "the client hands over exactly 1840 bytes");
 
+// One hotkey the plugin offers: the client lists the description in its
+// hotkey settings and names the keyword when the user presses the key bound
+// to it. The plugin allocates the table; the client hands every entry and the
+// array back through the plugin's own ts3plugin_freeMemory.
+struct PluginHotkey {
+    char keyword[128];
+    char description[128];
+};
+
 namespace host {
 
 enum Member : int {

@@ -18,10 +18,8 @@ std::int32_t shownChannelCount(const Model& m) {
     return record ? record->channelCount : 0;
 }
 
-Then chooseMenuEntry(UiState& ui) {
-    if (ui.menuRow < 0 || ui.menuRow > MENU_LAST_ROW)
-        return Then::None;
-    switch (MENU_ENTRIES[ui.menuRow].action) {
+Then chooseMenuAction(UiState& ui, MenuAction action) {
+    switch (action) {
         case MenuAction::ShowChannelClientList:
             ui.screen = screen::ChannelClientList;
             break;
@@ -47,6 +45,12 @@ Then chooseMenuEntry(UiState& ui) {
             break;
     }
     return Then::None;
+}
+
+Then chooseMenuEntry(UiState& ui) {
+    if (ui.menuRow < 0 || ui.menuRow > MENU_LAST_ROW)
+        return Then::None;
+    return chooseMenuAction(ui, MENU_ENTRIES[ui.menuRow].action);
 }
 
 Then pressOk(Model& m, bool& redraw, Released& released) {
@@ -145,6 +149,22 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
     }
 }
 
+// The move error lasts until the next button action, and a hotkey's action
+// counts as one.
+template <typename Action>
+ButtonOutcome act(Model& model, Action&& action) {
+    ButtonOutcome outcome;
+    changeModel(model, Accept::Always, [&](Model& m, Released& released) {
+        if (m.ui.moveError || m.ui.moveErrorText) {
+            m.ui.moveError = false;
+            released.text = std::exchange(m.ui.moveErrorText, nullptr);
+            m.dirty = true;
+        }
+        action(m, outcome, released);
+    });
+    return outcome;
+}
+
 }  // namespace
 
 void selectPreviousChannel(UiState& ui) {
@@ -170,17 +190,24 @@ void selectNextChannel(UiState& ui, std::int32_t channelCount) {
 }
 
 ButtonOutcome pressButton(Model& model, int button) {
-    ButtonOutcome outcome;
-    changeModel(model, Accept::Always, [&](Model& m, Released& released) {
-        // The move error lasts until the next button action.
-        if (m.ui.moveError || m.ui.moveErrorText) {
-            m.ui.moveError = false;
-            released.text = std::exchange(m.ui.moveErrorText, nullptr);
-            m.dirty = true;
-        }
+    return act(model, [&](Model& m, ButtonOutcome& outcome, Released& released) {
         outcome.request = changeScreen(m, button, outcome.redraw, released);
     });
-    return outcome;
+}
+
+// A request is no screen change: the screen is not drawn again for it.
+ButtonOutcome takeMenuAction(Model& model, MenuAction action) {
+    return act(model, [&](Model& m, ButtonOutcome& outcome, Released&) {
+        outcome.request = chooseMenuAction(m.ui, action);
+        outcome.redraw = outcome.request == ButtonRequest::None;
+    });
+}
+
+ButtonOutcome clearMessage(Model& model) {
+    return act(model, [&](Model& m, ButtonOutcome& outcome, Released& released) {
+        outcome.redraw = m.message != nullptr;
+        release(released, std::move(m.message));
+    });
 }
 
 bool repeatsWhenHeld(int action, ScreenId screen) {

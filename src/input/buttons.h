@@ -6,6 +6,7 @@
 
 #include "model/model.h"
 #include "model/ui_state.h"
+#include "view/menu.h"
 
 // What a button asks of the client after its change to the model
 // (input/requests.h sends it).
@@ -22,6 +23,13 @@ struct ButtonOutcome {
 // screen, its selectors or the shown message change. Takes the model's lock
 // itself.
 ButtonOutcome pressButton(Model& m, int button);
+// What the hotkeys do that no button does on every screen (input/hotkeys.h),
+// each a button action all the same (the move error ends): a Menu entry's
+// action, wherever the user is, as OK on that entry takes it; and the end
+// of the shown message, as OK on the list ends it. Each takes the model's
+// lock itself.
+ButtonOutcome takeMenuAction(Model& m, MenuAction action);
+ButtonOutcome clearMessage(Model& m);
 
 // Held, Up and Down walk through the rows of Move Channels, the Menu and the
 // Message Log; every other button and screen acts once per press: a toggle

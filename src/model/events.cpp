@@ -222,3 +222,9 @@ void noteSelfVariable(Model& m) {
     assert(m.lock.held());
     m.dirty = true;
 }
+
+// Nothing visible changes until the plugin thread acts on the press.
+void noteHotkey(Model& m, Hotkey hotkey) {
+    assert(m.lock.held());
+    queueHotkey(m.hotkeys, hotkey);
+}

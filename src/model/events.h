@@ -76,3 +76,6 @@ void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Re
 bool selfVariableShown(int flag);
 // One of those changed: the list's header is drawn again.
 void noteSelfVariable(Model& m);
+// The user pressed one of the plugin's hotkeys in the client: queued for the
+// plugin thread, or dropped when the queue is full (model/hotkey_presses.h).
+void noteHotkey(Model& m, Hotkey hotkey);

@@ -19,6 +19,7 @@ void startAccepting(Model& m) {
     m.sentRequests = {};
     m.waiting = {};
     m.waitingCount = 0;
+    m.hotkeys = {};
 }
 
 void redrawScreen(Model& m) {
@@ -164,6 +165,8 @@ void checkModel(const Model& m) {
         if (i > 0 && m.waiting[i].sequence <= m.waiting[i - 1].sequence)
             broken("waiting messages out of the order they came in");
     }
+    if (m.hotkeys.count > m.hotkeys.pressed.size())
+        broken("more hotkeys queued than there is room for");
     if (m.ui.menuRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
         broken("a negative row");
     if (m.ui.channelPage < 0)

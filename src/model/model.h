@@ -17,6 +17,7 @@
 #include "messages/message_lines.h"
 #include "messages/message_log.h"
 #include "model/channel_tree.h"
+#include "model/hotkey_presses.h"
 #include "model/model_lock.h"
 #include "model/talkers.h"
 #include "model/ui_state.h"
@@ -187,12 +188,15 @@ struct Model {
     // The newest requests with a return code, the oldest overwritten first.
     std::array<SentRequest, SENT_REQUESTS_KEPT> sentRequests;
     std::size_t nextSentRequest = 0;
+
+    // The client's hotkeys pressed since the plugin thread last took them.
+    HotkeyPresses hotkeys;
 };
 
 // A start after a shutdown may meet another server or a new own ID, and
 // stops sent while the plugin was off never arrived: what was known of the
-// connections, the talkers, the shown message and every wait go, and the
-// model accepts events again. The log, the screen and its selectors stay:
+// connections, the talkers, the shown message, every wait and the hotkeys
+// not yet acted on go, and the model accepts events again. The log, the screen and its selectors stay:
 // they live as long as the plugin. Under the model's lock.
 void startAccepting(Model& m);
 

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <utility>
 
 #include "input/buttons.h"
+#include "input/hotkeys.h"
 #include "input/mono_buttons.h"
 #include "input/requests.h"
 #include "model/change.h"
@@ -23,6 +25,20 @@ bool lookAtDisplay(DisplayPresenter& presenter, bool connected) {
         presenter.valid = false;
     presenter.connected = connected;
     return connected && !presenter.valid;
+}
+
+// A button's or hotkey's outcome carried out: its request to the client, and
+// its frames.
+void follow(PluginState& p, const ButtonOutcome& outcome) {
+    sendButtonRequest(p.model, p.host, outcome.request);
+    // A toggle's frame first: it shows the error message the toggle may have
+    // shown, which the screen drawn over it could end at once.
+    if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers ||
+        outcome.request == ButtonRequest::ToggleAway)
+        refreshDisplay(p);
+    if (outcome.redraw)
+        changeModel(p.model, Accept::Always, [](Model& m, Released&) { redrawScreen(m); });
+    refreshDisplay(p);
 }
 
 ScreenId shownScreen(Model& model) {
@@ -52,6 +68,7 @@ void runButtonPass(PluginState& p) {
         std::lock_guard<DisplayMutex> display(p.display.lock);
         presentRefused(p.display);
     }
+    actOnHotkeys(p);
     PressTable& presses = p.presses;
     const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
     for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
@@ -77,14 +94,13 @@ void runButtonPass(PluginState& p) {
 
 void actOnButton(PluginState& p, int button) {
     assert(p.model.lock.notHeld() && p.display.lock.notHeld());
-    const ButtonOutcome outcome = pressButton(p.model, button);
-    sendButtonRequest(p.model, p.host, outcome.request);
-    // A toggle's frame first: it shows the error message the toggle may have
-    // shown, which the screen drawn over it could end at once.
-    if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers ||
-        outcome.request == ButtonRequest::ToggleAway)
-        refreshDisplay(p);
-    if (outcome.redraw)
-        changeModel(p.model, Accept::Always, [](Model& m, Released&) { redrawScreen(m); });
-    refreshDisplay(p);
+    follow(p, pressButton(p.model, button));
+}
+
+void actOnHotkeys(PluginState& p) {
+    assert(p.model.lock.notHeld() && p.display.lock.notHeld());
+    HotkeyPresses taken;
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) { taken = std::exchange(m.hotkeys, {}); });
+    for (std::size_t i = 0; i < taken.count; ++i)
+        follow(p, pressHotkey(p.model, taken.pressed[i]));
 }

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "input/hotkeys.h"
 #include "messages/message_lines.h"
 #include "messages/text.h"
 #include "model/change.h"
@@ -123,6 +125,12 @@ void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char
 void selfVariableChanged(PluginState& p, int flag) noexcept {
     if (selfVariableShown(flag))
         applyEvent(p, [&](Model& m, Released&) { noteSelfVariable(m); });
+}
+
+void hotkeyPressed(PluginState& p, const char* keyword) noexcept {
+    const std::optional<Hotkey> hotkey = hotkeyNamed(keyword);
+    if (hotkey)
+        applyEvent(p, [&](Model& m, Released&) { noteHotkey(m, *hotkey); });
 }
 
 void showOwnMessage(PluginState& p, const char* sender, const char* text) noexcept {

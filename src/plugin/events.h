@@ -53,5 +53,11 @@ void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char
 // CLIENT_AWAY; others change nothing shown): the list's header shows it.
 void selfVariableChanged(PluginState& p, int flag) noexcept;
 
+// The user pressed the key bound to one of the plugin's hotkeys: queued for
+// the plugin thread, which acts on it as on a button (plugin/button_pass.h).
+// A null or unknown keyword, and a press beyond the queue's room, do
+// nothing.
+void hotkeyPressed(PluginState& p, const char* keyword) noexcept;
+
 // A message of the plugin's own, such as an error, shown but not logged.
 void showOwnMessage(PluginState& p, const char* sender, const char* text) noexcept;

@@ -4,6 +4,7 @@
 
 #include "messages/message_log.h"
 #include "plugin/events.h"
+#include "plugin/hotkey_table.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_thread.h"
@@ -183,6 +184,21 @@ int ts3plugin_onServerPermissionErrorEvent(uint64 serverConnectionHandlerID, con
                                            unsigned int error, const char* returnCode, unsigned int) {
     serverAnswered(plugin(), serverConnectionHandlerID, errorMessage, error, returnCode);
     return 0;
+}
+
+// Without the memory for the table the client gets none, and no hotkey to
+// bind.
+void ts3plugin_initHotkeys(PluginHotkey*** hotkeys) {
+    if (hotkeys)
+        *hotkeys = makeHotkeyTable();
+}
+
+void ts3plugin_onHotkeyEvent(const char* keyword) {
+    hotkeyPressed(plugin(), keyword);
+}
+
+void ts3plugin_freeMemory(void* data) {
+    freePluginMemory(data);
 }
 
 int nkorvanedll = 0;

@@ -90,6 +90,12 @@ KORVANE_EXPORT int ts3plugin_onServerPermissionErrorEvent(uint64 serverConnectio
                                                           const char* returnCode,
                                                           unsigned int failedPermissionID);
 
+// The hotkeys the plugin offers, called by the client after start-up: the
+// client hands the table's entries and array back through freeMemory.
+KORVANE_EXPORT void ts3plugin_initHotkeys(struct PluginHotkey*** hotkeys);
+KORVANE_EXPORT void ts3plugin_onHotkeyEvent(const char* keyword);
+KORVANE_EXPORT void ts3plugin_freeMemory(void* data);
+
 KORVANE_EXPORT extern int nkorvanedll;
 KORVANE_EXPORT int fnkorvanedll();
 }

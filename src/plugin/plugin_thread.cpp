@@ -88,9 +88,12 @@ void leaveToEndAlone(Plugin& p) {
     p.thread.detach();
 }
 
-// Memory running out in a frame abandons that frame, not the thread.
+// Memory running out in a frame abandons that frame, not the thread. The
+// hotkeys pressed meanwhile come first, each with its frames, so a hotkey
+// acts as soon as it wakes the thread rather than at the next button pass.
 void refreshSafely(Plugin& p) noexcept {
     try {
+        actOnHotkeys(p);
         refreshDisplay(p);
     } catch (...) {
     }

@@ -1,5 +1,6 @@
 #include "client/plugin_module.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,11 @@
 namespace clientstandin {
 
 namespace {
+
+template <std::size_t N>
+std::string boundedText(const char (&text)[N]) {
+    return std::string(text, std::find(text, text + N, '\0'));
+}
 
 template <typename Fn>
 void resolve(void* module, const char* name, Fn& target, std::string& error) {
@@ -56,6 +62,9 @@ PluginModule loadPluginModule(const std::string& utf8Path) {
     resolve(module, "ts3plugin_registerPluginID", m.registerPluginID, m.error);
     resolve(module, "ts3plugin_onServerErrorEvent", m.onServerErrorEvent, m.error);
     resolve(module, "ts3plugin_onServerPermissionErrorEvent", m.onServerPermissionErrorEvent, m.error);
+    resolve(module, "ts3plugin_initHotkeys", m.initHotkeys, m.error);
+    resolve(module, "ts3plugin_onHotkeyEvent", m.onHotkeyEvent, m.error);
+    resolve(module, "ts3plugin_freeMemory", m.freeMemory, m.error);
     return m;
 }
 
@@ -82,6 +91,24 @@ bool muteFromClient(const PluginModule& module, uint64 handler, std::size_t flag
         });
     }
     return true;
+}
+
+// An entry is read up to its last byte, terminated or not.
+std::vector<OfferedHotkey> offeredHotkeys(const PluginModule& module) {
+    std::vector<OfferedHotkey> offered;
+    PluginHotkey** table = nullptr;
+    if (!module.initHotkeys || !module.freeMemory)
+        return offered;
+    module.initHotkeys(&table);
+    if (!table)
+        return offered;
+    for (PluginHotkey** entry = table; *entry; ++entry) {
+        const PluginHotkey& hotkey = **entry;
+        offered.push_back({boundedText(hotkey.keyword), boundedText(hotkey.description)});
+        module.freeMemory(*entry);
+    }
+    module.freeMemory(table);
+    return offered;
 }
 
 }  // namespace clientstandin

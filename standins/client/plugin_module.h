@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plugin/exports.h"
 
@@ -40,6 +41,9 @@ struct PluginModule {
     decltype(&ts3plugin_registerPluginID) registerPluginID = nullptr;
     decltype(&ts3plugin_onServerErrorEvent) onServerErrorEvent = nullptr;
     decltype(&ts3plugin_onServerPermissionErrorEvent) onServerPermissionErrorEvent = nullptr;
+    decltype(&ts3plugin_initHotkeys) initHotkeys = nullptr;
+    decltype(&ts3plugin_onHotkeyEvent) onHotkeyEvent = nullptr;
+    decltype(&ts3plugin_freeMemory) freeMemory = nullptr;
     // Empty when every export that must be there was found.
     std::string error;
 };
@@ -56,5 +60,14 @@ PluginModule loadPluginModule(const std::string& utf8Path);
 // old and new values as decimal texts, through deliver(). False when the
 // connection has no such variable.
 bool muteFromClient(const PluginModule& module, uint64 handler, std::size_t flag, int value);
+
+struct OfferedHotkey {
+    std::string keyword;
+    std::string description;
+};
+// The hotkeys the module offers, as the client takes them: it asks for the
+// table, copies each entry, and hands every entry and then the array back
+// through the module's freeMemory.
+std::vector<OfferedHotkey> offeredHotkeys(const PluginModule& module);
 
 }  // namespace clientstandin

@@ -1,5 +1,5 @@
 // What tests need from the operating system: the setting that names the display
-// library, the process's standard output and its thread count.
+// library, the process's standard output, its thread count and its heap.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,12 @@ void setLcdLibrarySettingOfSize(std::size_t bytes, bool terminated);
 void clearLcdLibrarySetting();
 
 std::size_t threadCount();
+
+// The bytes the C allocator holds for the process's live allocations, as it
+// counts them (under a sanitizer, the sanitizer's figure). An allocator may
+// keep a few freed blocks of its own for reuse, so only a growth over many
+// rounds tells a leak.
+std::size_t heapBytesInUse();
 
 // Everything written to the process's standard output, by any module, between
 // construction and text(). A capture made inside another one passes what it

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,18 @@ std::size_t threadCount() {
     }
     return count;
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+
+std::size_t heapBytesInUse() {
+    return __sanitizer_get_current_allocated_bytes();
+}
+#else
+std::size_t heapBytesInUse() {
+    return mallinfo2().uordblks;
+}
+#endif
 
 int StdoutCapture::redirectToTemporaryFile(std::string& path) {
     char name[] = "/tmp/korvane-stdout-XXXXXX";

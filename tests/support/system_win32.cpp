@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -60,6 +61,18 @@ std::size_t threadCount() {
     }
     CloseHandle(snapshot);
     return count;
+}
+
+// The C runtime's own heap, where malloc and free of every module that uses
+// that runtime go.
+std::size_t heapBytesInUse() {
+    _HEAPINFO block{};
+    std::size_t used = 0;
+    while (_heapwalk(&block) == _HEAPOK) {
+        if (block._useflag == _USEDENTRY)
+            used += block._size;
+    }
+    return used;
 }
 
 int StdoutCapture::redirectToTemporaryFile(std::string& path) {
