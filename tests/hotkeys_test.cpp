@@ -154,6 +154,23 @@ std::string clientRequests() {
     return requests;
 }
 
+std::string screenName(ScreenId screen) {
+    switch (screen) {
+        case HELP:
+            return "Help";
+        case LIST:
+            return "List";
+        case MOVE:
+            return "Move Channels";
+        case MENU:
+            return "Menu";
+        case LOG:
+            return "Message Log";
+        default:
+            return "screen " + std::to_string(screen);
+    }
+}
+
 enum class Displays { Colour, None, MonoOnly };
 
 const char* displaysName(Displays displays) {
@@ -216,11 +233,10 @@ class HotkeysTest : public testsupport::CaseTest {
     std::string outcome() {
         std::lock_guard<ModelLock> hold(p.model.lock);
         const UiState& ui = p.model.ui;
-        return "screen " + std::to_string(ui.screen) + ", menu row " + std::to_string(ui.menuRow) +
-               ", log entry " + std::to_string(ui.logEntry) + ", channel row " +
-               std::to_string(ui.channelRow) + " of page " + std::to_string(ui.channelPage) +
-               (p.model.message ? ", a message" : "") + (ui.moveError ? ", the move error" : "") +
-               "; asked: " + clientRequests();
+        return screenName(ui.screen) + ", menu row " + std::to_string(ui.menuRow) + ", log entry " +
+               std::to_string(ui.logEntry) + ", channel row " + std::to_string(ui.channelRow) + " of page " +
+               std::to_string(ui.channelPage) + (p.model.message ? ", a message" : "") +
+               (ui.moveError ? ", the move error" : "") + "; asked: " + clientRequests();
     }
 
     std::size_t queued() {
@@ -344,23 +360,23 @@ const Screen HELP_ROW_1 = {"Help", HELP, 1, 0};
 
 const OwnActionCase OWN_ACTIONS[] = {
     {"ClearOnTheList", "korvane_clear", LIST_ROW_2, true, Displays::Colour,
-     "screen 2, menu row 2, log entry 2, channel row 2 of page 0; asked: ", ""},
+     "List, menu row 2, log entry 2, channel row 2 of page 0; asked: ", ""},
     {"ClearOnTheMenu", "korvane_clear", MENU_ROW_3, true, Displays::Colour,
-     "screen 4, menu row 3, log entry 3, channel row 3 of page 0; asked: ", ""},
+     "Menu, menu row 3, log entry 3, channel row 3 of page 0; asked: ", ""},
     {"ClearOnHelp", "korvane_clear", HELP_ROW_1, true, Displays::Colour,
-     "screen 1, menu row 1, log entry 1, channel row 1 of page 0; asked: ", "MENU: Open menu"},
+     "Help, menu row 1, log entry 1, channel row 1 of page 0; asked: ", "MENU: Open menu"},
     {"ClearWithoutADisplay", "korvane_clear", MENU_ROW_3, true, Displays::None,
-     "screen 4, menu row 3, log entry 3, channel row 3 of page 0; asked: ", nullptr},
+     "Menu, menu row 3, log entry 3, channel row 3 of page 0; asked: ", nullptr},
     {"ClearWithNothingShown", "korvane_clear", LIST_ROW_2, false, Displays::Colour, "", nullptr},
     // The log's page ends the message under it, as from the Menu.
     {"LogFromTheList", "korvane_log", LIST_ROW_2, true, Displays::Colour,
-     "screen 5, menu row 2, log entry 9, channel row 2 of page 0; asked: ", nullptr},
+     "Message Log, menu row 2, log entry 9, channel row 2 of page 0; asked: ", nullptr},
     {"LogFromMoveChannelsKeepsItsPage", "korvane_log", MOVE_PAGE_1, false, Displays::Colour,
-     "screen 5, menu row 2, log entry 9, channel row 2 of page 1; asked: ", nullptr},
+     "Message Log, menu row 2, log entry 9, channel row 2 of page 1; asked: ", nullptr},
     {"LogOnAnOlderEntry", "korvane_log", LOG_ENTRY_3, false, Displays::MonoOnly,
-     "screen 5, menu row 3, log entry 9, channel row 3 of page 0; asked: ", nullptr},
+     "Message Log, menu row 3, log entry 9, channel row 3 of page 0; asked: ", nullptr},
     {"LogWithoutADisplay", "korvane_log", HELP_ROW_1, false, Displays::None,
-     "screen 5, menu row 1, log entry 9, channel row 1 of page 0; asked: ", nullptr},
+     "Message Log, menu row 1, log entry 9, channel row 1 of page 0; asked: ", nullptr},
     // Until the Menu can toggle away, its hotkey asks the client nothing;
     // this row names the toggle's request once it can.
     {"AwayAsksNothingYet", "korvane_away", LIST_ROW_2, true, Displays::Colour, "", nullptr},
@@ -401,7 +417,7 @@ TEST_F(HotkeysTest, TheExportQueuesThePassActsInOrder) {
 
     runPass();
     // View Messages, two rows below the first.
-    EXPECT_EQ(outcome(), "screen 5, menu row 2, log entry 9, channel row 0 of page 0; asked: ");
+    EXPECT_EQ(outcome(), "Message Log, menu row 2, log entry 9, channel row 0 of page 0; asked: ");
     EXPECT_EQ(queued(), 0u);
 }
 
@@ -417,12 +433,12 @@ TEST_F(HotkeysTest, KeepsTheFirstPressesAndDropsThoseBeyondTheQueue) {
     EXPECT_EQ(queued(), HOTKEY_PRESSES_KEPT);
     runPass();
     // Right, then fifteen Downs: the sixteenth channel, the last row of page 2.
-    EXPECT_EQ(outcome(), "screen 3, menu row 0, log entry 0, channel row 7 of page 1; asked: ");
+    EXPECT_EQ(outcome(), "Move Channels, menu row 0, log entry 0, channel row 7 of page 1; asked: ");
 
     // The queue has room again.
     hotkeyPressed(p, "korvane_down");
     runPass();
-    EXPECT_EQ(outcome(), "screen 3, menu row 0, log entry 0, channel row 0 of page 2; asked: ");
+    EXPECT_EQ(outcome(), "Move Channels, menu row 0, log entry 0, channel row 0 of page 2; asked: ");
 }
 
 TEST_F(HotkeysTest, NullAndUnknownKeywordsDoNothing) {

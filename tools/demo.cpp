@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -20,7 +21,12 @@ const char* const STEP_HELP =
     "  press:NAME   press a display button: ok left right cancel menu up down on\n"
     "               the colour display, 1 2 3 4 on the monochrome one\n"
     "               (a move the plugin asks for is made and reported back)\n"
-    "  hold:NAME:MS hold a display button down for MS milliseconds\n"
+    "  hold:NAME:MS hold a display button down for MS milliseconds (1-60000)\n"
+    "  hotkey:NAME  press the client's hotkey korvane_NAME, as the user bound it:\n"
+    "               menu up down left right ok cancel do what that colour\n"
+    "               button does, whichever displays are plugged in; clear ends\n"
+    "               the message shown; log opens the Message Log on the newest\n"
+    "               message; away is the away toggle\n"
     "  mutemic      you mute (or unmute) your microphone in the client\n"
     "  mutespeakers you mute (or unmute) your speakers in the client\n"
     "  away         you go away (or come back) in the client\n"
@@ -47,8 +53,8 @@ const char* const STEP_HELP =
     "               client OLD is now called NEW\n"
     "  renamechannel:OLD:NEW\n"
     "               channel OLD is now called NEW\n"
-    "               (all but status, press, hold, mutemic, mutespeakers, away\n"
-    "               and tab need a connection, status 1-4, and NAME on the\n"
+    "               (all but status, press, hold, hotkey, mutemic, mutespeakers,\n"
+    "               away and tab need a connection, status 1-4, and NAME on the\n"
     "               server; MESSAGE may hold colons, its BBCode shows as the\n"
     "               client shows it, and \\n starts a new line)\n"
     "  On tab 1, Members Only has a password and Full House is full: the\n"
@@ -66,6 +72,8 @@ constexpr int NOT_TALKING = 0;
 constexpr anyID PRIVATE_MESSAGE = 1;
 constexpr anyID CHANNEL_MESSAGE = 2;
 constexpr auto ANSWER_TIMEOUT = std::chrono::seconds(2);
+// What the plugin's hotkey keywords begin with, and a hotkey step leaves out.
+const char* const HOTKEY_PREFIX = "korvane_";
 
 struct SeedChannel {
     const char* name;
@@ -194,10 +202,7 @@ Result sendStatus(Demo& demo, Server& server, int status) {
 
 // The client tells the plugin which tab the user looks at, if the plugin
 // wants to know; either way the client's current tab is the new one.
-Result switchTab(Demo& demo, const std::string& value) {
-    const int tab = std::atoi(value.c_str());
-    if (tab < 1 || static_cast<std::size_t>(tab) > demo.servers.size())
-        return refused("there are tabs 1 to " + std::to_string(demo.servers.size()));
+Result switchTab(Demo& demo, int tab) {
     demo.current = static_cast<std::size_t>(tab - 1);
     const uint64 handler = demo.servers[demo.current].handler;
     clientstandin::setCurrentHandler(handler);
@@ -384,21 +389,13 @@ Result muteFromClient(Demo& demo, Server& server, std::size_t flag) {
     return answered(served);
 }
 
-// The monochrome display's four buttons, left to right, by number.
-const std::map<std::string, int> BUTTONS = {
-    {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
-    {"cancel", lcd::BUTTON_CANCEL}, {"menu", lcd::BUTTON_MENU}, {"up", lcd::BUTTON_UP},
-    {"down", lcd::BUTTON_DOWN},     {"1", lcd::MONO_BUTTON_1},  {"2", lcd::MONO_BUTTON_2},
-    {"3", lcd::MONO_BUTTON_3},      {"4", lcd::MONO_BUTTON_4},
-};
-
 // The stand-in makes a move at once when asked, on the tab the plugin names;
 // the client then reports it with a move event, which the plugin follows as
 // any other, and the server answers the request a moment later (a refusal
 // when the channel does not let the user in).
-Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
+Result actAndReportMove(Demo& demo, Server& server, const std::function<bool()>& act) {
     const std::optional<uint64> from = clientstandin::channelOfClient(server.handler, OWN_ID);
-    if (!press(*demo.display, mask, looks))
+    if (!act())
         return Result{Outcome::NoAnswer, ""};
     const std::optional<uint64> to = clientstandin::channelOfClient(server.handler, OWN_ID);
     if (to && to != from && !sendEvent(*demo.display, [&] {
@@ -407,6 +404,23 @@ Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
         }))
         return Result{Outcome::NoAnswer, ""};
     return answered(sendEvent(*demo.display, [&] { clientstandin::deliverServerAnswers(*demo.plugin); }));
+}
+
+Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
+    return actAndReportMove(demo, server, [&] { return press(*demo.display, mask, looks); });
+}
+
+// The client calls the plugin's hotkey export on its own thread, as for any
+// event; OK's hotkey may ask for a move as the button does.
+Result pressHotkey(Demo& demo, Server& server, const std::string& name) {
+    std::string keyword;
+    for (const std::string& offered : demo.hotkeys) {
+        if (hotkeyStepName(offered) == name)
+            keyword = offered;
+    }
+    return actAndReportMove(demo, server, [&] {
+        return sendEvent(*demo.display, [&] { demo.plugin->onHotkeyEvent(keyword.c_str()); });
+    });
 }
 
 anyID moderatorOf(const Server& server) {
@@ -470,9 +484,6 @@ Result rename(Demo& demo, Server& server, const std::string& value, bool channel
     if (auto refusal = needConnection(server))
         return *refusal;
     const std::size_t colon = value.find(':');
-    if (colon == 0 || colon == std::string::npos || colon + 1 == value.size())
-        return refused(std::string("a rename step is ") + (channel ? "renamechannel" : "rename") +
-                       ":OLD:NEW");
     const std::string old = value.substr(0, colon);
     const std::string now = value.substr(colon + 1);
     if (channel) {
@@ -502,6 +513,138 @@ Result rename(Demo& demo, Server& server, const std::string& value, bool channel
     }
     return answered(sendEvent(
         *demo.display, [&] { clientstandin::renameClientAndTell(*demo.plugin, server.handler, id, now); }));
+}
+
+// Every step as --help writes it; a form without a colon takes no value.
+struct StepKind {
+    const char* name;
+    const char* form;
+};
+const StepKind STEP_KINDS[] = {
+    {"status", "status:N"},
+    {"press", "press:NAME"},
+    {"hold", "hold:NAME:MS"},
+    {"hotkey", "hotkey:NAME"},
+    {"mutemic", "mutemic"},
+    {"mutespeakers", "mutespeakers"},
+    {"away", "away"},
+    {"tab", "tab:N"},
+    {"join", "join:NAME"},
+    {"leave", "leave:NAME"},
+    {"newchannel", "newchannel:NAME"},
+    {"delchannel", "delchannel:NAME"},
+    {"talk", "talk:NAME"},
+    {"quiet", "quiet:NAME"},
+    {"text", "text:NAME:MESSAGE"},
+    {"private", "private:NAME:MESSAGE"},
+    {"poke", "poke:NAME:MESSAGE"},
+    {"kick", "kick:NAME"},
+    {"kickme", "kickme"},
+    {"ban", "ban:NAME"},
+    {"rename", "rename:OLD:NEW"},
+    {"renamechannel", "renamechannel:OLD:NEW"},
+};
+
+struct Button {
+    const char* name;
+    int mask;
+};
+// The colour display's seven, then the monochrome display's four, left to
+// right, by number.
+const Button BUTTONS[] = {
+    {"ok", lcd::BUTTON_OK},         {"left", lcd::BUTTON_LEFT}, {"right", lcd::BUTTON_RIGHT},
+    {"cancel", lcd::BUTTON_CANCEL}, {"menu", lcd::BUTTON_MENU}, {"up", lcd::BUTTON_UP},
+    {"down", lcd::BUTTON_DOWN},     {"1", lcd::MONO_BUTTON_1},  {"2", lcd::MONO_BUTTON_2},
+    {"3", lcd::MONO_BUTTON_3},      {"4", lcd::MONO_BUTTON_4},
+};
+constexpr int LONGEST_HOLD_MS = 60000;
+
+const Button* buttonNamed(const std::string& name) {
+    for (const Button& button : BUTTONS) {
+        if (name == button.name)
+            return &button;
+    }
+    return nullptr;
+}
+
+bool isMono(const Button& button) {
+    return button.mask <= lcd::MONO_BUTTON_4;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : " ") + name;
+    return out;
+}
+
+std::string buttonNames(bool mono) {
+    std::vector<std::string> names;
+    for (const Button& button : BUTTONS) {
+        if (isMono(button) == mono)
+            names.push_back(button.name);
+    }
+    return joinedNames(names);
+}
+
+// The button step's NAME: one that exists, on a display plugged in.
+std::string checkButton(const Demo& demo, const std::string& step, const std::string& name) {
+    const Button* button = buttonNamed(name);
+    if (!button)
+        return "unknown button '" + name + "' in '" + step + "'; the buttons are " + buttonNames(false) +
+               " on the colour display, " + buttonNames(true) + " on the monochrome one";
+    if (isMono(*button) ? demo.mono : demo.colour)
+        return "";
+    if (isMono(*button))
+        return "'" + step + "': no monochrome display is plugged in (see --display)";
+    return "'" + step +
+           "': no colour display is plugged in (see --display); the monochrome one's buttons are " +
+           buttonNames(true) + ", and hotkey:" + button->name + " does what the " + button->name +
+           " button does";
+}
+
+std::string checkHotkey(const Demo& demo, const std::string& step, const std::string& name) {
+    std::vector<std::string> names;
+    for (const std::string& keyword : demo.hotkeys) {
+        if (hotkeyStepName(keyword) == name)
+            return "";
+        names.push_back(hotkeyStepName(keyword));
+    }
+    if (names.empty())
+        return "'" + step + "': the plugin offers no hotkeys";
+    return "unknown hotkey '" + name + "' in '" + step + "'; the hotkeys are " + joinedNames(names);
+}
+
+// NAME:REST with a NAME, and a REST unless it may be empty.
+bool twoParts(const std::string& value, bool restMayBeEmpty) {
+    const std::size_t colon = value.find(':');
+    return colon != 0 && colon != std::string::npos && (restMayBeEmpty || colon + 1 < value.size());
+}
+
+// The value of a step that takes one, checked for what it must be.
+std::string checkValue(const Demo& demo, const StepKind& kind, const std::string& step,
+                       const std::string& value) {
+    const std::string name = kind.name;
+    if (name == "status" && !numberIn(value, host::STATUS_DISCONNECTED, host::STATUS_ESTABLISHED))
+        return "'" + step + "': N is a connection status from 0 to 4";
+    if (name == "tab" && !numberIn(value, 1, static_cast<int>(demo.servers.size())))
+        return "'" + step + "': there are tabs 1 to " + std::to_string(demo.servers.size());
+    if (name == "press")
+        return checkButton(demo, step, value);
+    if (name == "hold") {
+        const std::size_t colon = value.find(':');
+        if (colon == std::string::npos || !numberIn(value.substr(colon + 1), 1, LONGEST_HOLD_MS))
+            return "'" + step + "': a hold step is hold:NAME:MS, MS from 1 to " +
+                   std::to_string(LONGEST_HOLD_MS);
+        return checkButton(demo, step, value.substr(0, colon));
+    }
+    if (name == "hotkey")
+        return checkHotkey(demo, step, value);
+    if ((name == "text" || name == "private" || name == "poke") && !twoParts(value, true))
+        return "'" + step + "': a message step is " + kind.form;
+    if ((name == "rename" || name == "renamechannel") && !twoParts(value, false))
+        return "'" + step + "': a rename step is " + kind.form;
+    return "";
 }
 
 }  // namespace
@@ -581,7 +724,52 @@ std::string ownChannel(Demo& demo) {
     return channel ? nameOf(server.channels, *channel) : "";
 }
 
+std::optional<int> numberIn(const std::string& text, int low, int high) {
+    // More digits than any range here would overflow.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int number = std::atoi(text.c_str());
+    if (number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+void takeHotkeys(Demo& demo) {
+    demo.hotkeys.clear();
+    for (const clientstandin::OfferedHotkey& hotkey : clientstandin::offeredHotkeys(*demo.plugin))
+        demo.hotkeys.push_back(hotkey.keyword);
+}
+
+std::string hotkeyStepName(const std::string& keyword) {
+    const std::string prefix = HOTKEY_PREFIX;
+    return keyword.rfind(prefix, 0) == 0 ? keyword.substr(prefix.size()) : keyword;
+}
+
+std::string checkStep(const Demo& demo, const std::string& step) {
+    const std::size_t colon = step.find(':');
+    const std::string name = step.substr(0, colon);
+    const StepKind* kind = nullptr;
+    std::vector<std::string> forms;
+    for (const StepKind& known : STEP_KINDS) {
+        if (name == known.name)
+            kind = &known;
+        forms.push_back(known.form);
+    }
+    if (!kind)
+        return "unknown step '" + step + "'; the steps are " + joinedNames(forms) +
+               " (--help says what each does)";
+    if (!std::strchr(kind->form, ':'))
+        return colon == std::string::npos ? "" : "'" + step + "': " + name + " takes no value";
+    if (colon == std::string::npos || colon + 1 == step.size())
+        return "'" + step + "' needs a value: " + kind->form;
+    return checkValue(demo, *kind, step, step.substr(colon + 1));
+}
+
+// Checked first, so what follows may take the step's form for granted.
 Result runStep(Demo& demo, const std::string& step) {
+    const std::string problem = checkStep(demo, step);
+    if (!problem.empty())
+        return Result{Outcome::Unknown, problem};
     if (step == "mutemic")
         return muteFromClient(demo, currentServer(demo), host::CLIENT_INPUT_MUTED);
     if (step == "mutespeakers")
@@ -591,35 +779,24 @@ Result runStep(Demo& demo, const std::string& step) {
     if (step == "kickme")
         return kickMe(demo, currentServer(demo));
     const std::size_t colon = step.find(':');
-    if (colon == std::string::npos || colon + 1 == step.size())
-        return Result{Outcome::Unknown, ""};
     const std::string kind = step.substr(0, colon);
     const std::string value = step.substr(colon + 1);
     Server& server = currentServer(demo);
     if (kind == "status")
         return sendStatus(demo, server, std::atoi(value.c_str()));
-    if (kind == "press") {
-        auto button = BUTTONS.find(value);
-        if (button == BUTTONS.end())
-            return Result{Outcome::Unknown, ""};
-        const bool mono = button->second <= lcd::MONO_BUTTON_4;
-        if (mono ? !demo.mono : !demo.colour)
-            return refused(std::string("no ") + (mono ? "monochrome" : "colour") +
-                           " display is plugged in (see --display)");
-        return pressAndReportMove(demo, server, button->second);
-    }
+    if (kind == "press")
+        return pressAndReportMove(demo, server, buttonNamed(value)->mask);
     if (kind == "hold") {
         const std::size_t second = value.find(':');
-        auto button = BUTTONS.find(value.substr(0, second));
-        const int ms = second == std::string::npos ? 0 : std::atoi(value.c_str() + second + 1);
-        if (button == BUTTONS.end() || ms <= 0)
-            return Result{Outcome::Unknown, ""};
+        const int ms = std::atoi(value.c_str() + second + 1);
         // As the plugin looks at the buttons: every 30 ms.
         const int looks = std::max(1, (ms + 29) / 30);
-        return pressAndReportMove(demo, server, button->second, looks);
+        return pressAndReportMove(demo, server, buttonNamed(value.substr(0, second))->mask, looks);
     }
+    if (kind == "hotkey")
+        return pressHotkey(demo, server, value);
     if (kind == "tab")
-        return switchTab(demo, value);
+        return switchTab(demo, std::atoi(value.c_str()));
     if (kind == "join")
         return join(demo, server, value);
     if (kind == "leave")
@@ -636,16 +813,11 @@ Result runStep(Demo& demo, const std::string& step) {
         return kick(demo, server, value);
     if (kind == "ban")
         return ban(demo, server, value);
-    if (kind == "rename")
-        return rename(demo, server, value, false);
-    if (kind == "renamechannel")
-        return rename(demo, server, value, true);
-    if (kind != "text" && kind != "private" && kind != "poke")
-        return Result{Outcome::Unknown, ""};
+    if (kind == "rename" || kind == "renamechannel")
+        return rename(demo, server, value, kind == "renamechannel");
     std::string name;
     std::string message;
-    if (!splitMessage(value, name, message))
-        return refused("a message step is " + kind + ":NAME:MESSAGE");
+    splitMessage(value, name, message);
     if (kind == "text")
         return sendText(demo, server, CHANNEL_MESSAGE, name, message);
     if (kind == "private")

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Demo {
     // The displays plugged in: the colour one, the monochrome one or both.
     bool colour = true;
     bool mono = false;
+    // The hotkeys the plugin offers, by keyword, as the client took them
+    // from its table.
+    std::vector<std::string> hotkeys;
 };
 
 // The user's own name and client ID on every server.
@@ -53,9 +57,25 @@ void seed(Demo& demo, int status);
 
 Server& currentServer(Demo& demo);
 
+// The number written in digits alone, as a person types one, when it lies
+// from `low` to `high`; none for anything else (a sign, a space, a letter).
+std::optional<int> numberIn(const std::string& text, int low, int high);
+
+// Asks the plugin for its hotkeys, as the client does.
+void takeHotkeys(Demo& demo);
+// The name a hotkey step gives the keyword: the keyword without the
+// plugin's prefix ("korvane_log" is hotkey:log).
+std::string hotkeyStepName(const std::string& keyword);
+
+// What is wrong with the step as written, whatever the servers are doing:
+// an unknown step, button or hotkey (with the names there are), a number out
+// of its range, a value of the wrong form, a button of a display not plugged
+// in. "" when nothing is.
+std::string checkStep(const Demo& demo, const std::string& step);
+
 enum class Outcome {
     Done,
-    Unknown,   // not a step, or a malformed one
+    Unknown,   // not a step, or a malformed one; `reason` says what checkStep found
     Refused,   // a step that cannot be carried out now; `reason` says why
     NoAnswer,  // the plugin did not answer in time
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,14 @@ const char USAGE_HEAD[] =
     "  is connected: four channels, you in Guild Hall with Хельга, 美咲 and Oskar.\n"
     "  Tab 1 is the current one.\n"
     "  With neither steps nor --status nor --live it runs a short tour instead: a\n"
-    "  talker in the title, a message at the bottom, then the Message Log. The tour is\n";
-// The tour's own steps come next, then the steps and the keys.
+    "  talker in the title, a message at the bottom, then the Message Log, and a\n"
+    "  hotkey back to the list. On the colour display the tour is\n";
+// The tours' own steps come next, then the steps and the keys.
 const char USAGE_OPTIONS[] =
     "options:\n"
     "  --plain      print colours as numbers (the default when not on a terminal)\n"
     "  --colour     print in terminal colours (the default on a terminal)\n"
+    "  --status N   tab 1's connection status, 0 to 4\n"
     "  --display D  the displays plugged in: colour (the default), mono (the\n"
     "               monochrome one, four lines and four buttons) or both\n"
     "  --png DIR    also draw the display as DIR/NNN-STEP.png (320 x 240) after\n"
@@ -46,28 +49,46 @@ const char USAGE_EXAMPLE[] =
     "example: korvane_display --status 4 press:right press:down press:down press:ok\n";
 
 // What runs when no step and no status is given: enough to see the talker
-// title, a message and the Message Log without knowing the steps.
+// title, a message and the Message Log without knowing the steps, on the
+// displays plugged in: with both, either set of buttons acts on the same
+// screens, so the tour takes turns.
 constexpr int TOUR_STATUS = host::STATUS_ESTABLISHED;
-const std::vector<std::string> TOUR = {
-    "talk:Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
-    "text:Marek:Raid at [b]nine[/b], plan: [URL]https://raid.example/plan[/URL]",
-    "quiet:Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",
-    "press:ok",
-    "private:Zoë:Count me in!\\nBringing snacks\\nand a spare headset",
-    "press:menu",
-    "press:down",
-    "press:down",
-    "press:ok",
+const char* const AVA = "Ava \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80";
+const char* const MAREK_TEXT = "text:Marek:Raid at [b]nine[/b], plan: [URL]https://raid.example/plan[/URL]";
+const char* const ZOE_TEXT = "private:Zoë:Count me in!\\nBringing snacks\\nand a spare headset";
+
+struct Tour {
+    const char* displays;
+    std::vector<std::string> steps;
 };
+const Tour TOURS[] = {
+    {"colour",
+     {std::string("talk:") + AVA, MAREK_TEXT, std::string("quiet:") + AVA, "press:ok", ZOE_TEXT, "press:menu",
+      "press:down", "press:down", "press:ok", "hotkey:cancel"}},
+    {"mono",
+     {std::string("talk:") + AVA, MAREK_TEXT, std::string("quiet:") + AVA, "press:4", ZOE_TEXT, "press:1",
+      "press:3", "press:3", "press:4", "hotkey:cancel"}},
+    {"both",
+     {std::string("talk:") + AVA, MAREK_TEXT, std::string("quiet:") + AVA, "press:ok", ZOE_TEXT, "press:1",
+      "press:down", "press:3", "press:ok", "hotkey:cancel"}},
+};
+
+const Tour& tourFor(bool colour, bool mono) {
+    return TOURS[colour && mono ? 2 : mono ? 1 : 0];
+}
+
 // Live mode starts where there is something to see.
 constexpr int LIVE_STATUS = host::STATUS_ESTABLISHED;
 
 // As one would type it, a step with spaces in quotes; lines that would grow
 // past `width` bytes are broken and the next one starts with `indent`.
-std::string tourCommand(std::size_t width, const std::string& indent) {
-    std::string command = indent + "--status " + std::to_string(TOUR_STATUS);
+std::string tourCommand(const Tour& tour, std::size_t width, const std::string& indent) {
+    std::string command = indent;
+    if (std::string(tour.displays) != "colour")
+        command += std::string("--display ") + tour.displays + " ";
+    command += "--status " + std::to_string(TOUR_STATUS);
     std::size_t lineStart = 0;
-    for (const std::string& step : TOUR) {
+    for (const std::string& step : tour.steps) {
         const std::string word = step.find(' ') == std::string::npos ? step : "\"" + step + "\"";
         if (command.size() - lineStart + 1 + word.size() > width) {
             lineStart = command.size() + 1;
@@ -80,8 +101,17 @@ std::string tourCommand(std::size_t width, const std::string& indent) {
 }
 
 void printUsage(std::FILE* out) {
-    std::fprintf(out, "%s%s\n%s%s%s%s", USAGE_HEAD, tourCommand(80, "    ").c_str(), demo::STEP_HELP,
-                 USAGE_OPTIONS, live::KEYS_USAGE, USAGE_EXAMPLE);
+    std::fprintf(out, "%s%s\n  with --display mono:\n%s\n  and with --display both:\n%s\n%s%s%s%s",
+                 USAGE_HEAD, tourCommand(TOURS[0], 80, "    ").c_str(),
+                 tourCommand(TOURS[1], 80, "    ").c_str(), tourCommand(TOURS[2], 80, "    ").c_str(),
+                 demo::STEP_HELP, USAGE_OPTIONS, live::KEYS_USAGE, USAGE_EXAMPLE);
+}
+
+// What is wrong with the command line is said first, on one line that
+// names what would be right; the usage is one --help away.
+int badArguments(const std::string& problem) {
+    std::fprintf(stderr, "korvane_display: %s (--help shows the usage)\n", problem.c_str());
+    return 2;
 }
 
 void show(const standin::Display& display, const std::string& caption, bool ansi, bool colour, bool mono) {
@@ -121,11 +151,17 @@ struct Options {
     std::vector<std::string> steps;
 };
 
-// The answer is the exit code to stop with, or -1 to go on.
+const char* const OPTION_NAMES = "--plain --colour --display --status --png --live --help";
+
+// The answer is the exit code to stop with, or -1 to go on. Nothing runs
+// before every option has been read and found good.
 int parse(int argc, char** argv, Options& options) {
     options.ansi = isatty(STDOUT_FILENO) != 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool valued = arg == "--status" || arg == "--display" || arg == "--png";
+        if (valued && i + 1 >= argc)
+            return badArguments(arg + " needs a value");
         if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
@@ -133,25 +169,26 @@ int parse(int argc, char** argv, Options& options) {
             options.ansi = false;
         } else if (arg == "--colour" || arg == "--color") {
             options.ansi = true;
-        } else if (arg == "--status" && i + 1 < argc) {
-            options.status = std::atoi(argv[++i]);
+        } else if (arg == "--status") {
+            const std::string value = argv[++i];
+            const std::optional<int> status =
+                demo::numberIn(value, host::STATUS_DISCONNECTED, host::STATUS_ESTABLISHED);
+            if (!status)
+                return badArguments("--status takes a connection status from 0 to 4, not '" + value + "'");
+            options.status = *status;
             options.statusGiven = true;
-        } else if (arg == "--display" && i + 1 < argc) {
+        } else if (arg == "--display") {
             const std::string displays = argv[++i];
             options.colour = displays == "colour" || displays == "color" || displays == "both";
             options.mono = displays == "mono" || displays == "both";
-            if (!options.colour && !options.mono) {
-                std::fprintf(stderr, "korvane_display: --display takes colour, mono or both\n");
-                return 2;
-            }
-        } else if (arg == "--png" && i + 1 < argc) {
+            if (!options.colour && !options.mono)
+                return badArguments("--display takes colour, mono or both, not '" + displays + "'");
+        } else if (arg == "--png") {
             options.pictures = argv[++i];
         } else if (arg == "--live") {
             options.live = true;
         } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "korvane_display: unknown option '%s'\n", arg.c_str());
-            printUsage(stderr);
-            return 2;
+            return badArguments("unknown option '" + arg + "'; the options are " + OPTION_NAMES);
         } else {
             options.steps.push_back(arg);
         }
@@ -163,9 +200,11 @@ int parse(int argc, char** argv, Options& options) {
     if (options.live && !options.statusGiven)
         options.status = LIVE_STATUS;
     if (!options.live && options.steps.empty() && !options.statusGiven) {
+        const Tour& tour = tourFor(options.colour, options.mono);
         options.status = TOUR_STATUS;
-        options.steps = TOUR;
-        std::printf("no steps given, so the tour (see --help): %s\n\n", tourCommand(SIZE_MAX, "").c_str());
+        options.steps = tour.steps;
+        std::printf("no steps given, so the tour (see --help): %s\n\n",
+                    tourCommand(tour, SIZE_MAX, "").c_str());
     }
     return -1;
 }
@@ -208,22 +247,6 @@ int main(int argc, char** argv) {
     if (stop >= 0)
         return stop;
 
-    Output out;
-    out.print = !options.live;
-    out.ansi = options.ansi;
-    out.colour = options.colour;
-    out.mono = options.mono;
-    if (!options.pictures.empty()) {
-        std::string error;
-        mkdir(options.pictures.c_str(), 0777);
-        out.pictures = options.pictures;
-        out.renderer = picture::openRenderer(error);
-        if (!out.renderer) {
-            std::fprintf(stderr, "korvane_display: %s\n", error.c_str());
-            return 2;
-        }
-    }
-
     standin::Display display;
     const clientstandin::PluginModule& plugin = clientstandin::pluginModule();
     if (!display.loaded() || !plugin.error.empty()) {
@@ -240,6 +263,30 @@ int main(int argc, char** argv) {
     demo.colour = options.colour;
     demo.mono = options.mono;
     demo::seed(demo, options.status);
+    // The table is the same before start-up as after, where the client asks
+    // for it: the steps are checked before anything runs.
+    demo::takeHotkeys(demo);
+    for (const std::string& step : options.steps) {
+        const std::string problem = demo::checkStep(demo, step);
+        if (!problem.empty())
+            return badArguments(problem);
+    }
+
+    Output out;
+    out.print = !options.live;
+    out.ansi = options.ansi;
+    out.colour = options.colour;
+    out.mono = options.mono;
+    if (!options.pictures.empty()) {
+        std::string error;
+        mkdir(options.pictures.c_str(), 0777);
+        out.pictures = options.pictures;
+        out.renderer = picture::openRenderer(error);
+        if (!out.renderer) {
+            std::fprintf(stderr, "korvane_display: %s\n", error.c_str());
+            return 2;
+        }
+    }
     setenv("KORVANE_LCD_LIBRARY", standin::Display::path(standin::Variant::Full).c_str(), 1);
 
     // As the client does: the ID once the module is loaded, then the table.
@@ -254,11 +301,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; result == 0 && i < options.steps.size(); ++i) {
         const std::string& step = options.steps[i];
         const demo::Result done = demo::runStep(demo, step);
-        if (done.outcome == demo::Outcome::Unknown) {
-            std::fprintf(stderr, "korvane_display: unknown step '%s'\n", step.c_str());
-            printUsage(stderr);
-            result = 2;
-        } else if (done.outcome == demo::Outcome::Refused) {
+        if (done.outcome == demo::Outcome::Unknown || done.outcome == demo::Outcome::Refused) {
             std::fprintf(stderr, "korvane_display: %s: %s\n", step.c_str(), done.reason.c_str());
             result = 2;
         } else if (done.outcome == demo::Outcome::NoAnswer) {

@@ -24,6 +24,11 @@ const char* const KEYS_USAGE =
     "    Backspace, Esc  Cancel\n"
     "    m               Menu\n"
     "    F1 F2 F3 F4     the monochrome display's buttons 1 to 4 (--display)\n"
+    "    (with no colour display plugged in, the keys above for its buttons\n"
+    "    press the client's hotkeys for them instead)\n"
+    "  the client's hotkeys\n"
+    "    L  the Message Log on the newest message    C  clear the message\n"
+    "    A  the away toggle (as the Menu's Away)\n"
     "  the demo server (the current tab)\n"
     "    t  someone in your channel starts talking   s  the newest talker stops\n"
     "    c  a channel message    p  a private message    k  a poke\n"
@@ -48,6 +53,7 @@ constexpr int POLL_MS = 100;
 
 const char* const KEY_LINES[] = {
     "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu  F1-F4 monochrome 1-4",
+    "hotkeys  L Message Log  C clear the message  A away",
     "server   t talk  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
     "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
@@ -258,7 +264,7 @@ void perform(Live& live, const std::string& step) {
             live.last = step + ": " + result.reason;
             break;
         case demo::Outcome::Unknown:
-            live.last = step + ": not a step";
+            live.last = result.reason;
             break;
         case demo::Outcome::NoAnswer:
             live.last = step + ": the plugin did not answer";
@@ -352,21 +358,27 @@ void someoneActs(Live& live, wint_t key) {
         perform(live, "poke:" + sender + ":" + turn(POKE_TEXTS, n));
 }
 
+// A colour button's key: the button, or without the colour display the
+// client's hotkey that does what it does.
+void colourButton(Live& live, const char* name) {
+    perform(live, std::string(live.demo->colour ? "press:" : "hotkey:") + name);
+}
+
 void handleKey(Live& live, int kind, wint_t key) {
     if (kind == KEY_CODE_YES) {
         switch (key) {
             case KEY_LEFT:
-                return perform(live, "press:left");
+                return colourButton(live, "left");
             case KEY_RIGHT:
-                return perform(live, "press:right");
+                return colourButton(live, "right");
             case KEY_UP:
-                return perform(live, "press:up");
+                return colourButton(live, "up");
             case KEY_DOWN:
-                return perform(live, "press:down");
+                return colourButton(live, "down");
             case KEY_ENTER:
-                return perform(live, "press:ok");
+                return colourButton(live, "ok");
             case KEY_BACKSPACE:
-                return perform(live, "press:cancel");
+                return colourButton(live, "cancel");
             case KEY_F(1):
             case KEY_F(2):
             case KEY_F(3):
@@ -379,13 +391,19 @@ void handleKey(Live& live, int kind, wint_t key) {
     switch (key) {
         case '\n':
         case '\r':
-            return perform(live, "press:ok");
+            return colourButton(live, "ok");
         case 27:   // Esc
         case 127:  // Backspace, as most terminals send it
         case 8:
-            return perform(live, "press:cancel");
+            return colourButton(live, "cancel");
         case 'm':
-            return perform(live, "press:menu");
+            return colourButton(live, "menu");
+        case 'L':
+            return perform(live, "hotkey:log");
+        case 'C':
+            return perform(live, "hotkey:clear");
+        case 'A':
+            return perform(live, "hotkey:away");
         case '\t':
             return perform(live,
                            "tab:" + std::to_string((live.demo->current + 1) % live.demo->servers.size() + 1));

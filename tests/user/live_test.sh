@@ -15,8 +15,12 @@ trap cleanup EXIT
 # The pane stays after the emulator ends, so its last words and its exit
 # status can be read.
 printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
-tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 100 -y 30 -e LANG=C.UTF-8 \
-    "'$emulator' --live; echo \"live emulator exit status: \$?\"" || exit 1
+# session ARGUMENTS...: the emulator started live with them, in a fresh pane.
+session() {
+    tmux -S "$socket" kill-server 2>/dev/null
+    tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 100 -y 32 -e LANG=C.UTF-8 \
+        "'$emulator' --live $*; echo \"live emulator exit status: \$?\"" || exit 1
+}
 
 # With the pane's history: once the emulator has ended, tmux's own "Pane is
 # dead" line scrolls the first line of what it printed last out of view.
@@ -36,7 +40,8 @@ shows() {
 passed=0
 failed=0
 # expect WHAT KEYS TEXT...: after typing KEYS (tmux key names, none for "") the
-# screen changes and shows every TEXT.
+# screen changes and shows every TEXT; a TEXT that begins with ! is one the
+# screen shows no more once the others are shown.
 expect() {
     local what=$1 keys=$2 before text ok=yes
     shift 2
@@ -44,7 +49,12 @@ expect() {
     # shellcheck disable=SC2086
     [ -z "$keys" ] || tmux -S "$socket" send-keys $keys
     for text in "$@"; do
+        [ "${text#!}" = "$text" ] || continue
         shows "$text" || { ok=no; echo "not shown: $text"; }
+    done
+    for text in "$@"; do
+        [ "${text#!}" != "$text" ] || continue
+        ! screen | grep -qF -- "${text#!}" || { ok=no; echo "still shown: ${text#!}"; }
     done
     if [ -n "$keys" ] && [ "$(screen)" = "$before" ]; then
         ok=no
@@ -60,6 +70,7 @@ expect() {
     fi
 }
 
+session
 expect "starts connected on Lobby's list" "" "Lobby (5)" "Zoë" "talking: nobody" "microphone on"
 expect "m opens the Menu" m "│ Menu" " > Channel Client List"
 expect "Down moves the selector" Down " > Move Channels"
@@ -68,6 +79,10 @@ expect "Esc goes back to the list" Escape "Lobby (5)"
 expect "t makes someone talk" t "│ Zoë " "talking: Zoë"
 expect "s stops the newest talker" s "│ -- " "talking: nobody"
 expect "c brings a channel message" c " - Channel"
+expect "L opens the Message Log through the client's hotkey" L "│ Message Log" "Message: 10 / 10" "> hotkey:log"
+expect "Esc goes back to the list again" Escape "Lobby (5)"
+expect "p brings a private message" p " - Private"
+expect "C clears it through the client's hotkey" C "> hotkey:clear" "!- Private"
 expect "j makes someone join" j "Lobby (6)" "Mia"
 expect "u mutes the microphone in the client" u "Lobby (6) [mic off]" "microphone muted"
 expect "o mutes the speakers in the client" o "Lobby (6) [spk off]" "speakers muted"
@@ -76,6 +91,16 @@ expect "Tab switches to the second server" Tab "tab 2 of 2: Night Owls"
 expect "d disconnects it" d "(disconnected)" "Korvane LCD Display for TS3"
 expect "q quits through the plugin's shutdown" q "PLUGIN: shutdown"
 expect "the emulator then exits with 0" "" "live emulator exit status: 0"
+
+# The monochrome display alone: the colour display's keys press the client's
+# hotkeys for its buttons.
+session --display mono
+expect "starts on the monochrome list" "" "│ Lobby (5)" "Zoë"
+expect "m opens the Menu through its hotkey" m "> hotkey:menu" "> Channel Client List"
+expect "F3 is the monochrome Down" F3 "> press:3" "> Move Channels"
+expect "Esc goes back through Cancel's hotkey" Escape "> hotkey:cancel" "│ Lobby (5)"
+expect "Right opens Move Channels through its hotkey" Right "> hotkey:right" "Move (Page 1/7)"
+expect "q quits the monochrome session too" q "live emulator exit status: 0"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
