@@ -15,8 +15,10 @@
 // - This one thread does everything else: it loops over a pause of PASS_PAUSE,
 //   in which it renders a frame whenever the model has changed, and a pass over
 //   the buttons (one look at each, input/presses.h), each action followed by its
-//   frame. With nothing pressed and nothing changed a pass is a few display
-//   queries and one look at the model: some 33 wake-ups a second.
+//   frame. The client's hotkeys queued in the model are acted on, as buttons,
+//   before the frame or the look at the buttons that follows them. With
+//   nothing pressed and nothing changed a pass is a few display queries and
+//   two looks at the model: some 33 wake-ups a second.
 // - Two locks (plugin/plugin_state.h): the model's, a leaf held for a few field
 //   writes or a snapshot and never across a client or display call, and the
 //   display's, which no export ever takes. Neither is held while the other is
