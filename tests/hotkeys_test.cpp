@@ -135,7 +135,11 @@ TEST(HotkeyTableTest, EveryAllocationComesBackThroughFreeMemoryOnce) {
 // --- What each keyword does, on a fresh record ---
 
 std::string flagName(uint64 flag) {
-    return flag == host::CLIENT_INPUT_MUTED ? "mic" : flag == host::CLIENT_OUTPUT_MUTED ? "speaker" : "flag";
+    if (flag == host::CLIENT_INPUT_MUTED)
+        return "mic";
+    if (flag == host::CLIENT_OUTPUT_MUTED)
+        return "speaker";
+    return flag == host::CLIENT_AWAY ? "away" : "flag " + std::to_string(flag);
 }
 
 // The requests that change something in the client, in order.
@@ -377,9 +381,12 @@ const OwnActionCase OWN_ACTIONS[] = {
      "Message Log, menu row 3, log entry 9, channel row 3 of page 0; asked: ", nullptr},
     {"LogWithoutADisplay", "korvane_log", HELP_ROW_1, false, Displays::None,
      "Message Log, menu row 1, log entry 9, channel row 1 of page 0; asked: ", nullptr},
-    // Until the Menu can toggle away, its hotkey asks the client nothing;
-    // this row names the toggle's request once it can.
-    {"AwayAsksNothingYet", "korvane_away", LIST_ROW_2, true, Displays::Colour, "", nullptr},
+    // The toggle asks the client and leaves the screen, and the message on
+    // it, as they were.
+    {"AwayTogglesAwayOnTheList", "korvane_away", LIST_ROW_2, true, Displays::Colour,
+     "List, menu row 2, log entry 2, channel row 2 of page 0, a message; asked: away := 1", nullptr},
+    {"AwayTogglesAwayWithoutADisplay", "korvane_away", MENU_ROW_3, true, Displays::None,
+     "Menu, menu row 3, log entry 3, channel row 3 of page 0, a message; asked: away := 1", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hotkeys, HotkeyOwnActionTest, ::testing::ValuesIn(OWN_ACTIONS),

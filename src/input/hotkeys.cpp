@@ -23,9 +23,7 @@ ButtonOutcome pressHotkey(Model& m, Hotkey hotkey) {
         case Hotkey::Log:
             return takeMenuAction(m, MenuAction::ViewMessages);
         case Hotkey::Away:
-            // The Menu's away toggle, once the Menu has one: then
-            // `return takeMenuAction(m, MenuAction::ToggleAway);`.
-            return ButtonOutcome{};
+            return takeMenuAction(m, MenuAction::ToggleAway);
         default:
             return ButtonOutcome{};
     }
