@@ -693,7 +693,8 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
 
 struct UnlearntOwnIdCase {
     const char* name;
-    // Failed answers to getClientID: the list's, then OK's.
+    // Failed answers to getClientID: the list's and the retry of its frame
+    // at the next look, then OK's.
     int idFailures;
     const char* requests;
     std::array<const char*, lcd::LINE_COUNT> after;
@@ -704,9 +705,9 @@ struct UnlearntOwnIdCase {
 // list drawn after OK asks once more and, told this time, shows the channel.
 TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
     const UnlearntOwnIdCase cases[] = {
-        {"told on the second ask", 1, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
+        {"told on the second ask", 2, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
         {"still not told on the second ask",
-         2,
+         3,
          "",
          {"Lobby (3)", "   Anna", "   Bert", "", MOVE_ERROR, "", "", ""}},
     };

@@ -58,4 +58,9 @@ struct PressTable {
     std::array<PressState, BUTTONS_LOOKED_AT> buttons{};
     // Looks made so far; look n is at n times LOOK_EVERY on the looks' clock.
     std::uint64_t looks = 0;
+    // The retries of a frame that lacked a failed client call's answer
+    // (plugin/button_pass.cpp), on the same clock: whether one was made
+    // since the last whole frame, and the time before which none is again.
+    bool retrying = false;
+    std::chrono::milliseconds nextRetry{0};
 };

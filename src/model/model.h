@@ -174,6 +174,9 @@ struct Model {
     int claimedLinesPassedOver = 0;
     // Something visible may have changed since the last frame.
     bool dirty = false;
+    // The last frame lacked an answer a failed client call would have given:
+    // the plugin thread draws it again (plugin/button_pass.cpp).
+    bool frameIncomplete = false;
 
     // In the order they came; the first `waitingCount` are in use.
     std::array<WaitingMessage, MESSAGES_WAITING> waiting;

@@ -22,6 +22,7 @@ void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& 
     m.ui.selectedChannelId = learnt.selectedChannelId;
     m.ui.selectedChannelHandler = learnt.selectedChannelId != 0 ? from.handler : 0;
     m.ui.listWithoutServer = learnt.listWithoutServer;
+    m.frameIncomplete = learnt.incomplete;
     if (learnt.messageEnded && m.message == from.message)
         release(released, std::exchange(m.message, nullptr));
     if (from.handler == 0)

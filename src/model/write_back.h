@@ -19,6 +19,10 @@ struct Learnt {
     ChannelTreeRef tree;
     // The shown message is over: a screen drew over it.
     bool messageEnded = false;
+    // A client call the screen needed failed: the frame lacks what it would
+    // have shown, and is to be drawn again. A tab without a server is a
+    // whole answer, not a failure.
+    bool incomplete = false;
 };
 
 // What a frame was drawn from, taken with its snapshot, to tell at the

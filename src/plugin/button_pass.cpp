@@ -41,6 +41,28 @@ void follow(PluginState& p, const ButtonOutcome& outcome) {
     refreshDisplay(p);
 }
 
+// A failed client call passes, most often: the frame that lacked its answer
+// is drawn again at the next look, and while the failure lasts at most every
+// RETRY_EVERY, so a client that keeps failing is not asked at every look.
+constexpr std::chrono::milliseconds RETRY_EVERY{250};
+
+void retryIncompleteFrame(PluginState& p, std::chrono::milliseconds at) {
+    PressTable& presses = p.presses;
+    bool incomplete = false;
+    const bool due = !presses.retrying || at >= presses.nextRetry;
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
+        incomplete = m.frameIncomplete;
+        if (incomplete && due)
+            m.dirty = true;
+    });
+    if (!incomplete) {
+        presses.retrying = false;
+    } else if (due) {
+        presses.retrying = true;
+        presses.nextRetry = at + RETRY_EVERY;
+    }
+}
+
 ScreenId shownScreen(Model& model) {
     ScreenId shown = screen::Help;
     changeModel(model, Accept::Always, [&](Model& m, Released&) { shown = m.ui.screen; });
@@ -63,14 +85,15 @@ void runButtonPass(PluginState& p) {
         whole = lookAtDisplay(p.display.presenter, colour);
         whole = lookAtDisplay(p.display.monoPresenter, mono) || whole;
     }
+    PressTable& presses = p.presses;
+    const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
+    retryIncompleteFrame(p, at);
     refreshDisplay(p, whole);
     {
         std::lock_guard<DisplayMutex> display(p.display.lock);
         presentRefused(p.display);
     }
     actOnHotkeys(p);
-    PressTable& presses = p.presses;
-    const std::chrono::milliseconds at = LOOK_EVERY * static_cast<std::int64_t>(presses.looks++);
     for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
         const ButtonBinding& button = BUTTON_BINDINGS[i];
         bool down = false;

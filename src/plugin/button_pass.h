@@ -5,7 +5,8 @@
 struct PluginState;
 
 // Looks at both displays' connections (a display seen again gets the whole
-// frame), brings a pending change onto the displays and writes again what
+// frame), draws again a frame that a failed client call left short when a
+// retry is due, brings a pending change onto the displays and writes again what
 // they refused of the last frame, acts on the hotkeys pressed meanwhile
 // (actOnHotkeys), then looks at each
 // button once, in the order of BUTTON_BINDINGS (those of a display that is

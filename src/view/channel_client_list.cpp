@@ -26,15 +26,36 @@ std::string muteMark(const Snapshot& s, const TS3Functions& host) {
     return "";
 }
 
-// Asked only once the list could not be had: a tab without a server says so,
-// where a failed call on a connected one leaves the list empty.
+// The channel's name, its count of clients and the user's mute mark, on
+// both displays; blank when the name cannot be read.
+void drawHeader(const Snapshot& s, const TS3Functions& host, uint64 channel, int count, ScreenDraw& draw,
+                Learnt& learnt) {
+    host::ClientMemory<char> channelName(host);
+    if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK) {
+        learnt.incomplete = true;
+        return;
+    }
+    std::string name = channelName.get() ? channelName.get() : "";
+    // Only a root-level channel is a spacer; the parent is asked for only
+    // when the name looks like one. A channel whose parent cannot be told
+    // shows its name as it stands.
+    uint64 parent = 1;
+    if (isSpacer(name, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
+        parent == 0)
+        name = channelDisplayName(name, 0);
+    // The count and the mark stay whole on both displays; a long name gives way.
+    const std::string tail = " (" + numberText(count) + ")" + muteMark(s, host);
+    draw.monoTitle = fitName(cleanName(name), tail, lcd::MONO_LINE_COLUMNS);
+    draw.frame.lines[0] = {fitName(cleanName(name), tail, ROW_COLUMNS), colour::headerTeal};
+}
+
+}  // namespace
+
 bool withoutServer(const Snapshot& s, const TS3Functions& host) {
     int status = host::STATUS_DISCONNECTED;
     return host::connectionStatus(host, s.handler, &status) == host::ERROR_OK &&
            status == host::STATUS_DISCONNECTED;
 }
-
-}  // namespace
 
 anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt) {
     // A failed lookup leaves 0, so the next drawing asks again.
@@ -65,9 +86,14 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
             draw.frame.lines[0] = {NOT_CONNECTED, colour::headerTeal};
             draw.monoTitle = NOT_CONNECTED;
             learnt.listWithoutServer = true;
+        } else {
+            learnt.incomplete = true;
         }
         return;
     }
+    // Without its own ID the list would show the user among the others.
+    if (own == 0)
+        learnt.incomplete = true;
 
     const int lastRow = std::min(rowLimit, LAST_LINE);
     int count = 0;
@@ -81,8 +107,10 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
         if (!wanted || *client == own)
             continue;
         char name[host::DISPLAY_NAME_BUFFER];
-        if (host::displayName(host, s.handler, *client, name) != host::ERROR_OK)
+        if (host::displayName(host, s.handler, *client, name) != host::ERROR_OK) {
+            learnt.incomplete = true;
             continue;
+        }
         const bool talking = std::binary_search(s.talkingHere.begin(), s.talkingHere.end(), *client);
         const std::string shown = cleanName(name);
         if (line < lastRow)
@@ -92,19 +120,5 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
             draw.monoRows[monoRow++] = markedRow(talking, "* ", shown);
     }
 
-    host::ClientMemory<char> channelName(host);
-    if (host::channelName(host, s.handler, channel, channelName) != host::ERROR_OK)
-        return;
-    std::string name = channelName.get() ? channelName.get() : "";
-    // Only a root-level channel is a spacer; the parent is asked for only
-    // when the name looks like one. A channel whose parent cannot be told
-    // shows its name as it stands.
-    uint64 parent = 1;
-    if (isSpacer(name, 0) && host::parentChannel(host, s.handler, channel, &parent) == host::ERROR_OK &&
-        parent == 0)
-        name = channelDisplayName(name, 0);
-    // The count and the mark stay whole on both displays; a long name gives way.
-    const std::string tail = " (" + numberText(count) + ")" + muteMark(s, host);
-    draw.monoTitle = fitName(cleanName(name), tail, lcd::MONO_LINE_COLUMNS);
-    draw.frame.lines[0] = {fitName(cleanName(name), tail, ROW_COLUMNS), colour::headerTeal};
+    drawHeader(s, host, channel, count, draw, learnt);
 }

@@ -25,3 +25,8 @@ void renderChannelClientList(const Snapshot& s, const TS3Functions& host, int ro
 // The client's own client ID on the connection: the one known, or asked for
 // (and learnt) when none is; 0 when the client could not tell.
 anyID ownClientIdFor(const Snapshot& s, const TS3Functions& host, Learnt& learnt);
+
+// Asked only once a screen's client calls failed: a tab without a server
+// says so, a whole answer, where a failed call on a connected one leaves the
+// frame short and drawn again.
+bool withoutServer(const Snapshot& s, const TS3Functions& host);

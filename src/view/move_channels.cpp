@@ -8,6 +8,7 @@
 #include "messages/message_lines.h"
 #include "messages/names.h"
 #include "messages/text.h"
+#include "view/channel_client_list.h"
 #include "view/spacer.h"
 
 namespace {
@@ -42,15 +43,17 @@ struct ChannelRow {
 };
 
 // The rows of the page. A channel whose name cannot be read (one deleted
-// since the list was taken, say) takes no row.
+// since the list was taken, say) takes no row, for this frame.
 std::vector<ChannelRow> readPage(const TS3Functions& host, uint64 handler, std::int32_t page,
-                                 const std::vector<TreeChannel>& tree) {
+                                 const std::vector<TreeChannel>& tree, Learnt& learnt) {
     std::vector<ChannelRow> rows;
     const std::size_t first = static_cast<std::size_t>(page) * CHANNELS_PER_PAGE;
     for (std::size_t at = first; at < tree.size() && rows.size() < std::size_t{CHANNELS_PER_PAGE}; ++at) {
         host::ClientMemory<char> name(host);
-        if (host::channelName(host, handler, tree[at].id, name) != host::ERROR_OK)
+        if (host::channelName(host, handler, tree[at].id, name) != host::ERROR_OK) {
+            learnt.incomplete = true;
             continue;
+        }
         rows.push_back({tree[at].id, tree[at].depth, cleanName(name.get())});
     }
     return rows;
@@ -75,7 +78,7 @@ std::string monoPageTitle(std::int64_t index, std::int32_t channelCount) {
 // cannot be read takes no row, as there.
 void layOutMonoPage(const TS3Functions& host, uint64 handler, const std::vector<TreeChannel>& order,
                     const std::vector<ChannelRow>& read, uint64 highlighted, std::int32_t channelCount,
-                    ScreenDraw& draw) {
+                    ScreenDraw& draw, Learnt& learnt) {
     std::int64_t index = 0;
     while (highlighted != 0 && static_cast<std::size_t>(index) < order.size() &&
            order[static_cast<std::size_t>(index)].id != highlighted)
@@ -96,8 +99,10 @@ void layOutMonoPage(const TS3Functions& host, uint64 handler, const std::vector<
             name = known->name;
         } else {
             host::ClientMemory<char> asked(host);
-            if (host::channelName(host, handler, channel.id, asked) != host::ERROR_OK)
+            if (host::channelName(host, handler, channel.id, asked) != host::ERROR_OK) {
+                learnt.incomplete = true;
                 continue;
+            }
             name = asked.get() ? asked.get() : "";
         }
         draw.monoRows[row++] = channelRowText(name, channel.depth, channel.id == highlighted ? "> " : "  ",
@@ -130,12 +135,13 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
         draw.monoTitle = monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.channelRow,
                                        s.channelCount);
+        learnt.incomplete = !withoutServer(s, host);
         return;
     }
     const ChannelTreeRef tree = treeFor(s, host, channels.get(), learnt);
     learnt.channelCount = static_cast<std::int32_t>(std::min<std::size_t>(tree->rows.size(), INT32_MAX));
     learnt.channelPage = std::clamp(s.ui.channelPage, 0, channelPageCount(learnt.channelCount) - 1);
-    const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, tree->rows);
+    const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, tree->rows, learnt);
     const std::int32_t lastRow = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows.size()) - 1);
     learnt.channelRow = std::clamp(s.ui.channelRow, 0, lastRow);
 
@@ -152,6 +158,6 @@ void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw&
         ++row;
     }
     if (draw.mono)
-        layOutMonoPage(host, s.handler, tree->rows, rows, learnt.selectedChannelId, learnt.channelCount,
-                       draw);
+        layOutMonoPage(host, s.handler, tree->rows, rows, learnt.selectedChannelId, learnt.channelCount, draw,
+                       learnt);
 }
