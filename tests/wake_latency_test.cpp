@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <random>
@@ -19,6 +20,7 @@
 #include "messages/message_log.h"
 #include "plugin/events.h"
 #include "plugin/plugin_thread.h"
+#include "plugin/wake.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
 
@@ -159,11 +161,12 @@ TEST_F(WakeLatencyTest, AfterAFrameTheThreadSleepsAndCallsNothingWhileNothingCha
 // nanoseconds at the end of the stay-awake window after each frame, and
 // where it falls varies by tens of microseconds from frame to frame; so each
 // event is sent at a moment the thread was seen to fall asleep after one of
-// the frames before, measured from the frame, and about one in five hundred
-// meets it. An event is late when the thread sleeps with it still unshown a
-// few milliseconds on: a thread that is merely slow on a busy machine is
-// awake. The 20,000 events go in four runs that ctest runs side by side,
-// each with a stay-awake window of its own after every event.
+// the frames before, measured from the frame, and about one in a thousand
+// meets it (SleepUntilChangedTest below catches the fault without a race).
+// An event is late when the thread sleeps with it still unshown a few
+// milliseconds on: a thread that is merely slow on a busy machine is awake.
+// The 20,000 events go in four runs that ctest runs side by side, as each
+// event takes a stay-awake window of its own.
 class FallingAsleepTest : public WakeLatencyTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FallingAsleepTest, NoEventWaitsWhileTheThreadFallsAsleep) {
@@ -241,5 +244,28 @@ TEST_P(FallingAsleepTest, NoEventWaitsWhileTheThreadFallsAsleep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FourRuns, FallingAsleepTest, ::testing::Range(0, 4));
+
+// The same fault without a race: a change made before the sleep begins, or a
+// shutdown, leaves nothing to sleep for.
+TEST(SleepUntilChangedTest, NoSleepOnceAChangeOrShutdownCame) {
+    const struct {
+        const char* name;
+        bool changed;
+        int running;
+    } cases[] = {
+        {"a change came", true, 1},
+        {"shutdown came", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wake wake;
+        wake.changed = c.changed;
+        const std::atomic<int> running{c.running};
+        const auto begin = Clock::now();
+        sleepUntilChanged(wake, running, 10s);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - begin).count(), 5.0) << "seconds asleep";
+        EXPECT_FALSE(asleep(wake));
+    }
+}
 
 }  // namespace
