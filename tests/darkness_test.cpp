@@ -68,6 +68,9 @@ TEST_F(DarknessTest, AMissingOrUnloadableLibraryRefusesAndSaysWhy) {
         const char* remedy;
     } cases[] = {
         {"no setting", false, "", "registry entry is missing", "Install or repair"},
+        // An empty value names no library: what would have written it is
+        // missing, not a library that failed to load.
+        {"an empty setting", true, "", "registry entry is missing", "Install or repair"},
         {"a file that is not there", true, nowhere, "could not be loaded", "Repair or reinstall"},
         {"a directory", true, standin::executableDirectory(), "could not be loaded", "Repair or reinstall"},
     };

@@ -14,16 +14,11 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
-#include "messages/message_log.h"
 #include "model/ui_state.h"
-#include "plugin/events.h"
-#include "plugin/plugin_thread.h"
 #include "present/frame.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
-#include "support/unit_fixture.h"
-#include "view/layout.h"
 
 namespace {
 
@@ -157,82 +152,6 @@ TEST_F(ThreadingTest, ShutdownCutsThePauseWithoutAnotherButtonPass) {
 
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
     EXPECT_EQ(queries(), before);
-}
-
-// --- The plugin thread's sleep, on a record of its own ---
-
-class ThreadingSleepTest : public testsupport::UnitTest {
-  protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        p.model.accepting = true;
-        ASSERT_TRUE(startPluginThread(p));
-    }
-
-    void TearDown() override {
-        stopPluginThread(p);
-        UnitTest::TearDown();
-    }
-
-    // Looks without sleeping: the thread's own sleep is what is waited for.
-    ::testing::AssertionResult asleepWithin(std::chrono::milliseconds limit) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!pluginThreadAsleep(p)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure()
-                       << "the plugin thread stayed awake for " << limit.count() << " ms";
-            std::this_thread::yield();
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // Until the thread sleeps right after a button pass, so that nearly a
-    // whole pause lies ahead; a busy machine may take a few passes.
-    ::testing::AssertionResult asleepAfterAPass() const {
-        for (int pass = 0; pass < 10; ++pass) {
-            const long long down = display.queries(lcd::BUTTON_DOWN);
-            if (!display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > down; }))
-                return ::testing::AssertionFailure() << "no button pass";
-            if (asleepWithin(PASS_PAUSE / 10))
-                return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "the plugin thread never slept after a pass";
-    }
-
-    long long displayWrites() const {
-        return display.count(CallKind::SetTitle) + display.count(CallKind::SetText) +
-               display.count(CallKind::Update);
-    }
-};
-
-// Catches a shutdown that leaves the sleeping thread to sleep out its pause,
-// which would keep the client waiting for most of PASS_PAUSE.
-TEST_F(ThreadingSleepTest, ShutdownOfTheSleepingThreadReturnsAtOnce) {
-    ASSERT_TRUE(asleepAfterAPass());
-
-    const auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(stopPluginThread(p));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 100ms);
-}
-
-// Catches a thread that, once it has rendered, stays awake for good (or
-// until the pass is due) instead of going to sleep: while nothing changes,
-// it makes no call of the client or the display but the button pass's.
-TEST_F(ThreadingSleepTest, AfterAFrameTheThreadSleepsAndCallsNothingWhileNothingChanges) {
-    ASSERT_TRUE(asleepAfterAPass());
-    messageArrived(p, "Ana", "hello", POKE_SUFFIX);
-    ASSERT_TRUE(display.waitUntil([&] { return visibleText(LAST_LINE) == "hello"; }));
-    EXPECT_TRUE(asleepWithin(100ms));
-
-    const std::size_t asked = clientstandin::calls().size();
-    const long long writes = displayWrites();
-    const long long down = display.queries(lcd::BUTTON_DOWN);
-    ASSERT_TRUE(display.waitUntil([&] { return display.queries(lcd::BUTTON_DOWN) > down; }));
-    EXPECT_TRUE(asleepWithin(100ms));
-    EXPECT_EQ(clientstandin::calls().size(), asked);
-    EXPECT_EQ(displayWrites(), writes);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ std::string components(const Line& row, const char* separator) {
 // Wide enough for a full row of the display, so the box keeps its size while
 // short rows come and go.
 constexpr std::size_t MIN_BOX_WIDTH = 30;
+// About as many columns as the monochrome display shows.
+constexpr std::size_t MIN_MONO_BOX_WIDTH = 26;
 
 }  // namespace
 
@@ -323,7 +325,7 @@ std::u16string Display::writtenMono(int line) const {
 
 std::vector<std::string> Display::visibleMonoFrame() const {
     std::vector<std::string> lines;
-    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
+    for (int line = 0; line < STANDIN_LCD_MONO_LINES; ++line) {
         lines.push_back(toUtf8(visibleMono(line)));
     }
     return lines;
@@ -349,9 +351,9 @@ bool Display::waitUntil(const std::function<bool()>& predicate, std::chrono::mil
 }
 
 std::string Display::render(bool ansiColour) const {
-    Line rows[1 + lcd::LINE_COUNT];
+    Line rows[1 + STANDIN_LCD_COLOR_LINES];
     rows[0] = visibleTitle();
-    for (int i = 0; i < lcd::LINE_COUNT; ++i) {
+    for (int i = 0; i < STANDIN_LCD_COLOR_LINES; ++i) {
         rows[1 + i] = visible(i);
     }
     std::size_t width = MIN_BOX_WIDTH;
@@ -361,7 +363,7 @@ std::string Display::render(bool ansiColour) const {
     }
     const std::string border = "+" + std::string(width + 2, '-') + "+\n";
     std::string out = border;
-    for (std::size_t i = 0; i < 1 + lcd::LINE_COUNT; ++i) {
+    for (std::size_t i = 0; i < 1 + STANDIN_LCD_COLOR_LINES; ++i) {
         const Line& row = rows[i];
         out += "| ";
         if (ansiColour) {
@@ -385,9 +387,9 @@ std::string Display::render(bool ansiColour) const {
 }
 
 std::string Display::renderMono() const {
-    std::u16string rows[lcd::MONO_LINE_COUNT];
-    std::size_t width = lcd::MONO_LINE_COLUMNS;
-    for (int i = 0; i < lcd::MONO_LINE_COUNT; ++i) {
+    std::u16string rows[STANDIN_LCD_MONO_LINES];
+    std::size_t width = MIN_MONO_BOX_WIDTH;
+    for (int i = 0; i < STANDIN_LCD_MONO_LINES; ++i) {
         rows[i] = printable(visibleMono(i));
         width = std::max(width, columns(rows[i]));
     }

@@ -11,7 +11,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -24,8 +23,8 @@ struct Row {
 // Both displays: one LogiLcdUpdate shows what was written to either.
 struct Frame {
     Row title;
-    Row lines[lcd::LINE_COUNT];
-    std::u16string mono[lcd::MONO_LINE_COUNT];
+    Row lines[STANDIN_LCD_COLOR_LINES];
+    std::u16string mono[STANDIN_LCD_MONO_LINES];
 };
 
 struct LoggedCall {
@@ -73,7 +72,7 @@ State& state() {
     return instance;
 }
 
-std::u16string copyText(const lcd::LcdChar* text) {
+std::u16string copyText(const StandinLcdChar* text) {
     std::u16string copy;
     if (text != nullptr) {
         for (; *text != 0; ++text) {
@@ -132,6 +131,27 @@ bool refuseIfAsked(State& s, StandinLcdCallKind kind) {
     return true;
 }
 
+#ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
+bool isButton(int mask) {
+    switch (mask) {
+        case STANDIN_LCD_BUTTON_LEFT:
+        case STANDIN_LCD_BUTTON_RIGHT:
+        case STANDIN_LCD_BUTTON_OK:
+        case STANDIN_LCD_BUTTON_CANCEL:
+        case STANDIN_LCD_BUTTON_UP:
+        case STANDIN_LCD_BUTTON_DOWN:
+        case STANDIN_LCD_BUTTON_MENU:
+        case STANDIN_LCD_MONO_BUTTON_0:
+        case STANDIN_LCD_MONO_BUTTON_1:
+        case STANDIN_LCD_MONO_BUTTON_2:
+        case STANDIN_LCD_MONO_BUTTON_3:
+            return true;
+        default:
+            return false;
+    }
+}
+#endif
+
 int copyOut(const std::u16string& text, char16_t* out, int capacity) {
     int length = static_cast<int>(text.size());
     if (out != nullptr && capacity > 0) {
@@ -146,12 +166,10 @@ int copyOut(const std::u16string& text, char16_t* out, int capacity) {
 
 }  // namespace
 
-// Each definition is checked against the binding's signature: one that
-// drifted would still link and then be called with the wrong arguments.
 extern "C" {
 
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
-bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
+bool LogiLcdInit(const StandinLcdChar* friendlyName, int lcdType) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_INIT, lcdType);
@@ -164,7 +182,6 @@ bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdInit), lcd::InitFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
@@ -173,12 +190,11 @@ bool LogiLcdIsConnected(int lcdType) {
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED, lcdType);
     bool result = !refuseIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED) &&
-                  (((lcdType & lcd::TYPE_COLOR) != 0 && s.connected) ||
-                   ((lcdType & lcd::TYPE_MONO) != 0 && s.monoConnected));
+                  (((lcdType & STANDIN_LCD_TYPE_COLOR) != 0 && s.connected) ||
+                   ((lcdType & STANDIN_LCD_TYPE_MONO) != 0 && s.monoConnected));
     record(s, {STANDIN_LCD_CALL_IS_CONNECTED, lcdType, 0, 0, 0, result ? 1 : 0, {}});
     return result;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdIsConnected), lcd::IsConnectedFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_IS_BUTTON_PRESSED
@@ -190,8 +206,10 @@ bool LogiLcdIsButtonPressed(int button) try {
     throwIfAsked(s, STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button);
     ButtonState& b = s.buttons[button];
     ++b.queries;
-    bool result = b.held;
-    if (!b.held && !b.coming.empty()) {
+    // A mask that is no button of the library is never down, and what was
+    // pressed of it stays pending.
+    bool result = b.held && isButton(button);
+    if (!b.held && !b.coming.empty() && isButton(button)) {
         result = b.coming.front().down;
         if (--b.coming.front().queries == 0)
             b.coming.pop_front();
@@ -201,7 +219,6 @@ bool LogiLcdIsButtonPressed(int button) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdIsButtonPressed), lcd::IsButtonPressedFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_UPDATE
@@ -212,7 +229,6 @@ void LogiLcdUpdate() {
     s.visible = s.written;
     record(s, {STANDIN_LCD_CALL_UPDATE, 0, 0, 0, 0, -1, {}});
 }
-static_assert(std::is_same_v<decltype(&LogiLcdUpdate), lcd::UpdateFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
@@ -223,11 +239,10 @@ void LogiLcdShutdown() {
     s.initialised = false;
     record(s, {STANDIN_LCD_CALL_SHUTDOWN, 0, 0, 0, 0, -1, {}});
 }
-static_assert(std::is_same_v<decltype(&LogiLcdShutdown), lcd::ShutdownFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
-bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue) try {
+bool LogiLcdColorSetTitle(const StandinLcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TITLE, 0);
@@ -241,17 +256,16 @@ bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue
 } catch (const std::bad_alloc&) {
     return false;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdColorSetTitle), lcd::ColorSetTitleFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
-bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green, int blue) try {
+bool LogiLcdColorSetText(int lineNumber, const StandinLcdChar* text, int red, int green, int blue) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
-    bool result =
-        lineNumber >= 0 && lineNumber < lcd::LINE_COUNT && !refuseIfAsked(s, STANDIN_LCD_CALL_SET_TEXT);
+    bool result = lineNumber >= 0 && lineNumber < STANDIN_LCD_COLOR_LINES &&
+                  !refuseIfAsked(s, STANDIN_LCD_CALL_SET_TEXT);
     if (result) {
         s.written.lines[lineNumber] = Row{copy, {red, green, blue}};
     }
@@ -260,16 +274,15 @@ bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int 
 } catch (const std::bad_alloc&) {
     return false;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdColorSetText), lcd::ColorSetTextFn>);
 #endif
 
 #ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
-bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text) try {
+bool LogiLcdMonoSetText(int lineNumber, const StandinLcdChar* text) try {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
-    bool result = lineNumber >= 0 && lineNumber < lcd::MONO_LINE_COUNT &&
+    bool result = lineNumber >= 0 && lineNumber < STANDIN_LCD_MONO_LINES &&
                   !refuseIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT);
     if (result) {
         s.written.mono[lineNumber] = copy;
@@ -279,7 +292,6 @@ bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text) try {
 } catch (const std::bad_alloc&) {
     return false;
 }
-static_assert(std::is_same_v<decltype(&LogiLcdMonoSetText), lcd::MonoSetTextFn>);
 #endif
 
 void standinLcdReset() {
@@ -428,7 +440,7 @@ int standinLcdGetLine(int frame, int line, char16_t* out, int capacity, int* rgb
     const Frame* source = frame == STANDIN_LCD_FRAME_WRITTEN   ? &s.written
                           : frame == STANDIN_LCD_FRAME_VISIBLE ? &s.visible
                                                                : nullptr;
-    if (source == nullptr || line < STANDIN_LCD_TITLE || line >= lcd::LINE_COUNT) {
+    if (source == nullptr || line < STANDIN_LCD_TITLE || line >= STANDIN_LCD_COLOR_LINES) {
         return -1;
     }
     const Row& row = line == STANDIN_LCD_TITLE ? source->title : source->lines[line];
@@ -446,7 +458,7 @@ int standinLcdGetMonoLine(int frame, int line, char16_t* out, int capacity) {
     const Frame* source = frame == STANDIN_LCD_FRAME_WRITTEN   ? &s.written
                           : frame == STANDIN_LCD_FRAME_VISIBLE ? &s.visible
                                                                : nullptr;
-    if (source == nullptr || line < 0 || line >= lcd::MONO_LINE_COUNT) {
+    if (source == nullptr || line < 0 || line >= STANDIN_LCD_MONO_LINES) {
         return -1;
     }
     return copyOut(source->mono[line], out, capacity);

@@ -5,8 +5,6 @@
 // every platform.
 #pragma once
 
-#include "lcd/lcd_api.h"
-
 #if defined(_WIN32) && defined(KORVANE_STANDIN_BUILD)
 #define KORVANE_STANDIN_EXPORT __declspec(dllexport)
 #elif defined(KORVANE_STANDIN_BUILD)
@@ -16,6 +14,47 @@
 #endif
 
 extern "C" {
+
+// The display library's own numbers. The stand-in plays the library, so it
+// states them as the library defines them rather than take them from the
+// plugin it serves: a plugin that got one wrong is then caught, not agreed
+// with.
+//
+// Display texts are zero-terminated UTF-16: wchar_t on Windows, where it is
+// 16 bits wide, char16_t elsewhere.
+#ifdef _WIN32
+typedef wchar_t StandinLcdChar;
+#else
+typedef char16_t StandinLcdChar;
+#endif
+
+// The display types, bits that init and the connected query combine.
+enum StandinLcdType {
+    STANDIN_LCD_TYPE_MONO = 1,
+    STANDIN_LCD_TYPE_COLOR = 2,
+};
+
+// The lines each kind of display has.
+enum StandinLcdLines {
+    STANDIN_LCD_COLOR_LINES = 8,
+    STANDIN_LCD_MONO_LINES = 4,
+};
+
+// The colour display's seven buttons and the monochrome display's four,
+// left to right; a query of any other mask never finds it down.
+enum StandinLcdButton {
+    STANDIN_LCD_BUTTON_LEFT = 0x0100,
+    STANDIN_LCD_BUTTON_RIGHT = 0x0200,
+    STANDIN_LCD_BUTTON_OK = 0x0400,
+    STANDIN_LCD_BUTTON_CANCEL = 0x0800,
+    STANDIN_LCD_BUTTON_UP = 0x1000,
+    STANDIN_LCD_BUTTON_DOWN = 0x2000,
+    STANDIN_LCD_BUTTON_MENU = 0x4000,
+    STANDIN_LCD_MONO_BUTTON_0 = 0x01,
+    STANDIN_LCD_MONO_BUTTON_1 = 0x02,
+    STANDIN_LCD_MONO_BUTTON_2 = 0x04,
+    STANDIN_LCD_MONO_BUTTON_3 = 0x08,
+};
 
 // Which entry point a logged call went to.
 enum StandinLcdCallKind {
@@ -62,7 +101,7 @@ struct StandinLcdCall {
 // KORVANE_STANDIN_WITHOUT_* definitions), so every binding fallback can be
 // exercised.
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
-KORVANE_STANDIN_EXPORT bool LogiLcdInit(const lcd::LcdChar* friendlyName, int lcdType);
+KORVANE_STANDIN_EXPORT bool LogiLcdInit(const StandinLcdChar* friendlyName, int lcdType);
 #endif
 #ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
 KORVANE_STANDIN_EXPORT bool LogiLcdIsConnected(int lcdType);
@@ -77,14 +116,14 @@ KORVANE_STANDIN_EXPORT void LogiLcdUpdate();
 KORVANE_STANDIN_EXPORT void LogiLcdShutdown();
 #endif
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
-KORVANE_STANDIN_EXPORT bool LogiLcdColorSetTitle(const lcd::LcdChar* text, int red, int green, int blue);
+KORVANE_STANDIN_EXPORT bool LogiLcdColorSetTitle(const StandinLcdChar* text, int red, int green, int blue);
 #endif
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
-KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const lcd::LcdChar* text, int red, int green,
-                                                int blue);
+KORVANE_STANDIN_EXPORT bool LogiLcdColorSetText(int lineNumber, const StandinLcdChar* text, int red,
+                                                int green, int blue);
 #endif
 #ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
-KORVANE_STANDIN_EXPORT bool LogiLcdMonoSetText(int lineNumber, const lcd::LcdChar* text);
+KORVANE_STANDIN_EXPORT bool LogiLcdMonoSetText(int lineNumber, const StandinLcdChar* text);
 #endif
 
 // Back to the state of a freshly loaded library: the colour display connected

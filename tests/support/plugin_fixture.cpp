@@ -1,5 +1,6 @@
 #include "support/plugin_fixture.h"
 
+#include "lcd/lcd_api.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/system.h"
