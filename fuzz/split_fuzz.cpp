@@ -41,7 +41,9 @@ fuzz::VisibleFrame runSplit(const std::vector<fuzz::Step>& program, std::size_t 
     refreshDisplay(*run.p);
     fuzz::checkClientMemory();
     fuzz::checkDisplayCalls(run);
-    return fuzz::visibleFrame();
+    const fuzz::VisibleFrame shown = fuzz::visibleFrame();
+    fuzz::endRun(run);
+    return shown;
 }
 
 std::string describe(const fuzz::VisibleFrame& frame) {
