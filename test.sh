@@ -2,9 +2,10 @@
 # Builds everything, natively (plain, with AddressSanitizer and UBSan, with
 # ThreadSanitizer) and for Windows, and runs every test: the native suites on
 # this machine, the Windows suite under Wine, and a bounded run of each fuzz
-# target (clang, libFuzzer). Checks that the C++ sources are formatted. Exits
-# non-zero on any failure. KORVANE_JOBS caps the parallel jobs of builds and
-# tests (default: one per core).
+# target (clang, libFuzzer), telling how many inputs each ran. No test gets a
+# second run. Checks that the C++ sources are formatted. Exits non-zero on any
+# failure. KORVANE_JOBS caps the parallel jobs of builds and tests (default:
+# one per core).
 set -uo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-tools.sh
@@ -26,13 +27,19 @@ for preset in native asan tsan windows fuzz; do
     fi
     echo "== $preset: built in $((SECONDS - start)) s; tests"
     start=$SECONDS
-    # Under Wine a test now and then finds its prefix's server on its way
-    # down and runs no test at all; such a test gets a second run. A real
-    # failure fails both.
-    retry=()
-    [ "$preset" = windows ] && retry=(--repeat until-pass:2)
-    ctest --preset "$preset" -j "$jobs" "${retry[@]}" || failed+=("$preset tests")
+    # Each fuzz target leaves how many inputs it ran in its work folder.
+    [ "$preset" = fuzz ] && rm -f build/fuzz/fuzz/work/*/inputs
+    ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
     echo "== $preset: tests ran in $((SECONDS - start)) s"
+    if [ "$preset" = fuzz ]; then
+        total=0
+        for count in build/fuzz/fuzz/work/*/inputs; do
+            [ -f "$count" ] || continue
+            echo "== fuzz_$(basename "$(dirname "$count")"): $(cat "$count") inputs"
+            total=$((total + $(cat "$count")))
+        done
+        echo "== fuzz: $total inputs in all"
+    fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

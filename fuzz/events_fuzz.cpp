@@ -44,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::checkModelBounds(run);
     fuzz::checkClientMemory();
     fuzz::checkDisplayCalls(run);
+    fuzz::endRun(run);
     return 0;
 }

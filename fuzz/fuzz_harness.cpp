@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "client/client_standin.h"
@@ -37,11 +38,20 @@ constexpr std::uint64_t HANDLERS_WITHIN_KEPT = CONNECTIONS_KEPT - 24;
 constexpr std::size_t MAX_NAME = 1024;
 // Far more channels and clients than a page shows.
 constexpr std::size_t MAX_LIST = 1000;
-// A step starts up to 255 times this many talkers, past the bound the model
-// keeps.
-constexpr std::size_t TALKERS_STEP = 5;
+// A step starts up to this many talkers, past the bound the model keeps.
+constexpr std::size_t MAX_TALKERS = TALKERS_KEPT + 256;
 // The longest message text an input makes.
 constexpr std::size_t MAX_TEXT = 64 * 1024;
+// Bytes at or above this pick a large count (a long text, a long list, a run
+// of talkers) instead of a small one. A large one costs its input a hundred
+// small ones and more, so it comes one time in eight: often enough to be
+// tried everywhere, seldom enough to leave time for everything else.
+constexpr std::uint8_t LARGE_COUNT = 224;
+// Small counts: two pages of rows, a run of talkers far inside the bound, a
+// text past what a message keeps of it.
+constexpr std::size_t SMALL_LIST = 16;
+constexpr std::size_t SMALL_TALKERS = 16;
+constexpr std::size_t SMALL_TEXT = 4096;
 
 const standin::Display& display() {
     static const standin::Display* instance = new standin::Display(standin::Variant::Full);
@@ -51,6 +61,23 @@ const standin::Display& display() {
 void* displayModule() {
     static void* module = standin::loadModule(standin::Display::path(standin::Variant::Full));
     return module;
+}
+
+// The one record every run uses: made once, bound once (loadStandins).
+PluginState& record() {
+    static PluginState* const instance = new PluginState;
+    return *instance;
+}
+
+// The record as made, bound as it was: nothing of the run before it stays,
+// whatever fields the record grows, and the display's entry points need no
+// second look-up.
+void renew(PluginState& p) {
+    const LcdBinding lcd = p.display.lcd;
+    p.~PluginState();
+    new (&p) PluginState;
+    p.host = clientstandin::functionTable();
+    p.display.lcd = lcd;
 }
 
 const int MEMBERS[] = {
@@ -109,6 +136,12 @@ int takeStatus(Input& in) {
     return b < ANY_VALUE ? b % 6 : static_cast<int>(takeU32(in));
 }
 
+// Up to `small` mostly, one time in eight up to `most`.
+std::size_t takeCount(Input& in, std::size_t small, std::size_t most) {
+    const bool large = takeByte(in) >= LARGE_COUNT;
+    return takeU16(in) % ((large ? most : std::min(small, most)) + 1);
+}
+
 // Up to maxBytes: the bytes themselves, or a short pattern repeated, so that
 // long texts need no long input. May hold zero bytes; the client's texts end
 // at the first, as the plugin reads them.
@@ -125,7 +158,7 @@ std::string takeText(Input& in, std::size_t maxBytes) {
     std::string pattern;
     for (std::size_t i = 0; i < patternLength; ++i)
         pattern += static_cast<char>(takeByte(in));
-    const std::size_t length = std::min<std::size_t>(std::size_t{takeU16(in)} + 1, maxBytes);
+    const std::size_t length = 1 + takeCount(in, SMALL_TEXT, maxBytes - 1);
     // Doubling what is there, so a 64 KiB text takes a dozen copies.
     std::string text = pattern;
     while (text.size() < length)
@@ -164,7 +197,7 @@ void takeFields(Input& in, Handlers handlers, Step& step) {
             break;
         case Op::AddChannels:
             step.handler = takeHandler(in, handlers);
-            step.count = takeU16(in) % MAX_LIST;
+            step.count = takeCount(in, SMALL_LIST, MAX_LIST);
             step.channel = takeChannelId(in);
             break;
         case Op::AddClient:
@@ -176,7 +209,7 @@ void takeFields(Input& in, Handlers handlers, Step& step) {
         case Op::AddClients:
             step.handler = takeHandler(in, handlers);
             step.channel = takeChannelId(in);
-            step.count = takeU16(in) % MAX_LIST;
+            step.count = takeCount(in, SMALL_LIST, MAX_LIST);
             step.client = takeClientId(in);
             break;
         case Op::MoveClient:
@@ -242,7 +275,7 @@ void takeFields(Input& in, Handlers handlers, Step& step) {
         case Op::TalkEvents:
             step.handler = takeHandler(in, handlers);
             step.client = takeU16(in);
-            step.count = takeByte(in) * TALKERS_STEP;
+            step.count = takeCount(in, SMALL_TALKERS, MAX_TALKERS);
             break;
         case Op::MessageEvent: {
             step.on = takeByte(in) % 4 == 0;
@@ -458,6 +491,7 @@ bool loadStandins() {
         std::fprintf(stderr, "cannot load the display stand-in: %s\n", display().error().c_str());
         return false;
     }
+    bindLcdEntryPoints(record().display.lcd, displayModule());
     return true;
 }
 
@@ -471,16 +505,21 @@ void startRun(Run& run) {
     run.countedFailures.clear();
     run.changes.clear();
     run.pauseResult = true;
-    run.p = std::make_unique<PluginState>();
+    run.p = &record();
     PluginState& p = *run.p;
-    p.host = clientstandin::functionTable();
-    bindLcdEntryPoints(p.display.lcd, displayModule());
+    renew(p);
     {
         std::lock_guard<ModelLock> hold(p.model.lock);
         p.model.accepting = true;
     }
     // Start-up pushes the first frame whole, before any event.
     refreshDisplay(p, true);
+}
+
+void endRun(Run& run) {
+    renew(*run.p);
+    clientstandin::reset();
+    display().reset();
 }
 
 void perform(Run& run, const Step& step) {

@@ -5,6 +5,10 @@
 // Everything runs on the fuzzer's one thread: the plugin thread is never
 // started, so frames are rendered and the buttons passed over exactly where
 // the input says, and a run of a program can be repeated step for step.
+//
+// A run costs what its steps do and little more: there is one record, bound
+// to the display stand-in once, and each run makes it new in place, with the
+// client stand-in emptied and the display blanked.
 #pragma once
 
 #include <array>
@@ -123,7 +127,8 @@ struct SentMessage {
 };
 
 struct Run {
-    std::unique_ptr<PluginState> p;
+    // The one record, started over by startRun.
+    PluginState* p = nullptr;
     // What the next mute pauses answer: false as if shutdown cut them short.
     bool pauseResult = true;
     // Every press is seen by one query and followed by a button pass at once,
@@ -137,13 +142,19 @@ struct Run {
     std::vector<int> changes;
 };
 
-// Loads the display stand-in once; false (with a message) when it cannot.
+// Loads the display stand-in and binds the record to it, once; false (with a
+// message) when it cannot.
 bool loadStandins();
 
-// An empty client model without failures, a blank display, and a fresh record
-// bound to both that has pushed its first frame and takes events, as after
-// start-up.
+// An empty client model without failures, a blank display, and the record
+// bound to both as if new, that has pushed its first frame and takes events,
+// as after start-up.
 void startRun(Run& run);
+// Lets go of everything the run made (the model's messages, trees and log,
+// the client's model, the display's calls), so that an input frees what it
+// allocated: libFuzzer runs an input again, to look for a leak, whenever it
+// made more blocks than it freed.
+void endRun(Run& run);
 
 void perform(Run& run, const Step& step);
 

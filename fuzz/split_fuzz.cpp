@@ -3,7 +3,8 @@
 // client model, its answers, events, button actions, frames) and a point to
 // split it at; from the split on it keeps only its events, and the client
 // answers every call alike. It runs twice on fresh records, once whole and
-// once with a frame at the split; after a last frame both show the same.
+// once with a frame at the split; after a last frame both show the same (a
+// display left unplugged is plugged back for it first).
 // Until the split both runs do the same, button presses included. The frame
 // is a plain one: a forced frame (or a button pass after the display came
 // back) shows what the client changed without an event, which the whole run
@@ -20,10 +21,22 @@
 
 #include "fuzz_harness.h"
 #include "model/settle.h"
+#include "plugin/button_pass.h"
 #include "plugin/frame_loop.h"
 #include "view/render.h"
 
 namespace {
+
+// Whether the program leaves the display unplugged; the same in both runs,
+// as only events come after the split.
+bool unpluggedAtEnd(const std::vector<fuzz::Step>& program) {
+    bool unplugged = false;
+    for (const fuzz::Step& step : program) {
+        if (step.op == fuzz::Op::DisplayConnected)
+            unplugged = !step.on;
+    }
+    return unplugged;
+}
 
 fuzz::VisibleFrame runSplit(const std::vector<fuzz::Step>& program, std::size_t split, bool frameAtSplit) {
     fuzz::Run run;
@@ -38,10 +51,26 @@ fuzz::VisibleFrame runSplit(const std::vector<fuzz::Step>& program, std::size_t 
         if (i < program.size())
             fuzz::perform(run, program[i]);
     }
-    refreshDisplay(*run.p);
+    if (unpluggedAtEnd(program)) {
+        // A display found gone by a frame is written no more until a look
+        // finds it back, so what an unplugged one holds tells where the
+        // frames fell, not where the display ends. Both runs plug it back;
+        // the look that finds it there (in the run whose frame found it gone)
+        // draws all anew, so the last frame does in both.
+        fuzz::Step plugBack;
+        plugBack.op = fuzz::Op::DisplayConnected;
+        plugBack.on = true;
+        fuzz::perform(run, plugBack);
+        runButtonPass(*run.p);
+        refreshDisplay(*run.p, true);
+    } else {
+        refreshDisplay(*run.p);
+    }
     fuzz::checkClientMemory();
     fuzz::checkDisplayCalls(run);
-    return fuzz::visibleFrame();
+    const fuzz::VisibleFrame shown = fuzz::visibleFrame();
+    fuzz::endRun(run);
+    return shown;
 }
 
 std::string describe(const fuzz::VisibleFrame& frame) {
