@@ -5,10 +5,19 @@
 #include "model/change.h"
 #include "view/menu.h"
 #include "view/move_channels.h"
+#include "view/settings_screen.h"
 
 namespace {
 
 constexpr std::int32_t MENU_LAST_ROW = MENU_ROWS - 1;
+constexpr std::int32_t SETTINGS_LAST_ROW = SETTINGS_ROWS - 1;
+
+constexpr std::int32_t menuRowOf(MenuAction action) {
+    for (std::int32_t row = 0; row < MENU_ROWS; ++row)
+        if (MENU_ENTRIES[row].action == action)
+            return row;
+    return 0;
+}
 constexpr std::int32_t NEWEST_MESSAGE = LOG_ENTRIES - 1;
 
 using Then = ButtonRequest;
@@ -40,6 +49,10 @@ Then chooseMenuAction(UiState& ui, MenuAction action) {
             return Then::MuteSpeakers;
         case MenuAction::ToggleAway:
             return Then::ToggleAway;
+        case MenuAction::ShowSettings:
+            ui.settingsRow = 0;
+            ui.screen = screen::Settings;
+            break;
         case MenuAction::ShowHelp:
             ui.screen = screen::Help;
             break;
@@ -68,6 +81,9 @@ Then pressOk(Model& m, bool& redraw, Released& released) {
             return Then::Move;
         case screen::Menu:
             return chooseMenuEntry(ui);
+        case screen::Settings:
+            stepSetting(m.settings, ui.settingsRow);
+            return Then::None;
         default:
             redraw = false;
             return Then::None;
@@ -81,7 +97,9 @@ void pressUp(UiState& ui, bool& redraw) {
         --ui.menuRow;
     else if (ui.screen == screen::MessageLog && ui.logEntry > 0)
         --ui.logEntry;
-    else if (ui.screen < screen::Help || ui.screen > screen::MessageLog)
+    else if (ui.screen == screen::Settings && ui.settingsRow > 0)
+        --ui.settingsRow;
+    else if (ui.screen < screen::Help || ui.screen > screen::Settings)
         redraw = false;
 }
 
@@ -107,6 +125,9 @@ Then pressDown(Model& m, bool& redraw) {
         case screen::MessageLog:
             redraw = stepDown(ui.logEntry, NEWEST_MESSAGE);
             return Then::None;
+        case screen::Settings:
+            redraw = stepDown(ui.settingsRow, SETTINGS_LAST_ROW);
+            return Then::None;
         case screen::ChannelClientList:
             return ui.listWithoutServer ? Then::None : Then::MuteMicrophone;
         default:
@@ -129,7 +150,12 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
             ui.channelRow = 0;
             return Then::None;
         case lcd::BUTTON_CANCEL:
-            ui.screen = screen::ChannelClientList;
+            if (ui.screen == screen::Settings) {
+                ui.menuRow = menuRowOf(MenuAction::ShowSettings);
+                ui.screen = screen::Menu;
+            } else {
+                ui.screen = screen::ChannelClientList;
+            }
             return Then::None;
         case lcd::BUTTON_MENU:
             // On the Menu itself this only redraws: the row stays.
@@ -212,5 +238,6 @@ ButtonOutcome clearMessage(Model& model) {
 
 bool repeatsWhenHeld(int action, ScreenId screen) {
     return (action == lcd::BUTTON_UP || action == lcd::BUTTON_DOWN) &&
-           (screen == screen::MoveChannels || screen == screen::Menu || screen == screen::MessageLog);
+           (screen == screen::MoveChannels || screen == screen::Menu || screen == screen::MessageLog ||
+            screen == screen::Settings);
 }

@@ -5,7 +5,8 @@ int colourButtonFor(int monoButton, ScreenId screen) {
         case lcd::MONO_BUTTON_1:
             // Four buttons have no room for a Cancel of its own: where Menu
             // would only open the Menu again, it goes back.
-            return screen == screen::Menu || screen == screen::MoveChannels || screen == screen::MessageLog
+            return screen == screen::Menu || screen == screen::MoveChannels || screen == screen::MessageLog ||
+                           screen == screen::Settings
                        ? lcd::BUTTON_CANCEL
                        : lcd::BUTTON_MENU;
         case lcd::MONO_BUTTON_2:

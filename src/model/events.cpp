@@ -213,6 +213,46 @@ void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Re
     arriveInTurn(m, std::move(message), released);
 }
 
+void dropPosting(Released& released, Posting posting) {
+    releasePosting(released, std::move(posting));
+}
+
+MessageKind textMessageKind(anyID targetMode) {
+    switch (targetMode) {
+        case 1:
+            return MessageKind::Private;
+        case 2:
+            return MessageKind::Channel;
+        case 3:
+            return MessageKind::Server;
+        default:
+            return MessageKind::Other;
+    }
+}
+
+bool messageWanted(const Model& m, MessageKind kind, uint64 handler) {
+    assert(m.lock.held());
+    const settings::Settings& chosen = m.settings;
+    if (kind == MessageKind::Other)
+        return true;
+    // Before the client has named a tab, every tab may be the shown one.
+    if (!chosen.otherTabsShown && m.currentTab != 0 && handler != m.currentTab)
+        return false;
+    switch (kind) {
+        case MessageKind::Private:
+            return chosen.privateMessages;
+        case MessageKind::Channel:
+            return chosen.channelMessages;
+        case MessageKind::Server:
+            return chosen.serverMessages;
+        case MessageKind::Poke:
+            return chosen.pokes;
+        case MessageKind::Other:
+            break;
+    }
+    return true;
+}
+
 bool selfVariableShown(int flag) {
     return flag == static_cast<int>(host::CLIENT_INPUT_MUTED) ||
            flag == static_cast<int>(host::CLIENT_OUTPUT_MUTED) || flag == static_cast<int>(host::CLIENT_AWAY);

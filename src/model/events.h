@@ -70,6 +70,18 @@ void noteMessage(Model& m, Posting posting, Released& released);
 // reports the user's own messages too, which are neither shown nor logged.
 // Where the user's own ID is not yet known it waits (model/waits.cpp).
 void noteChatMessage(Model& m, uint64 handler, anyID fromId, Posting posting, Released& released);
+
+// A posting not shown: its references go after the lock.
+void dropPosting(Released& released, Posting posting);
+
+// What the Settings screen lets the user turn off; Other is always shown
+// (other target modes, kicks and bans, the plugin's own errors).
+enum class MessageKind { Private, Channel, Server, Poke, Other };
+MessageKind textMessageKind(anyID targetMode);
+// Whether a message of that kind from that tab is shown and logged, as the
+// user chose: its kind is on, and its tab is the shown one or other tabs are
+// shown too. Under the model's lock.
+bool messageWanted(const Model& m, MessageKind kind, uint64 handler);
 // Whether a change of the user's own variable `flag` shows: the microphone,
 // the speakers and away (CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED,
 // CLIENT_AWAY) mark the list's header; nothing else of them is shown.

@@ -167,7 +167,7 @@ void checkModel(const Model& m) {
     }
     if (m.hotkeys.count > m.hotkeys.pressed.size())
         broken("more hotkeys queued than there is room for");
-    if (m.ui.menuRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
+    if (m.ui.menuRow < 0 || m.ui.settingsRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
         broken("a negative row");
     if (m.ui.channelPage < 0)
         broken("a negative channel page");

@@ -21,6 +21,7 @@
 #include "model/model_lock.h"
 #include "model/talkers.h"
 #include "model/ui_state.h"
+#include "settings/settings.h"
 
 // A message shown at the bottom of the display (or on the Message Log page it
 // arrived on). Shared, never changed once made: a snapshot takes a reference
@@ -144,6 +145,10 @@ struct Model {
     bool accepting = false;
 
     UiState ui;
+    // What the user chose on the Settings screen; the plugin thread writes
+    // it to the settings file off the lock when it differs from what the file
+    // holds.
+    settings::Settings settings;
     MessageRef message;
     // Index 0 is the oldest entry; the log page reads entry `ui.logEntry`.
     std::array<LogEntryRef, LOG_ENTRIES> log;

@@ -16,6 +16,7 @@ constexpr ScreenId ChannelClientList = 2;
 constexpr ScreenId MoveChannels = 3;
 constexpr ScreenId Menu = 4;
 constexpr ScreenId MessageLog = 5;
+constexpr ScreenId Settings = 6;
 }  // namespace screen
 
 // The plugin thread writes it (button actions, and what a drawing learns),
@@ -25,6 +26,8 @@ struct UiState {
     ScreenId screen = screen::Help;
     // The Menu's highlighted row.
     std::int32_t menuRow = 0;
+    // The Settings screen's highlighted row.
+    std::int32_t settingsRow = 0;
     // The Message Log's entry shown, 0 the oldest.
     std::int32_t logEntry = 0;
     // The highlighted row of the Move Channels page `channelPage`.

@@ -122,6 +122,34 @@ void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char
     }
 }
 
+void textMessageArrived(PluginState& p, uint64 handler, anyID targetMode, anyID fromId, const char* sender,
+                        const char* text) noexcept {
+    try {
+        Posting posting = makePosting(sender, text, textMessageSuffix(targetMode));
+        const MessageKind kind = textMessageKind(targetMode);
+        applyEvent(p, [&](Model& m, Released& released) {
+            if (messageWanted(m, kind, handler))
+                noteChatMessage(m, handler, fromId, std::move(posting), released);
+            else
+                dropPosting(released, std::move(posting));
+        });
+    } catch (...) {
+    }
+}
+
+void pokeArrived(PluginState& p, uint64 handler, const char* sender, const char* text) noexcept {
+    try {
+        Posting posting = makePosting(sender, text, POKE_SUFFIX);
+        applyEvent(p, [&](Model& m, Released& released) {
+            if (messageWanted(m, MessageKind::Poke, handler))
+                noteMessage(m, std::move(posting), released);
+            else
+                dropPosting(released, std::move(posting));
+        });
+    } catch (...) {
+    }
+}
+
 void selfVariableChanged(PluginState& p, int flag) noexcept {
     if (selfVariableShown(flag))
         applyEvent(p, [&](Model& m, Released&) { noteSelfVariable(m); });

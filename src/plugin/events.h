@@ -48,6 +48,12 @@ void messageArrived(PluginState& p, const char* sender, const char* text, const 
 void chatMessageArrived(PluginState& p, uint64 handler, anyID fromId, const char* sender, const char* text,
                         const char* suffix) noexcept;
 
+// The same from the client's exports, of its kind: a message the user chose
+// not to see (model/events.h messageWanted) is neither shown nor logged.
+void textMessageArrived(PluginState& p, uint64 handler, anyID targetMode, anyID fromId, const char* sender,
+                        const char* text) noexcept;
+void pokeArrived(PluginState& p, uint64 handler, const char* sender, const char* text) noexcept;
+
 // The user's own microphone or speakers were muted or unmuted, or the user
 // went away or came back (flags CLIENT_INPUT_MUTED, CLIENT_OUTPUT_MUTED and
 // CLIENT_AWAY; others change nothing shown): the list's header shows it.

@@ -90,15 +90,14 @@ void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int sta
 int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode, anyID, anyID fromID,
                                  const char* fromName, const char*, const char* message, int ffIgnored) {
     if (!ffIgnored)
-        chatMessageArrived(plugin(), serverConnectionHandlerID, fromID, fromName, message,
-                           textMessageSuffix(targetMode));
+        textMessageArrived(plugin(), serverConnectionHandlerID, targetMode, fromID, fromName, message);
     return 0;
 }
 
-int ts3plugin_onClientPokeEvent(uint64, anyID, const char* pokerName, const char*, const char* message,
-                                int ffIgnored) {
+int ts3plugin_onClientPokeEvent(uint64 serverConnectionHandlerID, anyID, const char* pokerName, const char*,
+                                const char* message, int ffIgnored) {
     if (!ffIgnored)
-        messageArrived(plugin(), pokerName, message, POKE_SUFFIX);
+        pokeArrived(plugin(), serverConnectionHandlerID, pokerName, message);
     return 0;
 }
 

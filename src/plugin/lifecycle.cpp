@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "host/host_calls.h"
 #include "model/change.h"
@@ -39,6 +41,25 @@ const char NOT_LOADABLE[] =
 const char NO_DISPLAY_YET[] =
     "Korvane Display: no keyboard display is connected yet. It will show on one as soon as one is "
     "plugged in.";
+
+// Each warning in the client's log only: they are about a file the user
+// edits, not about the display, and the chat tab is for what needs acting on.
+settings::Settings readSettings(Plugin& p) {
+    std::vector<std::string> warnings;
+    p.settingsFile = settings::SettingsFile{};
+    settings::Settings chosen;
+    try {
+        chosen = settings::loadSettings(p.host, p.settingsFile, warnings);
+    } catch (...) {
+        // Without the memory to read it the file is not written over either.
+        p.settingsFile = settings::SettingsFile{};
+        p.settingsFile.written = chosen;
+    }
+    p.settingsTried = p.settingsFile.written;
+    for (const std::string& warning : warnings)
+        host::writeClientLog(p.host, warning.c_str(), host::LOG_WARNING, LOG_CHANNEL, 0);
+    return chosen;
+}
 
 // Start-up's: a shutdown from inside the first call leaves the second unmade.
 void tellUser(Plugin& p, const char* text) {
@@ -100,7 +121,11 @@ int initPlugin(Plugin& p) {
         p.starting = false;
         return 1;
     }
-    changeModel(p.model, Accept::Always, [](Model& m, Released&) { startAccepting(m); });
+    const settings::Settings chosen = readSettings(p);
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
+        m.settings = chosen;
+        startAccepting(m);
+    });
 
     // A shutdown from inside one of these calls ends start-up there: the
     // client hears nothing more from it.
@@ -148,4 +173,22 @@ void shutdownPlugin(Plugin& p) {
     lcdShutdown(p.display.lcd);
     // Nothing reaches the display after this, whoever is still running.
     p.display.lcd = LcdBinding{};
+}
+
+void writeSettingsIfChanged(Plugin& p) {
+    settings::Settings chosen;
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) { chosen = m.settings; });
+    if (chosen == p.settingsFile.written || chosen == p.settingsTried)
+        return;
+    p.settingsTried = chosen;
+    std::string message;
+    settings::SaveResult result = settings::SaveResult::FailedAgain;
+    try {
+        result = settings::saveSettings(p.settingsFile, chosen, message);
+    } catch (...) {
+    }
+    if (result != settings::SaveResult::Failed)
+        return;
+    host::writeClientLog(p.host, message.c_str(), host::LOG_WARNING, LOG_CHANNEL, 0);
+    host::printToCurrentTab(p.host, message.c_str());
 }

@@ -16,3 +16,7 @@ int initPlugin(Plugin& p);
 // Also from inside a client call the plugin thread or start-up made: see
 // stopPluginThread.
 void shutdownPlugin(Plugin& p);
+// On the plugin thread, off the model's lock: the settings into their file
+// when the model's differ from what it holds. A failed write tells the user
+// once (the client's log and the chat tab); the next change tries again.
+void writeSettingsIfChanged(Plugin& p);

@@ -10,6 +10,7 @@
 #include "lcd/lcd_api.h"
 #include "platform/platform.h"
 #include "plugin/plugin_state.h"
+#include "settings/settings_file.h"
 
 struct Plugin : PluginState {
     Plugin() = default;
@@ -23,6 +24,12 @@ struct Plugin : PluginState {
     // starts no thread and reports failure.
     std::atomic<bool> starting{false};
     std::thread thread;
+    // The settings file: start-up reads it, then only the plugin thread
+    // writes it (a start waits for the thread of the one before to end).
+    settings::SettingsFile settingsFile;
+    // The settings the thread last tried to write: after a failed write only
+    // a new change tries again.
+    settings::Settings settingsTried;
     // The thread serving the displays, joined or left to end on its own, until
     // it has ended; guarded by `threadMutex`, its end signalled by `ended`.
     std::mutex threadMutex;

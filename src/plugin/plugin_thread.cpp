@@ -42,6 +42,7 @@
 #include "platform/bench_stats.h"
 #include "plugin/button_pass.h"
 #include "plugin/frame_loop.h"
+#include "plugin/lifecycle.h"
 #include "plugin/plugin.h"
 
 namespace {
@@ -154,8 +155,14 @@ void serveDisplays(Plugin& p) {
             if (!pauseRendering(p, PASS_PAUSE))
                 break;
             runButtonPass(p);
+            writeSettingsIfChanged(p);
         } catch (...) {
         }
+    }
+    // A change of the last pass, or one a shutdown cut short.
+    try {
+        writeSettingsIfChanged(p);
+    } catch (...) {
     }
 }
 

@@ -16,6 +16,7 @@ enum class MenuAction {
     MuteMicrophone,
     MuteSpeakers,
     ToggleAway,
+    ShowSettings,
     ShowHelp
 };
 
@@ -33,6 +34,7 @@ constexpr MenuEntry MENU_ENTRIES[] = {
     {"Mute microphone", "Mute microphone", MenuAction::MuteMicrophone},
     {"Mute Speakers", "Mute Speakers", MenuAction::MuteSpeakers},
     {"Away", "Away", MenuAction::ToggleAway},
+    {"Settings", "Settings", MenuAction::ShowSettings},
     {"Help", "Help", MenuAction::ShowHelp},
 };
 constexpr std::int32_t MENU_ROWS = static_cast<std::int32_t>(sizeof MENU_ENTRIES / sizeof MENU_ENTRIES[0]);

@@ -13,6 +13,7 @@
 #include "view/move_channels.h"
 #include "view/overlay.h"
 #include "view/screen_draw.h"
+#include "view/settings_screen.h"
 #include "view/title.h"
 
 namespace {
@@ -36,6 +37,9 @@ void renderScreen(const Snapshot& s, const TS3Functions& host, int rowLimit, Scr
             break;
         case screen::MessageLog:
             renderMessageLog(s, draw);
+            break;
+        case screen::Settings:
+            renderSettings(s, draw);
             break;
         default:
             break;

@@ -13,6 +13,7 @@ Snapshot emptySnapshot() {
 void takeSnapshot(const Model& m, Snapshot& s) {
     assert(m.lock.held());
     s.ui = m.ui;
+    s.settings = m.settings;
     s.message = m.message;
     if (m.ui.screen == screen::MessageLog && m.ui.logEntry >= 0 && m.ui.logEntry < LOG_ENTRIES)
         s.logEntry = m.log[static_cast<std::size_t>(m.ui.logEntry)];

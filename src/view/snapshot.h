@@ -12,6 +12,7 @@
 
 struct Snapshot {
     UiState ui;
+    settings::Settings settings;
     MessageRef message;
     // The entry the Message Log page shows (null: an empty one).
     LogEntryRef logEntry;
