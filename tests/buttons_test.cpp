@@ -57,6 +57,7 @@ constexpr ScreenId LIST = screen::ChannelClientList;
 constexpr ScreenId MOVE = screen::MoveChannels;
 constexpr ScreenId MENU = screen::Menu;
 constexpr ScreenId LOG = screen::MessageLog;
+constexpr ScreenId SETTINGS = screen::Settings;
 
 constexpr int OK = lcd::BUTTON_OK;
 constexpr int LEFT = lcd::BUTTON_LEFT;
@@ -370,7 +371,7 @@ const ButtonCase BUTTON_TABLE[] = {
      {{LIST, 2, 0, 0}, "--", {0, "Channel 12 (1)"}, "move 7 to 12"}},
     {{"OkOnMoveChannelsSecondPage", OK, {MOVE, 1, 1, 0}},
      {{LIST, 1, 1, 0}, "--", {0, "Channel 19 (1)"}, "move 7 to 19"}},
-    {{"OkOnTheMenuChoosesTheEntry", OK, {MENU, 6, 0, 0}}, {{HELP, 6, 0, 0}, "Help", {0, HELP_TOP}, ""}},
+    {{"OkOnTheMenuChoosesTheEntry", OK, {MENU, 7, 0, 0}}, {{HELP, 7, 0, 0}, "Help", {0, HELP_TOP}, ""}},
     {{"OkOnTheMessageLogDoesNothing", OK, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     // Left
     {{"LeftOnTheListShowsHelp", LEFT, {LIST, 0, 0, 0}}, {{HELP, 0, 0, 0}, "Help", {1, HELP_SECOND}, ""}},
@@ -418,7 +419,7 @@ const ButtonCase BUTTON_TABLE[] = {
     {{"DownOnTheLastPage", DOWN, {MOVE, 1, 1, 0}}, {{MOVE, 2, 1, 0}, PAGE_2, {2, " > Channel 20"}, ""}},
     {{"DownStopsAtTheLastChannel", DOWN, {MOVE, 2, 1, 0}}, {{MOVE, 2, 1, 0}, "", {2, " > Channel 20"}, ""}},
     {{"DownOnTheMenu", DOWN, {MENU, 2, 0, 0}}, {{MENU, 3, 0, 0}, "Menu", {3, " > Mute microphone"}, ""}},
-    {{"DownOnTheMenuLastRowDoesNothing", DOWN, {MENU, 6, 0, 0}}, {{MENU, 6, 0, 0}, "", {6, " > Help"}, ""}},
+    {{"DownOnTheMenuLastRowDoesNothing", DOWN, {MENU, 7, 0, 0}}, {{MENU, 7, 0, 0}, "", {7, " > Help"}, ""}},
     {{"DownOnTheMessageLog", DOWN, {LOG, 4, 0, 0}}, {{LOG, 5, 0, 0}, LOG_TITLE, {1, "Message: 6 / 10"}, ""}},
     {{"DownOnTheNewestMessageDoesNothing", DOWN, {LOG, 9, 0, 0}}, {{LOG, 9, 0, 0}, "", NO_LINE, ""}},
     {{"DownOnTheListTogglesTheMicrophone", DOWN, {LIST, 0, 0, 0}},
@@ -438,8 +439,9 @@ const ButtonCase MENU_ENTRIES[] = {
     {{"MuteMicrophone", OK, {MENU, 3, 0, 0}}, {{MENU, 3, 0, 0}, "", {3, " > Mute microphone"}, "mic := 1"}},
     {{"MuteSpeakers", OK, {MENU, 4, 0, 0}}, {{MENU, 4, 0, 0}, "", {4, " > Mute Speakers"}, "speaker := 1"}},
     {{"Away", OK, {MENU, 5, 0, 0}}, {{MENU, 5, 0, 0}, "", {5, " > Away"}, "away := 1"}},
-    {{"Help", OK, {MENU, 6, 0, 0}}, {{HELP, 6, 0, 0}, "Help", {0, HELP_TOP}, ""}},
-    {{"PastTheLastRowChangesNothing", OK, {MENU, 7, 0, 0}}, {{MENU, 7, 0, 0}, "", {6, "   Help"}, ""}},
+    {{"Settings", OK, {MENU, 6, 0, 0}}, {{SETTINGS, 6, 0, 0}, "Settings", {0, " > Private messages: on"}, ""}},
+    {{"Help", OK, {MENU, 7, 0, 0}}, {{HELP, 7, 0, 0}, "Help", {0, HELP_TOP}, ""}},
+    {{"PastTheLastRowChangesNothing", OK, {MENU, 8, 0, 0}}, {{MENU, 8, 0, 0}, "", {7, "   Help"}, ""}},
 };
 INSTANTIATE_TEST_SUITE_P(ButtonMenuEntries, ButtonActionTest, ::testing::ValuesIn(MENU_ENTRIES), caseName);
 
@@ -505,7 +507,7 @@ TEST_F(ButtonsTest, UpHeldOnAnUnchangedScreenPushesNothing) {
 }
 
 // Held on the Menu, Down steps at once, then after REPEAT_AFTER and every
-// REPEAT_EVERY after that on the looks' clock, and from row 6 on nothing more
+// REPEAT_EVERY after that on the looks' clock, and from row 7 on nothing more
 // is pushed.
 TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     ASSERT_NO_FATAL_FAILURE(show({MENU, 0, 0, 0}));
@@ -535,13 +537,13 @@ TEST_F(ButtonsTest, DownHeldOnTheMenuWalksToTheLastRowThenStops) {
     }
     // Step k after the first comes with the first look at or after its time.
     std::vector<std::pair<int, long long>> expected = {{1, 1}};
-    for (int k = 1; k < 6; ++k) {
+    for (int k = 1; k < 7; ++k) {
         const auto due = REPEAT_AFTER + (k - 1) * REPEAT_EVERY;
         expected.emplace_back(1 + k, 1 + (due.count() + LOOK_EVERY.count() - 1) / LOOK_EVERY.count());
     }
     EXPECT_EQ(steps, expected);
-    expectPlace({MENU, 6, 0, 0});
-    EXPECT_EQ(visibleText(6), " > Help");
+    expectPlace({MENU, 7, 0, 0});
+    EXPECT_EQ(visibleText(7), " > Help");
 }
 
 // A display seen disconnected may have lost what it showed: once it is seen

@@ -131,7 +131,8 @@ TEST_F(MenuScrollTest, TheMonochromeMenuKeepsItsPagesOfThree) {
         {2, {"Menu", "  Channel Client List", "  Move Channels", "> View Messages"}},
         {3, {"Menu", "> Mute microphone", "  Mute Speakers", "  Away"}},
         {5, {"Menu", "  Mute microphone", "  Mute Speakers", "> Away"}},
-        {6, {"Menu", "> Help", "", ""}},
+        {6, {"Menu", "> Settings", "  Help", ""}},
+        {7, {"Menu", "  Settings", "> Help", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.selected));

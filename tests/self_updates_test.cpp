@@ -185,7 +185,7 @@ TEST_F(SelfUpdatesTest, AServerRefusalOfTheFlushIsAnErrorMessageWithTheServersTe
         const char* text;
         std::vector<std::string> bottom;
     } refusals[] = {
-        {host::ERROR_OK, "", {"   Away", "   Help", ""}},
+        {host::ERROR_OK, "", {"   Away", "   Settings", "   Help"}},
         {REFUSED, "away not allowed here", {"   Away", "Error", "away not allowed here"}},
         // A move's reason is cut to one row; this is the whole text.
         {REFUSED, "insufficient client permissions", {"Error", "insufficient client permissio", "ns"}},

@@ -43,9 +43,9 @@ inline std::string selectorRow(const std::string& text, bool selected) {
     return (selected ? " > " : "   ") + text;
 }
 
-inline const std::array<std::string, 7> MENU_ENTRIES = {
+inline const std::array<std::string, 8> MENU_ENTRIES = {
     "Channel Client List", "Move Channels", "View Messages", "Mute microphone",
-    "Mute Speakers",       "Away",          "Help",
+    "Mute Speakers",       "Away",          "Settings",      "Help",
 };
 
 // The Menu with the row `selector` highlighted (none, for a selector off its
