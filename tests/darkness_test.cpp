@@ -10,6 +10,7 @@
 #include "host/host_calls.h"
 #include "host/host_functions.h"
 #include "loader/module.h"
+#include "support/config_folder.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 
@@ -77,6 +78,7 @@ TEST_F(DarknessTest, AMissingOrUnloadableLibraryRefusesAndSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clientstandin::reset();
+        testsupport::useFreshConfigFolder();
         useConnection(1, host::STATUS_ESTABLISHED);
         if (c.set)
             testsupport::setLcdLibrarySetting(c.setting);
@@ -110,6 +112,7 @@ TEST_F(DarknessTest, AConnectedDisplayNeedsNoWord) {
     for (const bool colour : {true, false}) {
         SCOPED_TRACE(colour ? "colour" : "monochrome");
         clientstandin::reset();
+        testsupport::useFreshConfigFolder();
         display.reset();
         display.setConnected(colour);
         display.setMonoConnected(!colour);
@@ -135,8 +138,9 @@ TEST_F(DarknessTest, AShutdownWhileTellingEndsStartUpThere) {
     started = false;
 
     const std::vector<clientstandin::Call> calls = clientstandin::calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].member, host::logMessage);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].member, host::getConfigPath);
+    EXPECT_EQ(calls[1].member, host::logMessage);
     EXPECT_TRUE(clientstandin::chatTab().empty());
 }
 

@@ -206,6 +206,10 @@ std::vector<ClientFlow> clientFlows() {
             with(helpFrame(), {{5, "Error"}, {6, "Could not get current connect"}, {7, "ion status"}});
         f.failures.insert_or_assign(FailedCall{HANDLER_ID, 1}, Outcome(unknownStatus));
         f.failures.insert_or_assign(FailedCall{host::getConnectionStatus, 1}, Outcome(unknownStatus));
+        // Without its config folder the plugin runs on the defaults, and the
+        // log's warning of it changes nothing shown.
+        f.failures.insert_or_assign(FailedCall{host::getConfigPath, 1}, Outcome(LOBBY_LIST));
+        f.failures.insert_or_assign(FailedCall{host::logMessage, 1}, Outcome(LOBBY_LIST));
         flows.push_back(std::move(f));
     }
 

@@ -128,7 +128,11 @@ TEST_P(StartupTest, PushesTheScreenTheStatusChoosesAsOneFrameBeforeInitReturns) 
         return call.kind == CallKind::SetTitle || call.kind == CallKind::SetText;
     }));
 
-    const std::vector<clientstandin::Call> asked = clientstandin::calls();
+    // The settings' config folder comes first, before events are accepted.
+    std::vector<clientstandin::Call> asked = clientstandin::calls();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].member, host::getConfigPath);
+    asked.erase(asked.begin());
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[0].member, host::getCurrentServerConnectionHandlerID);
     EXPECT_EQ(asked[1].member, host::getConnectionStatus);

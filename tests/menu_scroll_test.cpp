@@ -92,7 +92,8 @@ TEST_F(MenuScrollTest, WalkingTheMenuKeepsTheMessage) {
     } steps[] = {
         {lcd::BUTTON_DOWN, 1, 0}, {lcd::BUTTON_DOWN, 2, 0}, {lcd::BUTTON_DOWN, 3, 1},
         {lcd::BUTTON_DOWN, 4, 2}, {lcd::BUTTON_DOWN, 5, 3}, {lcd::BUTTON_DOWN, 6, 4},
-        {lcd::BUTTON_DOWN, 6, 4}, {lcd::BUTTON_UP, 5, 3},   {lcd::BUTTON_UP, 4, 2},
+        {lcd::BUTTON_DOWN, 7, 5}, {lcd::BUTTON_DOWN, 7, 5}, {lcd::BUTTON_UP, 6, 4},
+        {lcd::BUTTON_UP, 5, 3},   {lcd::BUTTON_UP, 4, 2},   {lcd::BUTTON_UP, 3, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE("to row " + std::to_string(step.selected));
@@ -115,7 +116,6 @@ TEST_F(MenuScrollTest, AMessageThatLeavesTooFewRowsEndsUnderTheWholeMenu) {
 
     EXPECT_EQ(shownMessage(), nullptr);
     EXPECT_TRUE(showsMenuFrom(0, static_cast<int>(MENU_ENTRIES.size()), 6));
-    EXPECT_TRUE(shows(LAST_LINE, "", colour::white));
 }
 
 // On the monochrome display the Menu pages by three, the message or none: a

@@ -61,7 +61,7 @@ class ScreensTest : public testsupport::ScreenTest {
 // and blank rows, with no client asked; it claims no line, so it ends no
 // message.
 TEST_F(ScreensTest, UnknownScreenShowsTheStartTitleAndBlankRows) {
-    for (ScreenId id : {0u, 6u, 7u, std::numeric_limits<ScreenId>::max()}) {
+    for (ScreenId id : {0u, 7u, 8u, std::numeric_limits<ScreenId>::max()}) {
         SCOPED_TRACE("screen " + std::to_string(id));
         clientstandin::clearCalls();
         Snapshot s;
@@ -100,9 +100,9 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
     } cases[] = {
         {0, menuLines(0)},
         {2, menuLines(2)},
-        {6, menuLines(6)},
-        // A selector off the seven rows highlights none of them.
         {7, menuLines(7)},
+        // A selector off the eight rows highlights none of them.
+        {8, menuLines(8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("selector " + std::to_string(c.selector));
@@ -113,7 +113,6 @@ TEST_F(ScreensTest, MenuHighlightsTheSelectedRow) {
 
         EXPECT_TRUE(showsTitle("Menu", colour::titleRed));
         expectMenuRows(c.rows);
-        EXPECT_TRUE(shows(7, "", colour::white));
         EXPECT_EQ(p.model.ui.menuRow, c.selector);
     }
 }
@@ -159,7 +158,6 @@ TEST_F(ScreensTest, HelpOverAMessageLeavesNothingOfItUnderTheNextScreen) {
     drawScreen(screen::Menu);
     EXPECT_TRUE(showsTitle("Menu", colour::titleRed));
     expectMenuRows(menuLines(0));
-    EXPECT_TRUE(shows(7, "", colour::white));
 }
 
 // A screen drawn over a message ends it when its rows reach the message's

@@ -1,6 +1,7 @@
 #include "support/plugin_fixture.h"
 
 #include "lcd/lcd_api.h"
+#include "support/config_folder.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "support/system.h"
@@ -11,6 +12,7 @@ void PluginTest::SetUp() {
     ASSERT_EQ(plugin.error, "");
     ASSERT_TRUE(display.loaded()) << display.error();
     clientstandin::reset();
+    useFreshConfigFolder();
     display.reset();
     setLcdLibrarySetting(standin::Display::path(standin::Variant::Full));
     useConnection(1, host::STATUS_DISCONNECTED);
