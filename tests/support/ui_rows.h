@@ -17,6 +17,8 @@ inline std::int32_t* ownRow(UiState& ui, ScreenId shown) {
             return &ui.logEntry;
         case screen::MoveChannels:
             return &ui.channelRow;
+        case screen::Settings:
+            return &ui.settingsRow;
         default:
             return nullptr;
     }
@@ -32,6 +34,7 @@ inline void placeRow(UiState& ui, ScreenId shown, std::int32_t row) {
     ui.menuRow = row;
     ui.logEntry = row;
     ui.channelRow = row;
+    ui.settingsRow = row;
 }
 
 }  // namespace testsupport
