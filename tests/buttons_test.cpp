@@ -440,7 +440,7 @@ const ButtonCase MENU_ENTRIES[] = {
     {{"MuteSpeakers", OK, {MENU, 4, 0, 0}}, {{MENU, 4, 0, 0}, "", {4, " > Mute Speakers"}, "speaker := 1"}},
     {{"Away", OK, {MENU, 5, 0, 0}}, {{MENU, 5, 0, 0}, "", {5, " > Away"}, "away := 1"}},
     {{"Settings", OK, {MENU, 6, 0, 0}},
-     {{SETTINGS, 6, 0, 0}, "Settings", {0, " > Private messages: on"}, ""}},
+     {{SETTINGS, 0, 0, 0}, "Settings", {0, " > Private messages: on"}, ""}},
     {{"Help", OK, {MENU, 7, 0, 0}}, {{HELP, 7, 0, 0}, "Help", {0, HELP_TOP}, ""}},
     {{"PastTheLastRowChangesNothing", OK, {MENU, 8, 0, 0}}, {{MENU, 8, 0, 0}, "", {7, "   Help"}, ""}},
 };

@@ -366,7 +366,7 @@ const OwnActionCase OWN_ACTIONS[] = {
     {"ClearOnTheList", "korvane_clear", LIST_ROW_2, true, Displays::Colour,
      "List, menu row 2, log entry 2, channel row 2 of page 0; asked: ", ""},
     {"ClearOnTheMenu", "korvane_clear", MENU_ROW_3, true, Displays::Colour,
-     "Menu, menu row 3, log entry 3, channel row 3 of page 0; asked: ", ""},
+     "Menu, menu row 3, log entry 3, channel row 3 of page 0; asked: ", "   Help"},
     {"ClearOnHelp", "korvane_clear", HELP_ROW_1, true, Displays::Colour,
      "Help, menu row 1, log entry 1, channel row 1 of page 0; asked: ", "MENU: Open menu"},
     {"ClearWithoutADisplay", "korvane_clear", MENU_ROW_3, true, Displays::None,
