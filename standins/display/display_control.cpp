@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 #include "loader/module.h"
 
@@ -107,6 +109,30 @@ std::string components(const Line& row, const char* separator) {
            std::to_string(row.blue);
 }
 
+// An action waiting to be run from inside an entry point. Only plain C types
+// cross into the library: it is handed the slot, which outlives every call.
+struct Armed {
+    std::mutex mutex;
+    std::function<void()> action;
+};
+
+Armed& armedAction(CallKind kind) {
+    static Armed* const slots = new Armed[STANDIN_LCD_CALL_MONO_SET_TEXT + 1];
+    return slots[static_cast<int>(kind)];
+}
+
+void runArmed(void* context) {
+    Armed& armed = *static_cast<Armed*>(context);
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> lock(armed.mutex);
+        action.swap(armed.action);
+    }
+    if (action) {
+        action();
+    }
+}
+
 // Wide enough for a full row of the display, so the box keeps its size while
 // short rows come and go.
 constexpr std::size_t MIN_BOX_WIDTH = 30;
@@ -135,6 +161,7 @@ Display::Display(const std::string& libraryPath) {
     ok = resolve(module, "standinLcdComingQueries", c.comingQueries, error_) && ok;
     ok = resolve(module, "standinLcdThrowFrom", c.throwFrom, error_) && ok;
     ok = resolve(module, "standinLcdRefuseFrom", c.refuseFrom, error_) && ok;
+    ok = resolve(module, "standinLcdDuringNextCall", c.duringNextCall, error_) && ok;
     ok = resolve(module, "standinLcdSetLogging", c.setLogging, error_) && ok;
     ok = resolve(module, "standinLcdCallCount", c.callCount, error_) && ok;
     ok = resolve(module, "standinLcdCallTotal", c.callTotal, error_) && ok;
@@ -219,6 +246,18 @@ void Display::refuseFrom(CallKind kind, int calls) const {
     if (loaded_) {
         controls_.refuseFrom(static_cast<int>(kind), calls);
     }
+}
+
+void Display::duringNextCall(CallKind kind, std::function<void()> action) const {
+    if (!loaded_) {
+        return;
+    }
+    Armed& armed = armedAction(kind);
+    {
+        std::lock_guard<std::mutex> lock(armed.mutex);
+        armed.action = std::move(action);
+    }
+    controls_.duringNextCall(static_cast<int>(kind), &runArmed, &armed);
 }
 
 void Display::setLogging(bool enabled) const {

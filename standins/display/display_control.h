@@ -100,6 +100,11 @@ class Display {
     // answer false and do nothing else (0 clears): a write that did not reach
     // the display, a display not seen for a moment.
     void refuseFrom(CallKind kind, int calls = 1) const;
+    // The next call of that entry point runs `action` first, on the calling
+    // thread, before it has any other effect; a later call replaces an
+    // action not yet run. For a display whose software does something of its
+    // own from inside a call, such as shutting the plugin down.
+    void duringNextCall(CallKind kind, std::function<void()> action) const;
 
     void setLogging(bool enabled) const;
     // Without their texts when `texts` is false, for callers that read many.
@@ -142,6 +147,7 @@ class Display {
         decltype(&standinLcdComingQueries) comingQueries = nullptr;
         decltype(&standinLcdThrowFrom) throwFrom = nullptr;
         decltype(&standinLcdRefuseFrom) refuseFrom = nullptr;
+        decltype(&standinLcdDuringNextCall) duringNextCall = nullptr;
         decltype(&standinLcdSetLogging) setLogging = nullptr;
         decltype(&standinLcdCallCount) callCount = nullptr;
         decltype(&standinLcdCallTotal) callTotal = nullptr;

@@ -3,6 +3,7 @@
 // all of it because the plugin calls from its own thread and the client's.
 #include "display/display_standin.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,6 +64,10 @@ struct State {
     std::map<int, ButtonState> buttons;
     int throws[KIND_COUNT] = {};
     int refusals[KIND_COUNT] = {};
+    StandinLcdAction actions[KIND_COUNT] = {};
+    void* actionContexts[KIND_COUNT] = {};
+    // How many of `actions` are set, read without the mutex on every call.
+    std::atomic<int> armed{0};
     unsigned long long changes = 0;
 };
 
@@ -152,6 +158,27 @@ bool isButton(int mask) {
 }
 #endif
 
+// On entry, before the mutex is taken: the action may call back into the
+// library, or into the plugin that is calling it.
+void runArmedAction(State& s, StandinLcdCallKind kind) {
+    if (s.armed.load() == 0) {
+        return;
+    }
+    StandinLcdAction action = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::swap(action, s.actions[kind]);
+        std::swap(context, s.actionContexts[kind]);
+        if (action != nullptr) {
+            --s.armed;
+        }
+    }
+    if (action != nullptr) {
+        action(context);
+    }
+}
+
 int copyOut(const std::u16string& text, char16_t* out, int capacity) {
     int length = static_cast<int>(text.size());
     if (out != nullptr && capacity > 0) {
@@ -171,6 +198,7 @@ extern "C" {
 #ifndef KORVANE_STANDIN_WITHOUT_INIT
 bool LogiLcdInit(const StandinLcdChar* friendlyName, int lcdType) try {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_INIT);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_INIT, lcdType);
     bool result = s.initResult;
@@ -187,6 +215,7 @@ bool LogiLcdInit(const StandinLcdChar* friendlyName, int lcdType) try {
 #ifndef KORVANE_STANDIN_WITHOUT_IS_CONNECTED
 bool LogiLcdIsConnected(int lcdType) {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_IS_CONNECTED);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED, lcdType);
     bool result = !refuseIfAsked(s, STANDIN_LCD_CALL_IS_CONNECTED) &&
@@ -202,6 +231,7 @@ bool LogiLcdIsConnected(int lcdType) {
 // call instead of throwing into its caller.
 bool LogiLcdIsButtonPressed(int button) try {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_IS_BUTTON_PRESSED);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_IS_BUTTON_PRESSED, button);
     ButtonState& b = s.buttons[button];
@@ -224,6 +254,7 @@ bool LogiLcdIsButtonPressed(int button) try {
 #ifndef KORVANE_STANDIN_WITHOUT_UPDATE
 void LogiLcdUpdate() {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_UPDATE);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_UPDATE, 0);
     s.visible = s.written;
@@ -234,6 +265,7 @@ void LogiLcdUpdate() {
 #ifndef KORVANE_STANDIN_WITHOUT_SHUTDOWN
 void LogiLcdShutdown() {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_SHUTDOWN);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SHUTDOWN, 0);
     s.initialised = false;
@@ -244,6 +276,7 @@ void LogiLcdShutdown() {
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TITLE
 bool LogiLcdColorSetTitle(const StandinLcdChar* text, int red, int green, int blue) try {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_SET_TITLE);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TITLE, 0);
     std::u16string copy = copyText(text);
@@ -261,6 +294,7 @@ bool LogiLcdColorSetTitle(const StandinLcdChar* text, int red, int green, int bl
 #ifndef KORVANE_STANDIN_WITHOUT_SET_TEXT
 bool LogiLcdColorSetText(int lineNumber, const StandinLcdChar* text, int red, int green, int blue) try {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_SET_TEXT);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
@@ -279,6 +313,7 @@ bool LogiLcdColorSetText(int lineNumber, const StandinLcdChar* text, int red, in
 #ifndef KORVANE_STANDIN_WITHOUT_MONO_SET_TEXT
 bool LogiLcdMonoSetText(int lineNumber, const StandinLcdChar* text) try {
     State& s = state();
+    runArmedAction(s, STANDIN_LCD_CALL_MONO_SET_TEXT);
     std::lock_guard<std::mutex> lock(s.mutex);
     throwIfAsked(s, STANDIN_LCD_CALL_MONO_SET_TEXT, lineNumber);
     std::u16string copy = copyText(text);
@@ -315,6 +350,11 @@ void standinLcdReset() {
     for (int& refusals : s.refusals) {
         refusals = 0;
     }
+    for (int kind = 0; kind < KIND_COUNT; ++kind) {
+        s.actions[kind] = nullptr;
+        s.actionContexts[kind] = nullptr;
+    }
+    s.armed.store(0);
 }
 
 void standinLcdSetConnected(int connected) {
@@ -394,6 +434,22 @@ void standinLcdRefuseFrom(int kind, int calls) {
     if (kind == STANDIN_LCD_CALL_SET_TITLE || kind == STANDIN_LCD_CALL_SET_TEXT ||
         kind == STANDIN_LCD_CALL_MONO_SET_TEXT || kind == STANDIN_LCD_CALL_IS_CONNECTED) {
         s.refusals[kind] = calls > 0 ? calls : 0;
+    }
+}
+
+void standinLcdDuringNextCall(int kind, StandinLcdAction action, void* context) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (kind <= 0 || kind >= KIND_COUNT) {
+        return;
+    }
+    if (s.actions[kind] != nullptr) {
+        --s.armed;
+    }
+    s.actions[kind] = action;
+    s.actionContexts[kind] = action != nullptr ? context : nullptr;
+    if (action != nullptr) {
+        ++s.armed;
     }
 }
 

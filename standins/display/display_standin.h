@@ -163,6 +163,15 @@ KORVANE_STANDIN_EXPORT void standinLcdThrowFrom(int kind, int calls);
 // result 0. 0 clears; the other kinds are left alone.
 KORVANE_STANDIN_EXPORT void standinLcdRefuseFrom(int kind, int calls);
 
+// Run from inside an entry point, as a library's own callbacks are.
+typedef void (*StandinLcdAction)(void* context);
+// The next call of the entry point of that kind (a StandinLcdCallKind) runs
+// `action(context)` first, on the calling thread and outside the stand-in's
+// lock, before the call has any other effect: a display whose software does
+// something of its own (such as shutting the plugin down) from inside a call.
+// A null action clears; so does a reset.
+KORVANE_STANDIN_EXPORT void standinLcdDuringNextCall(int kind, StandinLcdAction action, void* context);
+
 // With logging off no calls are added to the log (benchmarks make millions);
 // the totals, query counts and change count still run.
 KORVANE_STANDIN_EXPORT void standinLcdSetLogging(int enabled);
