@@ -358,7 +358,8 @@ TEST_F(BoundaryTest, StartAndShutdownReturnWhenMemoryRunsOut) {
             }
         }
         EXPECT_EQ(thrownAt, 0) << "1: setFunctionPointers, 2: init, 3: shutdown threw";
-        EXPECT_EQ(started, 0);
+        // The first is the talkers' room, without which start-up starts nothing.
+        EXPECT_EQ(started, nth == 1 ? 1 : 0);
         EXPECT_EQ(capture.text(), "PLUGIN: shutdown\n");
     }
     ASSERT_EQ(start(), 0);

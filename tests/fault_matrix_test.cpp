@@ -614,6 +614,7 @@ class MissingEntryPointTest : public ::testing::Test {
                  // From here on each step is driven by hand, with events
                  // still accepted as the running plugin accepts them.
                  stopPluginThread(plugin);
+                 plugin.running = 1;
                  {
                      std::lock_guard<ModelLock> hold(plugin.model.lock);
                      plugin.model.accepting = record.initResult == 0;

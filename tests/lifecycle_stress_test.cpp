@@ -159,8 +159,9 @@ TEST_F(LifecycleStressTest, StartsAndStopsWhileFourThreadsDeliverEvents) {
     EXPECT_GT(delivered.load(), static_cast<unsigned>(CYCLES));
 }
 
-TEST_F(LifecycleStressTest, ShutdownInTheMiddleOfAButtonPassWaitsForItsSlowClient) {
+TEST_F(LifecycleStressTest, ShutdownInTheMiddleOfAButtonPassWaitsForItsSlowClientAndNoMore) {
     ASSERT_EQ(start(), 0);
+    const std::string before = visibleTitle();
     clientstandin::setCallDelay(20ms);
     const std::size_t handlerQueriesBefore = handlerQueries();
     const std::size_t listsBefore = clientstandin::callCount(host::getChannelList);
@@ -174,11 +175,10 @@ TEST_F(LifecycleStressTest, ShutdownInTheMiddleOfAButtonPassWaitsForItsSlowClien
     const std::int64_t shutdownCalledNs = clientstandin::nowNs();
     EXPECT_EQ(stop(), "PLUGIN: shutdown\n");
 
-    // The action was carried out to its end before shutdown went on: a page
-    // of eight channels.
-    EXPECT_EQ(visibleTitle().rfind("Move (Page ", 0), 0u);
-    EXPECT_EQ(clientstandin::callCount(host::getChannelVariableAsString), namesBefore + 8);
-    EXPECT_NE(visibleText(7), "");
+    // The action ended with the call in progress: the page it was drawing
+    // was never shown.
+    EXPECT_LT(clientstandin::callCount(host::getChannelVariableAsString), namesBefore + 8);
+    EXPECT_EQ(visibleTitle(), before);
     const std::vector<clientstandin::Call> asked = clientstandin::calls();
     const auto late = std::count_if(asked.begin(), asked.end(), [&](const clientstandin::Call& call) {
         return call.returnedNs > shutdownCalledNs;

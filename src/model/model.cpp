@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
-void startAccepting(Model& m) {
+void startAccepting(Model& m, TalkerList& room) {
     assert(m.lock.held());
+    assert(room.capacity() >= TALKERS_KEPT);
     m.accepting = true;
     m.connections = {};
+    m.talkers.swap(room);
     m.talkers.clear();
     m.message.reset();
     m.tabSwitchPending = false;
@@ -20,6 +22,12 @@ void startAccepting(Model& m) {
     m.waiting = {};
     m.waitingCount = 0;
     m.hotkeys = {};
+}
+
+void stopAccepting(Model& m, TalkerList& gone) {
+    assert(m.lock.held());
+    m.accepting = false;
+    m.talkers.swap(gone);
 }
 
 void redrawScreen(Model& m) {
@@ -142,7 +150,7 @@ constexpr std::size_t MESSAGE_BYTES_BOUND = 2048;
 void checkModel(const Model& m) {
     if (m.talkers.size() > TALKERS_KEPT)
         broken("more talkers than are kept");
-    if (m.talkers.capacity() < TALKERS_KEPT)
+    if (m.accepting && m.talkers.capacity() < TALKERS_KEPT)
         broken("the talkers' room is not taken in advance");
     for (std::size_t i = 0; i < m.connections.size(); ++i) {
         const ConnectionRecord& record = m.connections[i];

@@ -135,7 +135,14 @@ struct SentRequest {
 constexpr std::size_t SENT_REQUESTS_KEPT = 8;
 
 struct Model {
+    // A record made for a test or a tool takes the room of its talker list
+    // at once. The client's record is made without: start-up takes the room
+    // and shutdown gives it back (plugin/lifecycle.cpp), so that a module
+    // loaded and not started holds no memory, and loses none when it is
+    // unloaded.
     Model() { talkers.reserve(TALKERS_KEPT); }
+    struct WithoutRoom {};
+    explicit Model(WithoutRoom) {}
 
     // Guards everything below. No one calls the client or the display with
     // it held.
@@ -153,6 +160,7 @@ struct Model {
     // Index 0 is the oldest entry; the log page reads entry `ui.logEntry`.
     std::array<LogEntryRef, LOG_ENTRIES> log;
     // Oldest start first; the title shows the newest whose name can be read.
+    // While the model accepts events, its room for TALKERS_KEPT is taken.
     TalkerList talkers;
 
     std::array<ConnectionRecord, CONNECTIONS_KEPT> connections;
@@ -204,9 +212,15 @@ struct Model {
 // A start after a shutdown may meet another server or a new own ID, and
 // stops sent while the plugin was off never arrived: what was known of the
 // connections, the talkers, the shown message, every wait and the hotkeys
-// not yet acted on go, and the model accepts events again. The log, the screen and its selectors stay:
-// they live as long as the plugin. Under the model's lock.
-void startAccepting(Model& m);
+// not yet acted on go, and the model accepts events again. The log, the
+// screen and its selectors stay: they live as long as the plugin. The
+// talkers' room is `room`, taken by the caller before the lock (where memory
+// running out throws); what was there goes out in it, for the caller to free
+// after the lock. Under the model's lock.
+void startAccepting(Model& m, TalkerList& room);
+// Events are dropped from here on, and the talkers' room goes out into
+// `gone`, for the caller to free after the lock. Under the model's lock.
+void stopAccepting(Model& m, TalkerList& gone);
 
 // The screen is to be drawn again (a button action): its rows may end a shown
 // message. Under the model's lock.

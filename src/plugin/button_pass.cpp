@@ -11,6 +11,7 @@
 #include "input/mono_buttons.h"
 #include "input/requests.h"
 #include "model/change.h"
+#include "plugin/client_cut.h"
 #include "plugin/frame_loop.h"
 #include "plugin/plugin_state.h"
 
@@ -30,7 +31,10 @@ bool lookAtDisplay(DisplayPresenter& presenter, bool connected) {
 // A button's or hotkey's outcome carried out: its request to the client, and
 // its frames.
 void follow(PluginState& p, const ButtonOutcome& outcome) {
-    sendButtonRequest(p.model, p.host, outcome.request);
+    {
+        const ClientCut client(p);
+        sendButtonRequest(p.model, client.table(), outcome.request);
+    }
     // A toggle's frame first: it shows the error message the toggle may have
     // shown, which the screen drawn over it could end at once.
     if (outcome.request == ButtonRequest::MuteMicrophone || outcome.request == ButtonRequest::MuteSpeakers ||
@@ -73,13 +77,16 @@ ScreenId shownScreen(Model& model) {
 
 // A display that is not plugged in costs a look per pass and nothing else:
 // no frame and no button query; its buttons count as up.
+// A shutdown ends the pass at its next step, each button's look being one.
 void runButtonPass(PluginState& p) {
     assert(p.model.lock.notHeld() && p.display.lock.notHeld());
     bool colour = false;
     bool mono = false;
     bool whole = false;
+    if (!p.running)
+        return;
     {
-        std::lock_guard<DisplayMutex> display(p.display.lock);
+        HoldDisplay display(p);
         colour = lcdIsConnected(p.display.lcd, lcd::TYPE_COLOR);
         mono = lcdIsConnected(p.display.lcd, lcd::TYPE_MONO);
         whole = lookAtDisplay(p.display.presenter, colour);
@@ -90,15 +97,16 @@ void runButtonPass(PluginState& p) {
     retryIncompleteFrame(p, at);
     refreshDisplay(p, whole);
     {
-        std::lock_guard<DisplayMutex> display(p.display.lock);
-        presentRefused(p.display);
+        HoldDisplay display(p);
+        if (p.running)
+            presentRefused(p.display);
     }
     actOnHotkeys(p);
-    for (std::size_t i = 0; i < BUTTONS_LOOKED_AT; ++i) {
+    for (std::size_t i = 0; i < BUTTONS_LOOKED_AT && p.running; ++i) {
         const ButtonBinding& button = BUTTON_BINDINGS[i];
         bool down = false;
         if (button.lcdType == lcd::TYPE_COLOR ? colour : mono) {
-            std::lock_guard<DisplayMutex> display(p.display.lock);
+            HoldDisplay display(p);
             down = lcdIsButtonPressed(p.display.lcd, button.mask);
         }
         const Seen seen = lookAtButton(presses.buttons[i], down, at);
@@ -124,6 +132,6 @@ void actOnHotkeys(PluginState& p) {
     assert(p.model.lock.notHeld() && p.display.lock.notHeld());
     HotkeyPresses taken;
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) { taken = std::exchange(m.hotkeys, {}); });
-    for (std::size_t i = 0; i < taken.count; ++i)
+    for (std::size_t i = 0; i < taken.count && p.running; ++i)
         follow(p, pressHotkey(p.model, taken.pressed[i]));
 }

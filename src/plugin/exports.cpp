@@ -17,17 +17,15 @@ namespace {
 
 // Never destroyed: the client may unload the module or end the process with
 // the thread record still in place, and tearing it down then would abort.
-// Built in place, so that no export can fail for want of memory to hold it.
+// Built in place and without the room of its talker list, which start-up
+// takes and shutdown gives back: building it needs no memory, so no export
+// can fail for want of it, and a module loaded and unloaded leaves none
+// behind.
 Plugin& plugin() {
     alignas(Plugin) static unsigned char storage[sizeof(Plugin)];
-    static Plugin* instance = new (storage) Plugin;
+    static Plugin* instance = new (storage) Plugin(Model::WithoutRoom{});
     return *instance;
 }
-
-// Built as the module is loaded, before the client can call any export: the
-// record takes the room of its talker list once, which memory running out
-// would otherwise make the first export throw.
-[[maybe_unused]] Plugin& builtAtLoad = plugin();
 
 }  // namespace
 

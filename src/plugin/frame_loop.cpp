@@ -12,6 +12,9 @@
 // The client may deliver events from inside any of its calls (they take the
 // model's lock) or call an export that takes the display's: neither lock is
 // held while the client is called, and never both at once.
+// A shutdown ends the frame at the next step: from the call in progress on
+// the client answers nothing (plugin/client_cut.h), and nothing the frame
+// got since is settled, written back or shown.
 #include "plugin/frame_loop.h"
 
 #include <cassert>
@@ -22,6 +25,7 @@
 #include "model/settle.h"
 #include "model/waits.h"
 #include "platform/bench_stats.h"
+#include "plugin/client_cut.h"
 #include "plugin/plugin_state.h"
 #include "view/render.h"
 
@@ -33,39 +37,57 @@ struct Answers {
     int currentStatus = host::STATUS_DISCONNECTED;
 };
 
-Answers askClient(PluginState& p, bool tabSwitch) {
-    releaseWaitingMessages(p.model, p.host);
+Answers askClient(Model& model, const TS3Functions& client, bool tabSwitch) {
+    releaseWaitingMessages(model, client);
     Answers answers;
-    answers.current = host::currentHandler(p.host);
+    answers.current = host::currentHandler(client);
     if (tabSwitch &&
-        host::connectionStatus(p.host, answers.current, &answers.currentStatus) != host::ERROR_OK)
+        host::connectionStatus(client, answers.current, &answers.currentStatus) != host::ERROR_OK)
         answers.currentStatus = host::STATUS_DISCONNECTED;
     return answers;
 }
 
-// One frame; true when settling left a screen to be drawn in a frame of its
-// own.
-bool refreshOnce(PluginState& p, bool force) {
-    assert(p.model.lock.notHeld() && p.display.lock.notHeld());
+// What the frame's first look at the model found.
+struct Look {
     bool due = false;
     std::uint64_t observed = 0;
     bool tabSwitch = false;
+};
+
+Look lookAtModel(PluginState& p, bool force) {
+    Look look;
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
         p.wake.changed.store(false);
-        due = frameDue(m) || force;
-        observed = m.clock;
-        tabSwitch = m.tabSwitchPending;
+        look.due = frameDue(m) || force;
+        look.observed = m.clock;
+        look.tabSwitch = m.tabSwitchPending;
     });
-    if (!due)
+    return look;
+}
+
+// The monochrome frame is laid out only for a display that is served.
+bool monoServed(PluginState& p) {
+    HoldDisplay display(p);
+    return p.display.monoPresenter.connected;
+}
+
+// One frame; true when settling left a screen to be drawn in a frame of its
+// own.
+bool refreshOnce(PluginState& p, const TS3Functions& client, bool force) {
+    assert(p.model.lock.notHeld() && p.display.lock.notHeld());
+    const Look look = lookAtModel(p, force);
+    if (!look.due)
         return false;
-    const Answers answers = askClient(p, tabSwitch);
+    const Answers answers = askClient(p.model, client, look.tabSwitch);
+    if (!p.running)
+        return false;
 
     Snapshot snapshot = emptySnapshot();
     DrawnFrom from;
     bool more = false;
     bool draw = false;
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
-        more = settle(m, answers.current, observed, answers.currentStatus);
+        more = settle(m, answers.current, look.observed, answers.currentStatus);
         draw = m.dirty || force;
         if (!draw)
             return;
@@ -78,31 +100,29 @@ bool refreshOnce(PluginState& p, bool force) {
     if (!draw)
         return more;
 
-    // The monochrome frame is laid out only for a display that is served.
-    bool monoServed = false;
-    {
-        std::lock_guard<DisplayMutex> display(p.display.lock);
-        monoServed = p.display.monoPresenter.connected;
-    }
+    const bool mono = monoServed(p);
     Learnt learnt;
     bench_stats::countRender();
-    MonoFrame mono;
-    const Frame frame = renderFrame(snapshot, p.host, learnt, monoServed ? &mono : nullptr);
-    changeModel(p.model, Accept::Always,
-                [&](Model& m, Released& released) { writeBack(m, from, learnt, released); });
+    MonoFrame monoFrame;
+    const Frame frame = renderFrame(snapshot, client, learnt, mono ? &monoFrame : nullptr);
+    if (p.running)
+        changeModel(p.model, Accept::Always,
+                    [&](Model& m, Released& released) { writeBack(m, from, learnt, released); });
     // Without the model's lock: the snapshot may hold the last reference to a
     // message the drawing ended.
     snapshot = Snapshot{};
     from = DrawnFrom{};
     learnt = Learnt{};
-    std::lock_guard<DisplayMutex> display(p.display.lock);
-    presentFrames(p.display, frame, monoServed ? &mono : nullptr);
+    HoldDisplay display(p);
+    if (p.running)
+        presentFrames(p.display, frame, mono ? &monoFrame : nullptr);
     return more;
 }
 
 }  // namespace
 
 void refreshDisplay(PluginState& p, bool force) {
-    while (refreshOnce(p, force))
+    const ClientCut client(p);
+    while (refreshOnce(p, client.table(), force) && p.running)
         force = false;
 }

@@ -25,10 +25,6 @@ void writeStandardOutput(const char* line) {
     std::fflush(stdout);
 }
 
-void stopAccepting(Plugin& p) {
-    changeModel(p.model, Accept::Always, [](Model& m, Released&) { m.accepting = false; });
-}
-
 // Where the user looks when the display stays dark: the client's log and the
 // chat tab. The plugin's standard output the client shows nowhere.
 const char LOG_CHANNEL[] = "Korvane Display";
@@ -73,7 +69,7 @@ void tellUser(Plugin& p, const char* text) {
 // library that refuses may still drive a display. Either kind of display is
 // served from the start when connected, or from the pass that finds it.
 LcdLoad bindDisplay(Plugin& p, bool& connected) {
-    std::lock_guard<DisplayMutex> lock(p.display.lock);
+    HoldDisplay lock(p);
     DisplayState& d = p.display;
     try {
         LcdLoad load = loadLcd(d.lcd, APPLET_NAME, lcd::TYPE_BOTH);
@@ -97,24 +93,33 @@ LcdLoad bindDisplay(Plugin& p, bool& connected) {
     return LcdLoad::NotLoadable;
 }
 
-}  // namespace
+// Events are dropped from here on, and the talkers' room goes back: a
+// plugin not started holds no memory for it.
+void endAccepting(Plugin& p) {
+    TalkerList gone;
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) { stopAccepting(m, gone); });
+}
 
-void setHostFunctions(Plugin& p, const TS3Functions& funcs) {
-    // A thread still ending after a shutdown reads the table until it is gone;
-    // that thread itself gets nothing new to call.
-    if (waitForPluginThread(p))
-        p.host = funcs;
+// A start-up that a shutdown from inside one of its calls ended: the client
+// hears nothing more from it, and the display, when that call was the
+// display's, is shut down as start-up's last act.
+int endStartUpCutShort(Plugin& p) {
+    endAccepting(p);
+    HoldDisplay display(p);
+    if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
+        p.ownEnd.shutdownDisplay();
+    p.ownEnd = {};
+    return 1;
 }
 
 // Events that the client delivers from inside start-up's own client calls are
 // applied: the model accepts them before the first call. The first frame is
 // pushed whole before the thread starts.
-int initPlugin(Plugin& p) {
-    if (!waitForPluginThread(p))
-        return 1;
-    p.starting = true;
+int startUp(Plugin& p, TalkerList& room) {
     bool connected = false;
     const LcdLoad load = bindDisplay(p, connected);
+    if (!p.starting)
+        return endStartUpCutShort(p);
     if (load == LcdLoad::SettingMissing || load == LcdLoad::NotLoadable) {
         writeStandardOutput("hardware not found\n");
         tellUser(p, load == LcdLoad::SettingMissing ? SETTING_MISSING : NOT_LOADABLE);
@@ -122,22 +127,21 @@ int initPlugin(Plugin& p) {
         return 1;
     }
     const settings::Settings chosen = readSettings(p);
+    if (!p.starting)
+        return endStartUpCutShort(p);
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
         m.settings = chosen;
-        startAccepting(m);
+        startAccepting(m, room);
     });
 
-    // A shutdown from inside one of these calls ends start-up there: the
-    // client hears nothing more from it.
+    // A shutdown from inside one of these calls ends start-up there.
     if (!connected)
         tellUser(p, NO_DISPLAY_YET);
     const uint64 current = p.starting ? host::currentHandler(p.host) : 0;
     int status = 0;
     const bool known = p.starting && host::connectionStatus(p.host, current, &status) == host::ERROR_OK;
-    if (!p.starting) {
-        stopAccepting(p);
-        return 1;
-    }
+    if (!p.starting)
+        return endStartUpCutShort(p);
     if (!known)
         showOwnMessage(p, ERROR_SENDER, "Could not get current connection status");
     // Not a screen drawing over a message: the error stays below the screen.
@@ -151,25 +155,69 @@ int initPlugin(Plugin& p) {
         refreshDisplay(p, true);
     } catch (...) {
     }
-    if (!p.starting.exchange(false)) {
-        // A shutdown came from inside one of the calls above.
-        stopAccepting(p);
-        return 1;
-    }
+    if (!p.starting.exchange(false))
+        return endStartUpCutShort(p);
+    p.started = true;
     // A thread that cannot start leaves the plugin without buttons and events;
     // the client could do nothing about it, so start-up still succeeds.
     startPluginThread(p);
     return 0;
 }
 
+}  // namespace
+
+void setHostFunctions(Plugin& p, const TS3Functions& funcs) {
+    // The table of a start that stands is kept: its thread may be reading it.
+    if (p.started || p.starting)
+        return;
+    // A thread still ending after a shutdown reads the table until it is gone;
+    // that thread itself gets nothing new to call.
+    if (waitForPluginThread(p))
+        p.host = funcs;
+}
+
+int initPlugin(Plugin& p) {
+    // The first start stands, also for a start-up called from inside its own
+    // calls or those of its thread.
+    if (p.started || p.starting)
+        return 0;
+    if (!waitForPluginThread(p))
+        return 1;
+    // Before anything is started, so that memory running out leaves nothing
+    // to undo.
+    TalkerList room;
+    room.reserve(TALKERS_KEPT);
+    p.running = 1;
+    p.starting = true;
+    try {
+        return startUp(p, room);
+    } catch (...) {
+        // A client or display library that throws ends start-up there.
+        p.starting = false;
+        endAccepting(p);
+        throw;
+    }
+}
+
 void shutdownPlugin(Plugin& p) {
     std::printf("PLUGIN: shutdown\n");
     std::fflush(stdout);
+    p.started = false;
     p.starting = false;
     // On the plugin thread itself the display goes down as that thread's last act.
-    if (!stopPluginThread(p))
+    const bool ended = stopPluginThread(p);
+    endAccepting(p);
+    if (!ended)
         return;
-    std::lock_guard<DisplayMutex> display(p.display.lock);
+    // From inside one of start-up's display calls, with the display's lock
+    // held: the display goes down as start-up's last act.
+    if (holdsDisplay(p)) {
+        p.ownEnd.pending = true;
+        p.ownEnd.shutdownDisplay = p.display.lcd.shutdown;
+        p.display.lcd = LcdBinding{};
+        return;
+    }
+    HoldDisplay display(p);
     lcdShutdown(p.display.lcd);
     // Nothing reaches the display after this, whoever is still running.
     p.display.lcd = LcdBinding{};

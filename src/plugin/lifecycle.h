@@ -6,15 +6,18 @@
 
 struct Plugin;
 
+// While the plugin runs, the table it was started with stays.
 void setHostFunctions(Plugin& p, const TS3Functions& funcs);
 // 0 when the plugin runs, whichever displays are connected (none, too: it
 // says so in the client's log and chat tab); 1 when the display library is
-// missing, cannot be loaded or threw (said there too), when a shutdown came from inside one of start-up's
-// client calls, or when called from inside a client call of a plugin thread
-// that is still ending.
+// missing, cannot be loaded or threw (said there too), when a shutdown came
+// from inside one of start-up's client or display calls, or when called from
+// inside a client call of a plugin thread that is still ending. Called again
+// while the plugin runs (or while it starts), it returns 0 at once and starts
+// nothing: the first start stands.
 int initPlugin(Plugin& p);
-// Also from inside a client call the plugin thread or start-up made: see
-// stopPluginThread.
+// Also from inside a client or display call the plugin thread or start-up
+// made: see stopPluginThread.
 void shutdownPlugin(Plugin& p);
 // On the plugin thread, off the model's lock: the settings into their file
 // when the model's differ from what it holds. A failed write tells the user

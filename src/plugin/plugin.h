@@ -14,15 +14,17 @@
 
 struct Plugin : PluginState {
     Plugin() = default;
+    explicit Plugin(Model::WithoutRoom room) : PluginState(room) {}
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    // Non-zero while the thread is meant to run.
-    std::atomic<int> running{1};
     // Set by start-up before its first client call, cleared by a shutdown:
     // a start-up that a shutdown from inside one of its client calls ended
     // starts no thread and reports failure.
     std::atomic<bool> starting{false};
+    // From a start-up that succeeded to the next shutdown: a second start-up
+    // meanwhile finds the plugin running and starts nothing.
+    std::atomic<bool> started{false};
     std::thread thread;
     // The settings file: start-up reads it, then only the plugin thread
     // writes it (a start waits for the thread of the one before to end).
@@ -35,8 +37,9 @@ struct Plugin : PluginState {
     std::mutex threadMutex;
     std::thread::id threadId;
     std::condition_variable ended;
-    // Set by a shutdown called on the plugin thread itself: what that thread
-    // still has to do when it leaves its loop.
+    // Set by a shutdown called on the plugin thread itself, or from inside
+    // one of start-up's display calls: what that thread, or start-up, still
+    // has to do as its last act. Guarded by the display's lock.
     struct {
         bool pending = false;
         lcd::ShutdownFn shutdownDisplay = nullptr;

@@ -9,9 +9,13 @@
 //   the plugin thread for a snapshot, a write-back or a button's change; no
 //   one calls the client or the display with it held.
 // - the display's guards `display`. Only the plugin thread, start-up and
-//   shutdown take it, never an event export: the client may hold locks of
-//   its own while it calls one.
+//   shutdown take it (through HoldDisplay), never an event export: the
+//   client may hold locks of its own while it calls one.
 #pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "host/host_functions.h"
 #include "input/presses.h"
@@ -21,6 +25,7 @@
 
 struct PluginState {
     PluginState() = default;
+    explicit PluginState(Model::WithoutRoom room) : model(room) {}
     PluginState(const PluginState&) = delete;
     PluginState& operator=(const PluginState&) = delete;
 
@@ -30,4 +35,35 @@ struct PluginState {
     DisplayState display;
     // The plugin thread's looks at the buttons.
     PressTable presses;
+    // Non-zero while the displays are to be served; cleared by shutdown. The
+    // frame loop and the button pass look at it between their steps, and
+    // the client's table they call through answers nothing once it is clear
+    // (plugin/client_cut.h), so a shutdown waits for no more than the call
+    // in progress.
+    std::atomic<int> running{1};
+    // The thread holding the display's lock: a shutdown called from inside
+    // a display call finds its own thread here, and must not take the lock
+    // again.
+    std::atomic<std::thread::id> displayHolder{};
 };
+
+// The display's lock as the plugin takes it, noting the thread that holds it.
+class HoldDisplay {
+  public:
+    explicit HoldDisplay(PluginState& p) : p_(p), lock_(p.display.lock) {
+        p.displayHolder.store(std::this_thread::get_id());
+    }
+    ~HoldDisplay() { p_.displayHolder.store(std::thread::id()); }
+    HoldDisplay(const HoldDisplay&) = delete;
+    HoldDisplay& operator=(const HoldDisplay&) = delete;
+
+  private:
+    PluginState& p_;
+    std::lock_guard<DisplayMutex> lock_;
+};
+
+// Whether the calling thread holds the display's lock, as a thread inside a
+// display call does.
+inline bool holdsDisplay(const PluginState& p) {
+    return p.displayHolder.load() == std::this_thread::get_id();
+}

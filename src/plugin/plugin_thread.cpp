@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -59,7 +60,7 @@ void runPluginThread(Plugin& p) {
     serveDisplays(p);
     platform::ModulePin pin = nullptr;
     {
-        std::lock_guard<DisplayMutex> display(p.display.lock);
+        HoldDisplay display(p);
         if (p.ownEnd.pending && p.ownEnd.shutdownDisplay)
             p.ownEnd.shutdownDisplay();
         pin = p.ownEnd.pin;
@@ -76,13 +77,16 @@ void stopAccepting(Plugin& p) {
     changeModel(p.model, Accept::Always, [](Model& m, Released&) { m.accepting = false; });
 }
 
-// On the plugin thread, inside a client call: no one else draws or calls the
-// client, so emptying the display binding and the client's table is what
-// keeps the rest of this thread's work from reaching either.
+// On the plugin thread, inside a client or a display call: no one else
+// draws or calls the client, so emptying the display binding and the
+// client's table is what keeps the rest of this thread's work from reaching
+// either. Inside a display call the thread holds the display's lock already.
 void leaveToEndAlone(Plugin& p) {
     stopAccepting(p);
     p.running = 0;
-    std::lock_guard<DisplayMutex> display(p.display.lock);
+    std::optional<HoldDisplay> display;
+    if (!holdsDisplay(p))
+        display.emplace(p);
     p.ownEnd.pending = true;
     p.ownEnd.shutdownDisplay = p.display.lcd.shutdown;
     p.ownEnd.pin = platform::pinOwnModule();

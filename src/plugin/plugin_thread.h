@@ -19,7 +19,8 @@ bool startPluginThread(Plugin& p);
 // no display or client call. Called on the plugin thread itself (from inside
 // a client call it made), it cannot wait: the thread then makes no display or
 // client call from here on but shutting the display library down as its last
-// act, the module stays loaded until it has ended, and this returns false.
+// act, the module stays loaded until it has ended, and this returns false;
+// so too from inside a display call the thread made.
 bool stopPluginThread(Plugin& p);
 // Waits until no thread serves the record's displays; false on that thread
 // itself, which cannot wait for its own end.

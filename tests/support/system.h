@@ -1,5 +1,5 @@
 // What tests need from the operating system: the setting that names the display
-// library, the process's standard output, its thread count and its heap.
+// library, the process's standard output, its thread count and its memory.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@ void setLcdLibrarySettingOfSize(std::size_t bytes, bool terminated);
 void clearLcdLibrarySetting();
 
 std::size_t threadCount();
+// The memory of the process that sits in RAM, in bytes.
+std::size_t residentBytes();
 
 // The bytes the C allocator holds for the process's live allocations, as it
 // counts them (under a sanitizer, the sanitizer's figure). An allocator may

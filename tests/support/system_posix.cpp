@@ -49,6 +49,17 @@ std::size_t heapBytesInUse() {
 }
 #endif
 
+std::size_t residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
 int StdoutCapture::redirectToTemporaryFile(std::string& path) {
     char name[] = "/tmp/korvane-stdout-XXXXXX";
     int fd = mkstemp(name);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <malloc.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -73,6 +74,14 @@ std::size_t heapBytesInUse() {
             used += block._size;
     }
     return used;
+}
+
+std::size_t residentBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.WorkingSetSize;
 }
 
 int StdoutCapture::redirectToTemporaryFile(std::string& path) {
