@@ -18,12 +18,19 @@
 namespace {
 
 constexpr int ROUNDS = 300;
-// A round that leaked the smallest block the plugin keeps would take more.
-constexpr std::size_t GROWTH_PER_ROUND = 4096;
+// Flat: under half a page a round, over enough rounds that a block kept by
+// every load shows (the talkers' room kept more than a page resident).
+constexpr std::size_t GROWTH_PER_ROUND = 2048;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers' own bookkeeping grows with every load; their leak checker
 // reports what a round left behind instead.
+constexpr bool RESIDENT_MEMORY_TELLS = false;
+#elif defined(_WIN32)
+// Under Wine the loader's own memory grows by some 4 KiB with every load of
+// the module, before any of its code runs, and by as much again with each
+// start: more than a round that leaked would add. The rounds still show that
+// the module goes each time.
 constexpr bool RESIDENT_MEMORY_TELLS = false;
 #else
 constexpr bool RESIDENT_MEMORY_TELLS = true;
@@ -65,8 +72,10 @@ class LoadUnloadTest : public ::testing::Test {
             return ::testing::AssertionFailure() << standin::lastModuleError();
         if (!exported<decltype(&ts3plugin_name)>(module, "ts3plugin_name"))
             return ::testing::AssertionFailure() << "no ts3plugin_name";
-        live(module);
+        const ::testing::AssertionResult lived = live(module);
         standin::unloadModule(module);
+        if (!lived)
+            return lived;
         if (standin::moduleLoaded(path))
             return ::testing::AssertionFailure() << "the module stayed loaded";
         return ::testing::AssertionSuccess();
@@ -74,15 +83,19 @@ class LoadUnloadTest : public ::testing::Test {
 
     // The first round loads what the system keeps for the file itself.
     template <typename Life>
-    void expectFlat(Life&& live) const {
-        ASSERT_TRUE(round(live));
+    ::testing::AssertionResult staysFlat(Life&& live) const {
+        if (::testing::AssertionResult first = round(live); !first)
+            return first;
         const std::size_t before = testsupport::residentBytes();
-        for (int i = 0; i < ROUNDS; ++i)
-            ASSERT_TRUE(round(live)) << "round " << i;
+        for (int i = 0; i < ROUNDS; ++i) {
+            if (::testing::AssertionResult next = round(live); !next)
+                return next << " (round " << i << ")";
+        }
         const std::size_t after = testsupport::residentBytes();
-        if (!RESIDENT_MEMORY_TELLS)
-            return;
-        EXPECT_LT(after, before + ROUNDS * GROWTH_PER_ROUND) << (after - before) / ROUNDS << " bytes a round";
+        if (RESIDENT_MEMORY_TELLS && after >= before + ROUNDS * GROWTH_PER_ROUND)
+            return ::testing::AssertionFailure()
+                   << "resident memory grew by " << (after - before) / ROUNDS << " bytes a round";
+        return ::testing::AssertionSuccess();
     }
 
     const std::string path = clientstandin::pluginModulePath();
@@ -92,28 +105,41 @@ class LoadUnloadTest : public ::testing::Test {
 // Catches a module that takes memory as it loads (the talker list's room)
 // and so loses it at every unload.
 TEST_F(LoadUnloadTest, ALoadedModuleHoldsNothing) {
-    expectFlat([](void*) {});
+    EXPECT_TRUE(staysFlat([](void*) { return ::testing::AssertionSuccess(); }));
 }
 
 // Catches start-up or shutdown that leave behind what only start-up needs:
 // the talkers' room goes back at shutdown.
 TEST_F(LoadUnloadTest, AStartedAndStoppedModuleHoldsNothing) {
-    expectFlat([](void* module) {
+    const auto live = [](void* module) -> ::testing::AssertionResult {
         const auto setFunctionPointers =
             exported<decltype(&ts3plugin_setFunctionPointers)>(module, "ts3plugin_setFunctionPointers");
         const auto init = exported<decltype(&ts3plugin_init)>(module, "ts3plugin_init");
         const auto talk = exported<decltype(&ts3plugin_onTalkStatusChangeEvent)>(
             module, "ts3plugin_onTalkStatusChangeEvent");
         const auto shutdown = exported<decltype(&ts3plugin_shutdown)>(module, "ts3plugin_shutdown");
-        ASSERT_TRUE(setFunctionPointers && init && talk && shutdown);
+        if (!setFunctionPointers || !init || !talk || !shutdown)
+            return ::testing::AssertionFailure() << "an export is missing";
         setFunctionPointers(clientstandin::functionTable());
-        testsupport::StdoutCapture quiet;
-        EXPECT_EQ(init(), 0);
+        const int started = init();
         talk(1, host::TALK_STATUS_TALKING, 0, 5);
         talk(1, 0, 0, 5);
         // Whatever start-up answered: an unload must follow a shutdown.
         shutdown();
-    });
+        if (started != 0)
+            return ::testing::AssertionFailure() << "init answered " << started;
+        return ::testing::AssertionSuccess();
+    };
+    // The stand-ins keep every call they log: only the module's memory is
+    // to count.
+    clientstandin::setCallLogging(false);
+    display.setLogging(false);
+    // Once for all rounds, and ended before a failure is told: a capture
+    // takes a file of its own.
+    testsupport::StdoutCapture quiet;
+    const ::testing::AssertionResult flat = staysFlat(live);
+    quiet.text();
+    EXPECT_TRUE(flat);
 }
 
 }  // namespace
