@@ -27,9 +27,10 @@ constexpr std::size_t GROWTH_PER_ROUND = 2048;
 // reports what a round left behind instead.
 constexpr bool RESIDENT_MEMORY_TELLS = false;
 #elif defined(_WIN32)
-// Under Wine the loader's own memory grows by some 4 KiB with every load of
-// the module, before any of its code runs, and by as much again with each
-// start: more than a round that leaked would add. The rounds still show that
+// Under Wine the working set grows by some 4 KiB with every load of the
+// module, before any of its code runs, and by some 5 KiB more with each start
+// and stop, whatever the module gives back: too near what a block kept by
+// every load adds to tell the one from the other. The rounds still show that
 // the module goes each time.
 constexpr bool RESIDENT_MEMORY_TELLS = false;
 #else
