@@ -11,8 +11,8 @@
 #include "client/plugin_module.h"
 #include "display/display_control.h"
 #include "host/host_functions.h"
+#include "loader/module.h"
 #include "plugin/exports.h"
-#include "support/module.h"
 #include "support/system.h"
 
 namespace {
