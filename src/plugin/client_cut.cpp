@@ -1,13 +1,21 @@
 #include "plugin/client_cut.h"
 
+#include <atomic>
+#include <thread>
 #include <type_traits>
 
 #include "plugin/plugin_state.h"
 
 namespace {
 
-// The record whose client the calling thread's cut table reaches.
-thread_local const PluginState* cutFor = nullptr;
+// The thread drawing through a cut table, and the record whose client the
+// table reaches. One thread at a time draws in a plugin (start-up before its
+// thread starts, the thread alone after), so one place serves; the table is
+// used on that thread only. Not thread-local storage: a module that the
+// client loads and unloads would leave a block of it behind in each of the
+// client's threads.
+std::atomic<std::thread::id> cutThread{};
+std::atomic<const PluginState*> cutFor{nullptr};
 
 // What a member the client left empty answers, as the wrappers of
 // host/host_calls.h take it.
@@ -27,7 +35,7 @@ struct Cut;
 template <host::Member M, bool WhileRunning, typename Result, typename... Args>
 struct Cut<M, WhileRunning, Result (*)(Args...)> {
     static Result call(Args... args) {
-        const PluginState& p = *cutFor;
+        const PluginState& p = *cutFor.load();
         const auto member = reinterpret_cast<Result (*)(Args...)>(p.host.members[M]);
         if (!member || (WhileRunning && !p.running.load()))
             return refused<Result>();
@@ -45,7 +53,16 @@ void cut(TS3Functions& table) {
 
 // Every member host/host_functions.h names; one it does not name the plugin
 // never calls.
-ClientCut::ClientCut(const PluginState& p) : table_(p.host), outer_(cutFor) {
+ClientCut::ClientCut(const PluginState& p) : table_(p.host) {
+    std::thread::id holder;
+    const bool took = cutThread.compare_exchange_strong(holder, std::this_thread::get_id());
+    // Another thread draws another record meanwhile, as only tests do: this
+    // one draws through the record's own table, uncut.
+    if (!took && holder != std::this_thread::get_id())
+        return;
+    owner_ = took;
+    outer_ = cutFor.exchange(&p);
+    cutting_ = true;
     using namespace host;
     cut<freeMemory, FreeMemoryFn, false>(table_);
     cut<logMessage, LogMessageFn>(table_);
@@ -64,9 +81,12 @@ ClientCut::ClientCut(const PluginState& p) : table_(p.host), outer_(cutFor) {
     cut<printMessageToCurrentTab, PrintMessageToCurrentTabFn>(table_);
     cut<createReturnCode, CreateReturnCodeFn>(table_);
     cut<getClientDisplayName, GetClientDisplayNameFn>(table_);
-    cutFor = &p;
 }
 
 ClientCut::~ClientCut() {
-    cutFor = outer_;
+    if (!cutting_)
+        return;
+    cutFor.store(outer_);
+    if (owner_)
+        cutThread.store(std::thread::id());
 }

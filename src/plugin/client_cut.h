@@ -6,10 +6,12 @@
 // make of the failed answers is never shown. freeMemory still reaches the
 // client, so that what it handed out goes back.
 //
-// The table has no room for a context, so its members find the record's
-// table and flag through the calling thread: a ClientCut notes them there for
-// its scope. Scopes nest; the table is valid only within the scope, and only
-// on the thread that made it.
+// The table has no room for a context, so its members find the record in one
+// place of the module's, which a ClientCut takes for its scope. Scopes nest
+// on one thread; the table is valid only within the scope, and only on the
+// thread that made it. A second thread drawing meanwhile (tests run records
+// side by side) gets the record's own table, uncut, and stops between steps
+// only.
 #pragma once
 
 #include "host/host_functions.h"
@@ -27,5 +29,8 @@ class ClientCut {
 
   private:
     TS3Functions table_;
-    const PluginState* outer_;
+    // Whether this scope cuts, took the place first, and what it replaced.
+    bool cutting_ = false;
+    bool owner_ = false;
+    const PluginState* outer_ = nullptr;
 };
