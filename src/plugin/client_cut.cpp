@@ -44,15 +44,16 @@ struct Cut<M, WhileRunning, Result (*)(Args...)> {
 };
 
 template <host::Member M, typename Fn, bool WhileRunning = true>
-void cut(TS3Functions& table) {
-    if (table.members[M])
+void cut(TS3Functions& table, const TS3Functions& own) {
+    if (own.members[M])
         table.members[M] = reinterpret_cast<AnyFunction>(&Cut<M, WhileRunning, Fn>::call);
 }
 
 }  // namespace
 
-// Every member host/host_functions.h names; one it does not name the plugin
-// never calls.
+// Every member host/host_functions.h names, and no other: one left out here
+// the frame loop and the button actions could not call at all, which their
+// tests would show.
 ClientCut::ClientCut(const PluginState& p) : table_(p.host) {
     std::thread::id holder;
     const bool took = cutThread.compare_exchange_strong(holder, std::this_thread::get_id());
@@ -63,24 +64,28 @@ ClientCut::ClientCut(const PluginState& p) : table_(p.host) {
     owner_ = took;
     outer_ = cutFor.exchange(&p);
     cutting_ = true;
+    table_ = TS3Functions{};
+    const TS3Functions& own = p.host;
     using namespace host;
-    cut<freeMemory, FreeMemoryFn, false>(table_);
-    cut<logMessage, LogMessageFn>(table_);
-    cut<requestClientMove, RequestClientMoveFn>(table_);
-    cut<getClientID, GetClientIDFn>(table_);
-    cut<getClientSelfVariableAsInt, GetClientSelfVariableAsIntFn>(table_);
-    cut<setClientSelfVariableAsInt, SetClientSelfVariableAsIntFn>(table_);
-    cut<getChannelOfClient, GetChannelOfClientFn>(table_);
-    cut<getChannelVariableAsUInt64, GetChannelVariableAsUInt64Fn>(table_);
-    cut<getChannelVariableAsString, GetChannelVariableAsStringFn>(table_);
-    cut<getChannelList, GetChannelListFn>(table_);
-    cut<getChannelClientList, GetChannelClientListFn>(table_);
-    cut<getParentChannelOfChannel, GetParentChannelOfChannelFn>(table_);
-    cut<getConnectionStatus, GetConnectionStatusFn>(table_);
-    cut<getCurrentServerConnectionHandlerID, GetCurrentServerConnectionHandlerIDFn>(table_);
-    cut<printMessageToCurrentTab, PrintMessageToCurrentTabFn>(table_);
-    cut<createReturnCode, CreateReturnCodeFn>(table_);
-    cut<getClientDisplayName, GetClientDisplayNameFn>(table_);
+    cut<freeMemory, FreeMemoryFn, false>(table_, own);
+    cut<logMessage, LogMessageFn>(table_, own);
+    cut<requestClientMove, RequestClientMoveFn>(table_, own);
+    cut<getClientID, GetClientIDFn>(table_, own);
+    cut<getClientSelfVariableAsInt, GetClientSelfVariableAsIntFn>(table_, own);
+    cut<setClientSelfVariableAsInt, SetClientSelfVariableAsIntFn>(table_, own);
+    cut<flushClientSelfUpdates, FlushClientSelfUpdatesFn>(table_, own);
+    cut<getChannelOfClient, GetChannelOfClientFn>(table_, own);
+    cut<getChannelVariableAsUInt64, GetChannelVariableAsUInt64Fn>(table_, own);
+    cut<getChannelVariableAsString, GetChannelVariableAsStringFn>(table_, own);
+    cut<getChannelList, GetChannelListFn>(table_, own);
+    cut<getChannelClientList, GetChannelClientListFn>(table_, own);
+    cut<getParentChannelOfChannel, GetParentChannelOfChannelFn>(table_, own);
+    cut<getConnectionStatus, GetConnectionStatusFn>(table_, own);
+    cut<getConfigPath, GetConfigPathFn>(table_, own);
+    cut<getCurrentServerConnectionHandlerID, GetCurrentServerConnectionHandlerIDFn>(table_, own);
+    cut<printMessageToCurrentTab, PrintMessageToCurrentTabFn>(table_, own);
+    cut<createReturnCode, CreateReturnCodeFn>(table_, own);
+    cut<getClientDisplayName, GetClientDisplayNameFn>(table_, own);
 }
 
 ClientCut::~ClientCut() {
