@@ -21,6 +21,7 @@
 #include "lcd/lcd_api.h"
 #include "messages/message_lines.h"
 #include "model/hotkey_presses.h"
+#include "model/talkers.h"
 #include "model/ui_state.h"
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
@@ -477,9 +478,11 @@ TEST_F(HotkeysTest, NotBeforeStartUpNorIntoTheNextSession) {
     }
     hotkeyPressed(p, "korvane_log");
     EXPECT_EQ(queued(), 1u);
+    TalkerList room;
+    room.reserve(TALKERS_KEPT);
     {
         std::lock_guard<ModelLock> hold(p.model.lock);
-        startAccepting(p.model);
+        startAccepting(p.model, room);
     }
     EXPECT_EQ(queued(), 0u);
 }

@@ -1,7 +1,8 @@
 // The module loaded and unloaded again and again, as a client does that
 // enables and disables the plugin: bare, and with a life of start-up, events
 // and shutdown in between. Whatever the module took it gives back before it
-// goes; the sanitizer builds' leak checker sees the rest at the process's end.
+// goes: the heap stays flat, and resident memory natively; the sanitizer
+// builds' leak checker sees the rest at the process's end.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -19,19 +20,13 @@ namespace {
 
 constexpr int ROUNDS = 300;
 // Flat: under half a page a round, over enough rounds that a block kept by
-// every load shows (the talkers' room kept more than a page resident).
+// every load shows (the talkers' room was 16 KiB of heap, more than a page of
+// it resident; the Windows build's runtime kept 73 KiB).
 constexpr std::size_t GROWTH_PER_ROUND = 2048;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' own bookkeeping grows with every load; their leak checker
-// reports what a round left behind instead.
-constexpr bool RESIDENT_MEMORY_TELLS = false;
-#elif defined(_WIN32)
-// Under Wine the working set grows by some 4 KiB with every load of the
-// module, before any of its code runs, and by some 5 KiB more with each start
-// and stop, whatever the module gives back: too near what a block kept by
-// every load adds to tell the one from the other. The rounds still show that
-// the module goes each time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+// The sanitizers' bookkeeping, and Wine's, grow with every load; the heap
+// tells there what a round left behind.
 constexpr bool RESIDENT_MEMORY_TELLS = false;
 #else
 constexpr bool RESIDENT_MEMORY_TELLS = true;
@@ -87,15 +82,21 @@ class LoadUnloadTest : public ::testing::Test {
     ::testing::AssertionResult staysFlat(Life&& live) const {
         if (::testing::AssertionResult first = round(live); !first)
             return first;
-        const std::size_t before = testsupport::residentBytes();
+        const std::size_t residentBefore = testsupport::residentBytes();
+        const std::size_t heapBefore = testsupport::heapBytesInUse();
         for (int i = 0; i < ROUNDS; ++i) {
             if (::testing::AssertionResult next = round(live); !next)
                 return next << " (round " << i << ")";
         }
-        const std::size_t after = testsupport::residentBytes();
-        if (RESIDENT_MEMORY_TELLS && after >= before + ROUNDS * GROWTH_PER_ROUND)
+        const std::size_t heapAfter = testsupport::heapBytesInUse();
+        const std::size_t residentAfter = testsupport::residentBytes();
+        if (heapAfter >= heapBefore + ROUNDS * GROWTH_PER_ROUND)
             return ::testing::AssertionFailure()
-                   << "resident memory grew by " << (after - before) / ROUNDS << " bytes a round";
+                   << "the heap kept " << (heapAfter - heapBefore) / ROUNDS << " bytes a round";
+        if (RESIDENT_MEMORY_TELLS && residentAfter >= residentBefore + ROUNDS * GROWTH_PER_ROUND)
+            return ::testing::AssertionFailure()
+                   << "resident memory grew by " << (residentAfter - residentBefore) / ROUNDS
+                   << " bytes a round";
         return ::testing::AssertionSuccess();
     }
 
