@@ -167,16 +167,16 @@ TEST_F(TalkersTest, UnreadableNameShowsTheNewestReadableTalker) {
     talk(ONE, ANA, TALKING);
     ASSERT_TRUE(showsTitle("Ana", WHITE));
 
+    // Ben, unread, still talks: he is counted.
     clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
     talk(ONE, BEN, TALKING);
-    EXPECT_TRUE(showsTitle("Ana", WHITE));
+    EXPECT_TRUE(showsTitle("Ana +1", WHITE));
 
-    // Unknown to the client, not injected: the same path. It is not among
-    // those the title could have shown; Ana, older, is.
+    // Unknown to the client, not injected: the same path.
     talk(ONE, UNKNOWN, TALKING);
-    EXPECT_TRUE(showsTitle("Ben +1", WHITE));
+    EXPECT_TRUE(showsTitle("Ben +2", WHITE));
     talk(ONE, ANA, STOPPED);
-    EXPECT_TRUE(showsTitle("Ben", WHITE));
+    EXPECT_TRUE(showsTitle("Ben +1", WHITE));
     talk(ONE, BEN, STOPPED);
     EXPECT_TRUE(showsTitle("Help", RED));
     talk(ONE, UNKNOWN, STOPPED);
@@ -205,7 +205,7 @@ TEST_F(TalkersTest, TitleTriesAtMostTheEightNewestTalkers) {
         std::size_t asked;
     } cases[] = {
         {0, "Ana", WHITE, 1},
-        {7, "Ana", WHITE, 8},
+        {7, "Ana +7", WHITE, 8},
         {8, "Help", RED, 8},
         {20, "Help", RED, 8},
     };

@@ -12,7 +12,7 @@ std::optional<TalkerTitle> talkerTitle(const Snapshot& s, const TS3Functions& ho
         const Talker& talker = s.talkers[i];
         char name[host::DISPLAY_NAME_BUFFER];
         if (host::displayName(host, talker.handler, talker.clientId, name) == host::ERROR_OK)
-            return TalkerTitle{cleanName(name), talker.whisper, s.talkerTotal - s.talkerCount + i};
+            return TalkerTitle{cleanName(name), talker.whisper, s.talkerTotal - 1};
     }
     return std::nullopt;
 }

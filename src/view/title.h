@@ -23,9 +23,7 @@ constexpr std::size_t TITLE_NAME_LEAST_COLUMNS = 3;
 struct TalkerTitle {
     std::string name;
     bool whisper = false;
-    // The other talkers the title could have shown: every talker older than
-    // this one, on any tab. The newer ones are not among them: their names
-    // could not be read.
+    // The other talkers the title picks from, those of every tab.
     std::size_t others = 0;
 };
 
