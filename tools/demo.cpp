@@ -541,6 +541,7 @@ const StepKind STEP_KINDS[] = {
     {"newchannel", "newchannel:NAME"},
     {"delchannel", "delchannel:NAME"},
     {"talk", "talk:NAME"},
+    {"whisper", "whisper:NAME"},
     {"quiet", "quiet:NAME"},
     {"text", "text:NAME:MESSAGE"},
     {"private", "private:NAME:MESSAGE"},
