@@ -705,7 +705,7 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
 struct UnlearntOwnIdCase {
     const char* name;
     // Failed answers to getClientID: the list's and the retry of its frame
-    // at the next look, then OK's.
+    // at the next look, Move Channels' as it opens, then OK's.
     int idFailures;
     const char* requests;
     std::array<const char*, lcd::LINE_COUNT> after;
@@ -717,9 +717,9 @@ struct UnlearntOwnIdCase {
 // OK asks once more and, told this time, shows the channel.
 TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
     const UnlearntOwnIdCase cases[] = {
-        {"told on the second ask", 2, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
-        {"still not told on the second ask",
-         3,
+        {"told when OK asks", 3, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
+        {"still not told when OK asks",
+         4,
          "",
          {"Lobby (3)", "   Anna", "   Bert", "", MOVE_ERROR, "", "", ""}},
     };
