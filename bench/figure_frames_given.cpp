@@ -149,11 +149,13 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
     if (!startPlugin(plugin, display))
         return false;
     clientstandin::setCallLogging(false);
-    if (!clientstandin::addChannels(HANDLER, OTHER_CHANNELS, 2) ||
+    // Lobby, the user's channel, first: Move Channels opens on it, the first
+    // row of the first page.
+    if (!showLobby(plugin, display) || !clientstandin::addChannels(HANDLER, OTHER_CHANNELS, 2) ||
         !clientstandin::addClient(HANDLER, MOVER, "Mover", MOVER_HOME) ||
         !clientstandin::addConnection(BACKGROUND, host::STATUS_ESTABLISHED, OWN_ID) ||
         !clientstandin::addChannel(BACKGROUND, 200, "Hall") ||
-        !clientstandin::addClient(BACKGROUND, OWN_ID, "You", 200) || !showLobby(plugin, display)) {
+        !clientstandin::addClient(BACKGROUND, OWN_ID, "You", 200)) {
         std::fprintf(stderr, "korvane_bench: the stand-in client refused the servers\n");
         stopPlugin(plugin);
         return false;
@@ -203,10 +205,10 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
     heldUp(display, tally);
 
     // Move Channels from its first row to the page's last, then over the
-    // page's end and back. The page is the one it was left on: the plugin
-    // keeps it from one start to the next. The monochrome display has no
-    // Right, so there it is opened from the Menu, whose rows the message
-    // covers: the selector moves unseen. It pages by three.
+    // page's end and back. It opens on the user's own channel, the first.
+    // The monochrome display has no Right, so there it is opened from the
+    // Menu, whose rows the message covers: the selector moves unseen. It
+    // pages by three.
     if (plugged.colour) {
         changes(press(lcd::BUTTON_RIGHT));
         for (int row = 1; row < CHANNELS_PER_PAGE; ++row)

@@ -119,6 +119,9 @@ bool storm(const PluginModule& plugin, const standin::Display& display, const Le
         peakAtOneSecond = heap::peak.load();
     // Before the stand-ins' logs take memory of their own.
     const long long peak = heap::stopWatching();
+    // Whoever the storm left talking on connection 2 stops, so that the title
+    // names client 11 alone, whatever event the storm ended on.
+    plugin.onTalkStatusChangeEvent(FLOOD_HANDLERS[1], 0, 0, FLOOD_TALKER[1]);
     // The last three events, and what the plugin does after them, are logged.
     clientstandin::clearCalls();
     clientstandin::setCallLogging(true);

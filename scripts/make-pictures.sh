@@ -68,7 +68,10 @@ downs6=$(printf 'press:down %.0s' $(seq 6))
 picture menu-scrolled --status 4 'private:Zoë:Count me in!\nBringing snacks' press:menu $downs6
 picture message-log --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
     press:menu press:down press:down press:ok
+picture message-log-first-page --status 4 text:Marek:"Raid at nine, who's in?" private:Zoë:"Count me in" \
+    press:menu press:down press:down press:ok press:up
 picture talker --status 4 talk:Aiko "talk:Ava 👩‍🚀"
+picture whisper --status 4 talk:Aiko whisper:Jonas
 picture chat-markup --status 4 "text:Marek:Raid at [b]nine[/b], plan: [URL]https://raid.example/plan[/URL]"
 picture multi-line-message --status 4 'private:Zoë:Count me in!\nBringing snacks\nand a spare headset'
 picture microphone-muted --status 4 mutemic
@@ -79,7 +82,7 @@ picture second-tab --status 4 tab:2 press:menu press:ok
 picture mono-channel-client-list --display mono --status 4 talk:Zoë
 picture mono-menu --display mono --status 4 press:1 press:3 press:3 press:3
 picture mono-message --display mono --status 4 private:Aiko:"Raid at nine? Bring potions and keys"
-picture mono-move-channels --display mono --status 4 press:1 press:3 press:4 press:3 press:3 press:3
+picture mono-move-channels --display mono --status 4 press:1 press:3 press:4 press:3 press:3 press:3 press:3
 
 if [ $check = no ]; then
     mkdir -p "$committed"

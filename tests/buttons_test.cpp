@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -140,10 +141,16 @@ class ButtonsTest : public testsupport::CaseTest {
 
     // The display as the user sees it before pressing: the screen pushed
     // whole, then a message of `messageLines` lines arrived below it. The own
-    // ID is known, as the channel list drawn at start-up leaves it.
+    // ID is known, as the channel list drawn at start-up leaves it, and the
+    // log is full, so that Up and Down on the Message Log walk all its places.
     void show(const Place& place) {
         {
             std::lock_guard<ModelLock> hold(p.model.lock);
+            for (LogEntryRef& entry : p.model.log) {
+                auto logged = std::make_shared<LogEntry>();
+                logged->sender = "Yan";
+                entry = std::move(logged);
+            }
             p.model.ui.screen = place.screen;
             for (std::int32_t* row : rowsOf(place, place.screen))
                 *row = place.selector;
@@ -379,10 +386,11 @@ const ButtonCase BUTTON_TABLE[] = {
      {{HELP, 2, 1, 0}, "Help", {0, HELP_TOP}, ""}},
     {{"LeftOnTheMessageLog", LEFT, {LOG, 9, 0, 0}}, {{HELP, 9, 0, 0}, "Help", {0, HELP_TOP}, ""}},
     // Right
-    {{"RightOnHelpOpensMoveChannelsAtRowZero", RIGHT, {HELP, 3, 0, 0}},
+    // The user is in Lobby, the first channel.
+    {{"RightOnHelpOpensMoveChannelsOnTheOwnChannel", RIGHT, {HELP, 3, 0, 0}},
      {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
-    {{"RightOnMoveChannelsKeepsThePage", RIGHT, {MOVE, 2, 1, 0}},
-     {{MOVE, 0, 1, 0}, PAGE_2, {0, " > Channel 18"}, ""}},
+    {{"RightOnMoveChannelsGoesBackToTheOwnChannel", RIGHT, {MOVE, 2, 1, 0}},
+     {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
     {{"RightOnTheMenu", RIGHT, {MENU, 3, 0, 0}}, {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
     // Cancel
     {{"CancelOnTheListChangesNothing", CANCEL, {LIST, 0, 0, 0}}, {{LIST, 0, 0, 0}, "", {0, "Lobby (3)"}, ""}},
@@ -430,9 +438,9 @@ INSTANTIATE_TEST_SUITE_P(ButtonTable, ButtonActionTest, ::testing::ValuesIn(BUTT
 
 const ButtonCase MENU_ENTRIES[] = {
     {{"ChannelClientList", OK, {MENU, 0, 0, 0}}, {{LIST, 0, 0, 0}, "--", {0, "Lobby (3)"}, ""}},
-    // Move Channels opens on the Menu's row: the second row is highlighted.
-    {{"MoveChannelsOnTheSecondRow", OK, {MENU, 1, 0, 0}},
-     {{MOVE, 1, 0, 0}, PAGE_1, {1, " > Channel 11"}, ""}},
+    // Move Channels opens on the user's own channel, whatever row the Menu
+    // entry stands on.
+    {{"MoveChannelsOnTheOwnChannel", OK, {MENU, 1, 0, 0}}, {{MOVE, 0, 0, 0}, PAGE_1, {0, " > Lobby"}, ""}},
     {{"ViewMessagesOnTheNewest", OK, {MENU, 2, 0, 0}},
      {{LOG, 9, 0, 0}, LOG_TITLE, {1, "Message: 10 / 10"}, ""}},
     // The Menu drawn again after the toggle is the one already shown.
@@ -697,20 +705,21 @@ TEST_F(ButtonsTest, MoveAsksForTheOwnIdItDoesNotKnowForThisConnection) {
 struct UnlearntOwnIdCase {
     const char* name;
     // Failed answers to getClientID: the list's and the retry of its frame
-    // at the next look, then OK's.
+    // at the next look, Move Channels' as it opens, then OK's.
     int idFailures;
     const char* requests;
     std::array<const char*, lcd::LINE_COUNT> after;
 };
 
 // The own ID stays unknown when the client could not tell it while the list
-// was drawn, so OK asks again; a request for client 0 could move nobody. The
-// list drawn after OK asks once more and, told this time, shows the channel.
+// and Move Channels (which then opens on its first row) were drawn, so OK
+// asks again; a request for client 0 could move nobody. The list drawn after
+// OK asks once more and, told this time, shows the channel.
 TEST_F(ButtonsTest, OkAsksForTheOwnIdTheListCouldNotLearn) {
     const UnlearntOwnIdCase cases[] = {
-        {"told on the second ask", 2, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
-        {"still not told on the second ask",
-         3,
+        {"told when OK asks", 3, "move 7 to 11", {"Channel 11 (2)", "   Cora", "", "", "", "", "", ""}},
+        {"still not told when OK asks",
+         4,
          "",
          {"Lobby (3)", "   Anna", "   Bert", "", MOVE_ERROR, "", "", ""}},
     };

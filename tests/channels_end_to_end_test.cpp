@@ -265,11 +265,12 @@ TEST_F(ChannelsTest, ReconnectTakesTheNewOwnIdAndChannelCount) {
     reportStatus(1, host::STATUS_ESTABLISHED);
 
     EXPECT_TRUE(waitForLines("--", listLines("Studio (1)", {})));
+    // Move Channels opens on the channel of the new ID.
     ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
     EXPECT_TRUE(
         waitForLines("Move (Page 1/2)", channelLines({"Lobby", "Lounge", "Studio", "Channel 30", "Channel 31",
                                                       "Channel 32", "Channel 33", "Channel 34"},
-                                                     0)));
+                                                     2)));
 }
 
 // The client may restart the plugin after a reconnect it never reported.

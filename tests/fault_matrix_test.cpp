@@ -222,7 +222,7 @@ std::vector<ClientFlow> clientFlows() {
                                     p.model.message.reset();
                                 },
                                 screen::MessageLog, LOG_ENTRIES - 1,
-                                {"Message Log", testsupport::LOG_HINT, testsupport::logPosition(10),
+                                {"Message Log", testsupport::LOG_HINT, testsupport::logPosition(1, 1),
                                  "Zoe - Channel", "Raid at nine?", "", "", "", ""}));
 
     flows.push_back({"Channel Client List drawing",
@@ -632,6 +632,7 @@ class MissingEntryPointTest : public ::testing::Test {
             {"Menu", Step::ButtonPass, passWith(display, lcd::BUTTON_MENU)},
             {"Down", Step::ButtonPass, passWith(display, lcd::BUTTON_DOWN)},
             {"OK on Move Channels", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},
+            {"Down from Lobby", Step::ButtonPass, passWith(display, lcd::BUTTON_DOWN)},
             {"OK to move", Step::ButtonPass, passWith(display, lcd::BUTTON_OK)},
             {"shutdown", Step::Shutdown,
              [&record](Plugin& plugin) {
@@ -667,7 +668,7 @@ class MissingEntryPointTest : public ::testing::Test {
 TEST_F(MissingEntryPointTest, EachMissingEntryPointLosesOnlyWhatItDoes) {
     const LifeRecord full = live(Variant::Full);
     ASSERT_EQ(full.initResult, 0);
-    ASSERT_EQ(full.steps.size(), 9u);
+    ASSERT_EQ(full.steps.size(), 10u);
     ASSERT_EQ(full.output, "PLUGIN: shutdown\n");
     // The life reached the moved user's new channel, the message still below
     // and Anna still talking.

@@ -83,7 +83,7 @@ class MessageFloodTest : public PluginTest {
     // page does. A page as "header | text": a one-line text sits right below
     // its header.
     std::optional<std::string> waitForPage(int position) {
-        const std::string expected = testsupport::logPosition(position);
+        const std::string expected = testsupport::logPosition(position, LOG_ENTRIES);
         if (!display.waitUntil([&] { return visibleText(1) == expected; }))
             return std::nullopt;
         return visibleText(2) + " | " + visibleText(3);

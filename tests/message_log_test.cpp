@@ -101,7 +101,11 @@ TEST_F(MessageLogTest, PageOfTheEmptyLogShowsOnlyTheTopLines) {
 
     showLog(9);
 
-    expectLogPage(10, {"", "", "", "", "", ""});
+    EXPECT_TRUE(showsTitle("Message Log", colour::titleRed));
+    EXPECT_TRUE(shows(0, testsupport::LOG_HINT, colour::hintBlue));
+    EXPECT_TRUE(shows(1, "No messages yet", colour::headerTeal));
+    for (int line = LOG_FIRST_LINE; line < lcd::LINE_COUNT; ++line)
+        EXPECT_TRUE(shows(line, "", colour::white)) << "line " << line;
 }
 
 // Five text lines fit below the header; from 146 bytes the rest stays unseen.
@@ -126,7 +130,7 @@ TEST_F(MessageLogTest, LongEntryFillsLinesThreeToSeven) {
 
         showLog(9);
 
-        expectLogPage(10, c.lines);
+        expectLogPage(1, 1, c.lines);
     }
 }
 
@@ -140,26 +144,26 @@ TEST_F(MessageLogTest, MessageArrivingOnThePageIsDrawnAtOnceAndShiftsTheLog) {
     showLog(9);
     const LogPageLines longPage{"Long - Server", run('a', 29), run('b', 29),
                                 run('c', 29),    run('d', 29), run('e', 24)};
-    ASSERT_NO_FATAL_FAILURE(expectLogPage(10, longPage));
+    ASSERT_NO_FATAL_FAILURE(expectLogPage(10, 10, longPage));
 
     arrive("Nia", "fresh news", " - Channel");
 
     const LogPageLines niaPage{"Nia - Channel", "fresh news", "", "", "", ""};
-    expectLogPage(10, niaPage);
+    expectLogPage(10, 10, niaPage);
     EXPECT_EQ(p.model.ui.screen, screen::MessageLog);
     EXPECT_EQ(p.model.ui.logEntry, 9);
     ASSERT_NE(shownMessage(), nullptr);
 
     showLog(9);
     EXPECT_EQ(shownMessage(), nullptr);
-    expectLogPage(10, niaPage);
+    expectLogPage(10, 10, niaPage);
 
     showLog(8);
-    expectLogPage(9, longPage);
+    expectLogPage(9, 10, longPage);
 
     // The oldest entry was Old 0 before; Old 1 has moved into its place.
     showLog(0);
-    expectLogPage(1, {"Old 1 - Private", "old text", "", "", "", ""});
+    expectLogPage(1, 10, {"Old 1 - Private", "old text", "", "", "", ""});
 }
 
 // Long entries sit between short ones, so a page that leaves the lines of the
@@ -191,12 +195,12 @@ TEST_F(MessageLogTest, PageFollowsTheSelector) {
     for (int selector = 0; selector < LOG_ENTRIES; ++selector) {
         SCOPED_TRACE("selector " + std::to_string(selector));
         showLog(selector);
-        expectLogPage(selector + 1, entries[selector].lines);
+        expectLogPage(selector + 1, LOG_ENTRIES, entries[selector].lines);
     }
     for (int selector = LOG_ENTRIES - 1; selector >= 0; --selector) {
         SCOPED_TRACE("back to selector " + std::to_string(selector));
         showLog(selector);
-        expectLogPage(selector + 1, entries[selector].lines);
+        expectLogPage(selector + 1, LOG_ENTRIES, entries[selector].lines);
     }
 }
 
@@ -250,7 +254,7 @@ TEST_F(MessageLogTest, LongEntryKeepsWhatThePageShows) {
 
         showLog(9);
 
-        expectLogPage(10, {"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
+        expectLogPage(1, 1, {"Long - Server", c.page[0], c.page[1], c.page[2], c.page[3], c.page[4]});
     }
 }
 

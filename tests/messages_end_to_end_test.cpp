@@ -126,9 +126,9 @@ TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
         EXPECT_EQ(utf8(calls[i].text).find("gnored"), std::string::npos) << "call " << i << " shows it";
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectLogPage(10, page(u"Marker - Server", {u"marker text"}));
+    expectLogPage(2, 2, page(u"Marker - Server", {u"marker text"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(9, page(u"Known - Channel", {u"known text"}));
+    expectLogPage(1, 2, page(u"Known - Channel", {u"known text"}));
 }
 
 // Shown on the Channel Client List after a two-line message: the poke takes
@@ -156,9 +156,9 @@ TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
     EXPECT_TRUE(waitForBottom({u"Lobby (3)", u"   Anna", u"   Ben", u"", u"", u"", u"Poker - POKED", u""}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectLogPage(10, page(u"Poker - POKED", {}));
+    expectLogPage(2, 2, page(u"Poker - POKED", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(9, page(u"Tom - Channel", {wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
+    expectLogPage(1, 2, page(u"Tom - Channel", {wide(twoLines.substr(0, 29)), wide(twoLines.substr(29))}));
 }
 
 TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
@@ -174,13 +174,13 @@ TEST_F(MessagesTest, MissingTextsAreLoggedEmpty) {
     EXPECT_TRUE(waitForBottom({u" - Channel", u""}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectLogPage(10, page(u" - Channel", {}));
+    expectLogPage(4, 4, page(u" - Channel", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(9, page(u"Nobody - POKED", {}));
+    expectLogPage(3, 4, page(u"Nobody - POKED", {}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(8, page(u" - Max", {u"no sender"}));
+    expectLogPage(2, 4, page(u" - Max", {u"no sender"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(7, page(u"Known - Private", {u"known text"}));
+    expectLogPage(1, 4, page(u"Known - Private", {u"known text"}));
 }
 
 // Lines are cut by display columns, a CJK character or an emoji taking two:
@@ -204,11 +204,11 @@ TEST_F(MessagesTest, Utf8IsCutIntoLinesOfColumnsAndReachesTheDisplayAsItsCharact
     ASSERT_NO_FATAL_FAILURE(openLog());
     // The poke's overlay took lines 5 to 7 and the Menu wrote its last row on
     // line 5: the page covers both.
-    expectLogPage(10, page(u"Jürgen 🎮 - POKED", shifted));
+    expectLogPage(3, 3, page(u"Jürgen 🎮 - POKED", shifted));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(9, page(u"Zoë - Channel", {std::u16string(28, u'x'), u"你好"}));
+    expectLogPage(2, 3, page(u"Zoë - Channel", {std::u16string(28, u'x'), u"你好"}));
     ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-    expectLogPage(8, page(u"Zoë - Private", whole));
+    expectLogPage(1, 3, page(u"Zoë - Private", whole));
 }
 
 // A text of any length shows its first five lines and the ellipsis below
@@ -233,7 +233,7 @@ TEST_F(MessagesTest, LongTextShowsItsFirstLinesAndItsTag) {
     EXPECT_TRUE(waitForBottom({header, line(0), line(1), line(2), line(3), line(4), u"\u2026"}));
 
     ASSERT_NO_FATAL_FAILURE(openLog());
-    expectLogPage(10, page(header, {line(0), line(1), line(2), line(3), line(4)}));
+    expectLogPage(1, 1, page(header, {line(0), line(1), line(2), line(3), line(4)}));
 }
 
 // The eighth message is three lines long, so paging away from it in either
@@ -268,13 +268,13 @@ TEST_F(MessagesTest, ViewMessagesOpensOnTheNewestAndPagesWithUpAndDown) {
 
     ASSERT_NO_FATAL_FAILURE(openLog());
     int position = 10;
-    expectLogPage(position, page(sent[9].header, sent[9].lines));
+    expectLogPage(position, 10, page(sent[9].header, sent[9].lines));
     for (int button : {lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_UP, lcd::BUTTON_DOWN, lcd::BUTTON_DOWN,
                        lcd::BUTTON_DOWN}) {
         ASSERT_TRUE(pressButton(button));
         position += button == lcd::BUTTON_UP ? -1 : 1;
         const Sent& s = sent[static_cast<std::size_t>(position - 1)];
-        expectLogPage(position, page(s.header, s.lines));
+        expectLogPage(position, 10, page(s.header, s.lines));
     }
 }
 

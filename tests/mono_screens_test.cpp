@@ -75,7 +75,7 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          0,
          0,
          {"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}},
-        {"the list while two talk: the newest in the title, both marked",
+        {"the list while two talk: the newest in the title with the other counted, both marked",
          [](Plugin& p) {
              talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, AIKO);
              talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE);
@@ -83,7 +83,7 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::ChannelClientList,
          0,
          0,
-         {"Zoë", "* Zoë", "  Marek", "* Aiko"}},
+         {"Zoë +1", "* Zoë", "  Marek", "* Aiko"}},
         {"the list while one with a long name talks: the title and the row end in the ellipsis",
          [](Plugin& p) {
              clientstandin::renameClient(HANDLER, ZOE, "Zoë the Everlasting Raid Leader");
@@ -145,14 +145,14 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::MessageLog,
          LOG_ENTRIES - 1,
          0,
-         {"Log 10/10", "Aiko - Private", "Raid at nine? Bring potion", "s and the spare keys"}},
+         {"Log 1/1", "Aiko - Private", "Raid at nine? Bring potion", "s and the spare keys"}},
         {"the Message Log: a long sender's name gives way to the tag",
          [](Plugin& p) { messageArrived(p, "Alexandra the Magnificent", "Wake up!", " - POKED"); },
          screen::MessageLog,
          LOG_ENTRIES - 1,
          0,
-         {"Log 10/10", "Alexandra the Mag… - POKED", "Wake up!", ""}},
-        {"an empty log entry", nullptr, screen::MessageLog, 0, 0, {"Log 1/10", "", "", ""}},
+         {"Log 1/1", "Alexandra the Mag… - POKED", "Wake up!", ""}},
+        {"the empty log", nullptr, screen::MessageLog, LOG_ENTRIES - 1, 0, {"Log: empty", "", "", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +240,7 @@ TEST_F(MonoScreensTest, AMessageLosesNoCharacterInsideTheLinesItShows) {
 
         p.model.message.reset();
         drawScreen(screen::MessageLog, LOG_ENTRIES - 1);
-        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Log 10/10", "Aiko - Private", c.first, c.second}));
+        EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Log 1/1", "Aiko - Private", c.first, c.second}));
     }
 }
 

@@ -262,7 +262,7 @@ TEST_F(OverlayTest, LongTextShowsItsFirstLines) {
          huge,
          screen::MessageLog,
          7 * 29,
-         {testsupport::logPosition(10), "Big", huge.substr(0, 29), huge.substr(29, 29),
+         {testsupport::logPosition(1, 1), "Big", huge.substr(0, 29), huge.substr(29, 29),
           huge.substr(2 * 29, 29), huge.substr(3 * 29, 29), huge.substr(4 * 29, 29)}},
     };
     for (const auto& c : cases) {

@@ -47,16 +47,13 @@ class RefusedMoveTest : public CommunityTest {
         CommunityTest::TearDown();
     }
 
-    // From the list, Right opens the page last shown on its first row (the
-    // module keeps it from test to test); Up from there walks back to the
-    // first row of the first page, and Down the tree's order across pages.
+    // From the list, Right opens Move Channels on the user's own channel,
+    // Lobby, second in the tree; Up from there goes to the first row, and
+    // Down walks the tree's order across pages.
     void moveTo(int treeIndex) {
         ASSERT_TRUE(pressButton(lcd::BUTTON_RIGHT));
-        ASSERT_TRUE(display.waitUntil([&] { return visibleTitle().rfind("Move (Page", 0) == 0; }));
-        if (visibleTitle() == "Move (Page 2/2)") {
-            for (int i = 0; i < 8; ++i)
-                ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
-        }
+        ASSERT_TRUE(display.waitUntil([&] { return visibleText(1) == " > Lobby"; }));
+        ASSERT_TRUE(pressButton(lcd::BUTTON_UP));
         for (int i = 0; i < treeIndex; ++i)
             ASSERT_TRUE(pressButton(lcd::BUTTON_DOWN));
         ASSERT_TRUE(pressButton(lcd::BUTTON_OK));

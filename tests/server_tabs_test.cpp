@@ -149,14 +149,14 @@ TEST_F(ServerTabsTest, DisconnectOfABackgroundTabDropsItsTalkersOnly) {
     talkStatusChanged(p, ONE, host::TALK_STATUS_TALKING, ANA);
     talkStatusChanged(p, TWO, host::TALK_STATUS_TALKING, BO);
     refreshDisplay(p);
-    ASSERT_EQ(visibleTitle(), "Bo");
+    ASSERT_EQ(visibleTitle(), "Bo +1");
 
     ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, host::STATUS_CONNECTING));
     std::size_t from = mark();
     connectStatusChanged(p, TWO, host::STATUS_CONNECTING);
     refreshDisplay(p);
     EXPECT_EQ(trace(from), "");
-    EXPECT_EQ(visibleTitle(), "Bo");
+    EXPECT_EQ(visibleTitle(), "Bo +1");
 
     ASSERT_TRUE(clientstandin::setConnectionStatus(TWO, host::STATUS_DISCONNECTED));
     from = mark();
@@ -203,8 +203,7 @@ TEST_F(ServerTabsTest, TabSwitchDrawsTheDisplayForTheNewTab) {
          ""},
         {"Move Channels to a tab without a server", MOVE, THREE, -1, MOVE, "Move (Page 1/1)", "", ""},
         {"the Menu", MENU, TWO, -1, MENU, "Menu", testsupport::menuLines(0)[0], testsupport::menuLines(0)[1]},
-        {"the Message Log", LOG, TWO, -1, LOG, "Message Log", testsupport::LOG_HINT,
-         testsupport::logPosition(10)},
+        {"the Message Log", LOG, TWO, -1, LOG, "Message Log", testsupport::LOG_HINT, "No messages yet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

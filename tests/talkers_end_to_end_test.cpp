@@ -55,7 +55,7 @@ TEST_F(TalkersEndToEndTest, TalkerIsShownUntilTheStop) {
 TEST_F(TalkersEndToEndTest, DisconnectTakesItsTalkersAlong) {
     plugin.onTalkStatusChangeEvent(2, TALKING, 0, BO);
     plugin.onTalkStatusChangeEvent(1, TALKING, 0, ANA);
-    ASSERT_TRUE(waitForTitle("Ana", colour::white));
+    ASSERT_TRUE(waitForTitle("Ana +1", colour::white));
 
     reportStatus(1, host::STATUS_DISCONNECTED);
     EXPECT_TRUE(waitForTitle("Bo", colour::white));

@@ -117,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
     Talkers, TalkSequenceTest,
     ::testing::Values(SequenceCase{"NewestStopsFirst",
                                    {{ONE, ANA, TALKING, "Ana", WHITE},
-                                    {ONE, BEN, TALKING, "Ben", WHITE},
+                                    {ONE, BEN, TALKING, "Ben +1", WHITE},
                                     {ONE, BEN, STOPPED, "Ana", WHITE},
                                     {ONE, ANA, STOPPED, "Help", RED}}},
                       SequenceCase{"OldestStopsFirst",
                                    {{ONE, ANA, TALKING, "Ana", WHITE},
-                                    {ONE, BEN, TALKING, "Ben", WHITE},
+                                    {ONE, BEN, TALKING, "Ben +1", WHITE},
                                     {ONE, ANA, STOPPED, "Ben", WHITE},
                                     {ONE, BEN, STOPPED, "Help", RED}}},
                       SequenceCase{"TwoStartsNeedOneStop",
@@ -131,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     {ONE, ANA, STOPPED, "Help", RED}}},
                       SequenceCase{"RepeatedStartMakesTheNewest",
                                    {{ONE, ANA, TALKING, "Ana", WHITE},
-                                    {ONE, BEN, TALKING, "Ben", WHITE},
-                                    {ONE, ANA, TALKING, "Ana", WHITE},
+                                    {ONE, BEN, TALKING, "Ben +1", WHITE},
+                                    {ONE, ANA, TALKING, "Ana +1", WHITE},
                                     {ONE, ANA, STOPPED, "Ben", WHITE},
                                     {ONE, BEN, STOPPED, "Help", RED}}},
                       SequenceCase{"EveryOtherStatusStops",
                                    {{ONE, ANA, TALKING, "Ana", WHITE},
-                                    {ONE, BEN, TALKING, "Ben", WHITE},
-                                    {ONE, CLEO, TALKING, "Cleo", WHITE},
-                                    {ONE, CLEO, 2, "Ben", WHITE},
+                                    {ONE, BEN, TALKING, "Ben +1", WHITE},
+                                    {ONE, CLEO, TALKING, "Cleo +2", WHITE},
+                                    {ONE, CLEO, 2, "Ben +1", WHITE},
                                     {ONE, BEN, -1, "Ana", WHITE},
                                     {ONE, ANA, 0, "Help", RED}}},
                       SequenceCase{"StopOfASilentClientKeepsTheTalker",
@@ -148,14 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // The same ID on two connections names two clients.
                       SequenceCase{"NameIsAskedOnTheTalkersConnection",
                                    {{TWO, BO, TALKING, "Bo", WHITE},
-                                    {ONE, ANA, TALKING, "Ana", WHITE},
+                                    {ONE, ANA, TALKING, "Ana +1", WHITE},
                                     {ONE, ANA, STOPPED, "Bo", WHITE},
                                     {TWO, BO, STOPPED, "Help", RED}}},
                       SequenceCase{"StopOnOneConnectionKeepsTheOther",
                                    {{ONE, ANA, TALKING, "Ana", WHITE},
-                                    {TWO, BO, TALKING, "Bo", WHITE},
+                                    {TWO, BO, TALKING, "Bo +1", WHITE},
                                     {ONE, ANA, STOPPED, "Bo", WHITE},
-                                    {ONE, ANA, TALKING, "Ana", WHITE},
+                                    {ONE, ANA, TALKING, "Ana +1", WHITE},
                                     {TWO, BO, STOPPED, "Ana", WHITE},
                                     {ONE, ANA, STOPPED, "Help", RED}}}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
@@ -167,15 +167,16 @@ TEST_F(TalkersTest, UnreadableNameShowsTheNewestReadableTalker) {
     talk(ONE, ANA, TALKING);
     ASSERT_TRUE(showsTitle("Ana", WHITE));
 
+    // Ben, unread, still talks: he is counted.
     clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
     talk(ONE, BEN, TALKING);
-    EXPECT_TRUE(showsTitle("Ana", WHITE));
+    EXPECT_TRUE(showsTitle("Ana +1", WHITE));
 
     // Unknown to the client, not injected: the same path.
     talk(ONE, UNKNOWN, TALKING);
-    EXPECT_TRUE(showsTitle("Ben", WHITE));
+    EXPECT_TRUE(showsTitle("Ben +2", WHITE));
     talk(ONE, ANA, STOPPED);
-    EXPECT_TRUE(showsTitle("Ben", WHITE));
+    EXPECT_TRUE(showsTitle("Ben +1", WHITE));
     talk(ONE, BEN, STOPPED);
     EXPECT_TRUE(showsTitle("Help", RED));
     talk(ONE, UNKNOWN, STOPPED);
@@ -204,7 +205,7 @@ TEST_F(TalkersTest, TitleTriesAtMostTheEightNewestTalkers) {
         std::size_t asked;
     } cases[] = {
         {0, "Ana", WHITE, 1},
-        {7, "Ana", WHITE, 8},
+        {7, "Ana +7", WHITE, 8},
         {8, "Help", RED, 8},
         {20, "Help", RED, 8},
     };
@@ -232,7 +233,7 @@ TEST_F(TalkersTest, TheListKeepsTheNewestTalkers) {
     ASSERT_EQ(p.model.talkers.size(), TALKERS_KEPT);
     EXPECT_EQ(p.model.talkers.front().clientId, 1002);
     EXPECT_EQ(p.model.talkers.back().clientId, ANA);
-    EXPECT_TRUE(showsTitle("Ana", WHITE));
+    EXPECT_TRUE(showsTitle("Ana +" + std::to_string(TALKERS_KEPT - 1), WHITE));
 }
 
 TEST_F(TalkersTest, NamesKeepEveryCharacter) {
@@ -250,16 +251,18 @@ TEST_F(TalkersTest, NamesKeepEveryCharacter) {
     for (const auto& name : names)
         ASSERT_TRUE(clientstandin::addClient(ONE, name.client, name.utf8, LOBBY));
 
-    for (const auto& name : names) {
-        SCOPED_TRACE(name.utf8);
-        talk(ONE, name.client, TALKING);
-        EXPECT_EQ(display.visibleTitle().text, name.shown);
+    // Each is the newest, the ones before still talking.
+    const std::u16string others[] = {u"", u" +1", u" +2", u" +3"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i].utf8);
+        talk(ONE, names[i].client, TALKING);
+        EXPECT_EQ(display.visibleTitle().text, names[i].shown + others[i]);
         EXPECT_TRUE(testsupport::hasColour(display.visibleTitle(), WHITE));
     }
     // Back through the list, newest first.
     for (int i = 3; i > 0; --i) {
         talk(ONE, names[i].client, STOPPED);
-        EXPECT_EQ(display.visibleTitle().text, names[i - 1].shown);
+        EXPECT_EQ(display.visibleTitle().text, names[i - 1].shown + others[i - 1]);
     }
 }
 
@@ -352,7 +355,7 @@ TEST_P(StillConnectedTest, KeepsTheTalkersOfThatConnection) {
 
     EXPECT_EQ(p.model.ui.screen, listed ? screen::ChannelClientList : screen::Help);
     EXPECT_EQ(visibleText(0), listed ? "Lobby (4)" : HELP_LINES[0]);
-    EXPECT_TRUE(showsTitle("Bo", WHITE));
+    EXPECT_TRUE(showsTitle("Bo +1", WHITE));
     talk(TWO, BO, STOPPED);
     EXPECT_TRUE(showsTitle("Ana", WHITE));
     talk(ONE, ANA, STOPPED);

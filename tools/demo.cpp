@@ -39,6 +39,8 @@ const char* const STEP_HELP =
     "               channel NAME is deleted; whoever is in it goes to the first\n"
     "               channel (not your own channel, nor the first one)\n"
     "  talk:NAME    client NAME starts talking\n"
+    "  whisper:NAME client NAME, in any channel, starts whispering to you\n"
+    "               (quiet:NAME stops it)\n"
     "  quiet:NAME   client NAME stops talking\n"
     "  text:NAME:MESSAGE\n"
     "               client NAME sends MESSAGE to your channel\n"
@@ -309,16 +311,21 @@ Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
                               [&] { demo.plugin->onDelChannelEvent(server.handler, id, 0, "Server", ""); }));
 }
 
-Result talk(Demo& demo, Server& server, const std::string& name, int status) {
+// A whisper is a voice the client tells the plugin is meant for the user
+// alone; it may come from any channel.
+Result talk(Demo& demo, Server& server, const std::string& name, int status, bool whisper = false) {
     std::optional<Result> refusal;
     const std::optional<anyID> id = someone(server, name, refusal);
     if (!id)
         return *refusal;
+    if (whisper && *id == OWN_ID)
+        return refused("that is you; you hear no whisper of your own");
     forgetTalker(server, name);
     if (status == TALKING)
         server.talkers.push_back(name);
-    return answered(sendEvent(*demo.display,
-                              [&] { demo.plugin->onTalkStatusChangeEvent(server.handler, status, 0, *id); }));
+    return answered(sendEvent(*demo.display, [&] {
+        demo.plugin->onTalkStatusChangeEvent(server.handler, status, whisper ? 1 : 0, *id);
+    }));
 }
 
 // The step's value is NAME:MESSAGE; the message runs to the end, colons and
@@ -534,6 +541,7 @@ const StepKind STEP_KINDS[] = {
     {"newchannel", "newchannel:NAME"},
     {"delchannel", "delchannel:NAME"},
     {"talk", "talk:NAME"},
+    {"whisper", "whisper:NAME"},
     {"quiet", "quiet:NAME"},
     {"text", "text:NAME:MESSAGE"},
     {"private", "private:NAME:MESSAGE"},
@@ -718,6 +726,20 @@ std::vector<std::string> kickable(Demo& demo) {
     return names;
 }
 
+std::vector<std::string> outsiders(Demo& demo) {
+    Server& server = currentServer(demo);
+    std::vector<std::string> names;
+    const std::optional<uint64> own = clientstandin::channelOfClient(server.handler, OWN_ID);
+    if (server.status == host::STATUS_DISCONNECTED)
+        return names;
+    for (const auto& [name, id] : server.clients) {
+        const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, id);
+        if (id != OWN_ID && channel && channel != own)
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::string ownChannel(Demo& demo) {
     Server& server = currentServer(demo);
     const std::optional<uint64> channel = clientstandin::channelOfClient(server.handler, OWN_ID);
@@ -807,6 +829,8 @@ Result runStep(Demo& demo, const std::string& step) {
         return deleteChannel(demo, server, value);
     if (kind == "talk")
         return talk(demo, server, value, TALKING);
+    if (kind == "whisper")
+        return talk(demo, server, value, TALKING, true);
     if (kind == "quiet")
         return talk(demo, server, value, NOT_TALKING);
     if (kind == "kick")

@@ -92,6 +92,9 @@ std::vector<std::string> channelMates(Demo& demo);
 // Who on the current tab is outside the first channel, where a kick sends
 // them, the user left out; "" ownChannel when the user is in none.
 std::vector<std::string> kickable(Demo& demo);
+// Who on the current tab is in a channel other than the user's, in the
+// order of their names.
+std::vector<std::string> outsiders(Demo& demo);
 std::string ownChannel(Demo& demo);
 
 }  // namespace demo

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ const char* const KEYS_USAGE =
     "    A  the away toggle (as the Menu's Away)\n"
     "  the demo server (the current tab)\n"
     "    t  someone in your channel starts talking   s  the newest talker stops\n"
+    "    w  someone in another channel whispers to you\n"
     "    c  a channel message    p  a private message    k  a poke\n"
     "    j  someone joins your channel    l  the last one in it leaves\n"
     "    d  disconnect, and again to reconnect\n"
@@ -54,7 +56,7 @@ constexpr int POLL_MS = 100;
 const char* const KEY_LINES[] = {
     "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu  F1-F4 monochrome 1-4",
     "hotkeys  L Message Log  C clear the message  A away",
-    "server   t talk  s stop talking  c channel message  p private  k poke",
+    "server   t talk  w whisper  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
     "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
     "         a away/back  Tab, 1, 2 tabs  q quit",
@@ -303,6 +305,17 @@ void someoneActs(Live& live, wint_t key) {
         perform(live, "kickme");
         return;
     }
+    if (key == 'w') {
+        const std::vector<std::string> names = demo::outsiders(demo);
+        for (const std::string& name : names) {
+            if (std::find(server.talkers.begin(), server.talkers.end(), name) == server.talkers.end()) {
+                perform(live, "whisper:" + name);
+                return;
+            }
+        }
+        live.last = names.empty() ? "nobody is outside your channel" : "everyone outside your channel talks";
+        return;
+    }
     if (key == 'R') {
         const std::string channel = demo::ownChannel(demo);
         if (channel.empty())
@@ -420,6 +433,7 @@ void handleKey(Live& live, int kind, wint_t key) {
             live.quit = true;
             return;
         case 't':
+        case 'w':
         case 's':
         case 'c':
         case 'p':

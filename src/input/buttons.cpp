@@ -27,17 +27,20 @@ std::int32_t shownChannelCount(const Model& m) {
     return record ? record->channelCount : 0;
 }
 
+// Move Channels opens where the user is: only the drawing, which asks the
+// client, can tell which page and row that is.
+void openMoveChannels(UiState& ui) {
+    ui.screen = screen::MoveChannels;
+    ui.openOnOwnChannel = true;
+}
+
 Then chooseMenuAction(UiState& ui, MenuAction action) {
     switch (action) {
         case MenuAction::ShowChannelClientList:
             ui.screen = screen::ChannelClientList;
             break;
         case MenuAction::ShowMoveChannels:
-            // Deliberately, Move Channels opens on the row the Menu entry
-            // stands on (its second), not on row 0 as Right opens it; the
-            // page stays.
-            ui.channelRow = ui.menuRow;
-            ui.screen = screen::MoveChannels;
+            openMoveChannels(ui);
             break;
         case MenuAction::ViewMessages:
             ui.logEntry = NEWEST_MESSAGE;
@@ -90,12 +93,15 @@ Then pressOk(Model& m, bool& redraw, Released& released) {
     }
 }
 
-void pressUp(UiState& ui, bool& redraw) {
+// Up on the Message Log stops at the oldest entry kept: the places before it
+// are empty.
+void pressUp(Model& m, bool& redraw) {
+    UiState& ui = m.ui;
     if (ui.screen == screen::MoveChannels)
         selectPreviousChannel(ui);
     else if (ui.screen == screen::Menu && ui.menuRow > 0)
         --ui.menuRow;
-    else if (ui.screen == screen::MessageLog && ui.logEntry > 0)
+    else if (ui.screen == screen::MessageLog && ui.logEntry > LOG_ENTRIES - loggedEntries(m))
         --ui.logEntry;
     else if (ui.screen == screen::Settings && ui.settingsRow > 0)
         --ui.settingsRow;
@@ -146,8 +152,7 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
             ui.screen = screen::Help;
             return Then::None;
         case lcd::BUTTON_RIGHT:
-            ui.screen = screen::MoveChannels;
-            ui.channelRow = 0;
+            openMoveChannels(ui);
             return Then::None;
         case lcd::BUTTON_CANCEL:
             if (ui.screen == screen::Settings) {
@@ -165,7 +170,7 @@ Then changeScreen(Model& m, int button, bool& redraw, Released& released) {
             }
             return Then::None;
         case lcd::BUTTON_UP:
-            pressUp(ui, redraw);
+            pressUp(m, redraw);
             return Then::None;
         case lcd::BUTTON_DOWN:
             return pressDown(m, redraw);

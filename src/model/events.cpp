@@ -41,7 +41,7 @@ void forgetLeaver(Model& m, uint64 handler, anyID clientId, uint64 newChannel) {
     if (newChannel != 0)
         return;
     const std::size_t before = m.talkers.size();
-    updateTalkers(m.talkers, handler, 0, clientId);
+    updateTalkers(m.talkers, handler, 0, clientId, false);
     if (m.talkers.size() != before)
         m.dirty = true;
 }
@@ -113,9 +113,9 @@ void noteTabSwitch(Model& m, uint64 handler) {
     m.tabSwitchSequence = ++m.clock;
 }
 
-void noteTalkStatus(Model& m, uint64 handler, int status, anyID clientId) {
+void noteTalkStatus(Model& m, uint64 handler, int status, anyID clientId, bool whisper) {
     assert(m.lock.held());
-    updateTalkers(m.talkers, handler, status, clientId);
+    updateTalkers(m.talkers, handler, status, clientId, whisper);
     m.dirty = true;
 }
 
@@ -160,7 +160,7 @@ void noteRename(Model& m, uint64 handler, anyID clientId) {
     assert(m.lock.held());
     bool talks = false;
     for (const Talker& talker : m.talkers)
-        talks = talks || talker == Talker{handler, clientId};
+        talks = talks || isClient(talker, handler, clientId);
     if (talks || handler == m.currentTab)
         m.dirty = true;
 }

@@ -32,7 +32,8 @@ constexpr char ERROR_SENDER[] = "Error";
 void noteConnectStatus(Model& m, uint64 handler, int newStatus);
 // The user switched server tabs.
 void noteTabSwitch(Model& m, uint64 handler);
-void noteTalkStatus(Model& m, uint64 handler, int status, anyID clientId);
+// `whisper`: the voice is a whisper to the user.
+void noteTalkStatus(Model& m, uint64 handler, int status, anyID clientId, bool whisper);
 // A client joined, left or moved on that connection; to channel 0 when it
 // left the server (a timeout, a kick or a ban too), and then it talks no more.
 void noteClientMove(Model& m, uint64 handler, anyID clientId, uint64 newChannel);

@@ -134,6 +134,13 @@ const LogEntry& logEntryAt(const Model& m, int index) {
     return *m.log[static_cast<std::size_t>(index)];
 }
 
+std::int32_t loggedEntries(const Model& m) {
+    std::int32_t count = 0;
+    while (count < LOG_ENTRIES && m.log[static_cast<std::size_t>(LOG_ENTRIES - 1 - count)])
+        ++count;
+    return count;
+}
+
 #if !defined(NDEBUG) || defined(KORVANE_CHECK_MODEL)
 namespace {
 

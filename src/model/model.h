@@ -267,6 +267,9 @@ void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t 
 // The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
 // reads as an empty entry.
 const LogEntry& logEntryAt(const Model& m, int index);
+// How many entries the log keeps: its newest places, from LOG_ENTRIES minus
+// that count on (each new entry pushes the others one place older).
+std::int32_t loggedEntries(const Model& m);
 
 // Checks what must hold after every change; aborts when it does not. Compiled
 // in where the build checks (debug, sanitizer and fuzz builds), empty

@@ -11,10 +11,17 @@
 struct Talker {
     uint64 handler = 0;
     anyID clientId = 0;
+    // The voice is a whisper to the user, as its start said.
+    bool whisper = false;
 };
 
 inline bool operator==(const Talker& a, const Talker& b) {
-    return a.handler == b.handler && a.clientId == b.clientId;
+    return a.handler == b.handler && a.clientId == b.clientId && a.whisper == b.whisper;
+}
+
+// Whether the talker is that client of that connection, whispering or not.
+inline bool isClient(const Talker& talker, uint64 handler, anyID clientId) {
+    return talker.handler == handler && talker.clientId == clientId;
 }
 
 // Oldest start first; talkers of all connections share the list.
@@ -29,8 +36,9 @@ constexpr std::size_t TALKERS_KEPT = 1024;
 constexpr std::size_t TITLE_TALKERS_TRIED = 8;
 
 // Any status but talking means the client stopped. A repeated start keeps
-// only its newest place: a stop removes every entry of the client anyway.
-void updateTalkers(TalkerList& talkers, uint64 handler, int status, anyID clientId);
+// only its newest place, and says afresh whether it is a whisper: a stop
+// removes every entry of the client anyway.
+void updateTalkers(TalkerList& talkers, uint64 handler, int status, anyID clientId, bool whisper);
 
 // Drops the talkers of a connection that went away; true when there were any.
 bool forgetTalkers(TalkerList& talkers, uint64 handler);

@@ -33,6 +33,11 @@ struct UiState {
     // The highlighted row of the Move Channels page `channelPage`.
     std::int32_t channelRow = 0;
     std::int32_t channelPage = 0;
+    // Move Channels was opened and is to show the user's own channel: the
+    // next drawing, which can ask the client where the user is, puts the
+    // page and row there (on page 0, row 0 when it cannot tell), and its
+    // write-back clears this.
+    bool openOnOwnChannel = false;
     // The channel highlighted by the last drawing of Move Channels, and the
     // connection (the tab) it was drawn for; 0 when that drawing highlighted
     // none. OK moves nowhere else, and only while that tab is still the one

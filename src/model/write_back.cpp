@@ -19,6 +19,9 @@ void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& 
     assert(m.lock.held());
     m.ui.channelRow = learnt.channelRow;
     m.ui.channelPage = learnt.channelPage;
+    // A drawing of Move Channels opened on the own channel has placed the
+    // page and row; any other drawing shows a screen that was not opened so.
+    m.ui.openOnOwnChannel = false;
     m.ui.selectedChannelId = learnt.selectedChannelId;
     m.ui.selectedChannelHandler = learnt.selectedChannelId != 0 ? from.handler : 0;
     m.ui.listWithoutServer = learnt.listWithoutServer;

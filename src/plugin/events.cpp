@@ -42,8 +42,8 @@ void currentConnectionChanged(PluginState& p, uint64 handler) noexcept {
     applyEvent(p, [&](Model& m, Released&) { noteTabSwitch(m, handler); });
 }
 
-void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) noexcept {
-    applyEvent(p, [&](Model& m, Released&) { noteTalkStatus(m, handler, status, clientId); });
+void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId, bool whisper) noexcept {
+    applyEvent(p, [&](Model& m, Released&) { noteTalkStatus(m, handler, status, clientId, whisper); });
 }
 
 void clientMoved(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel) noexcept {

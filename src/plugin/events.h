@@ -13,7 +13,9 @@ struct PluginState;
 void connectStatusChanged(PluginState& p, uint64 handler, int newStatus) noexcept;
 // The user switched server tabs.
 void currentConnectionChanged(PluginState& p, uint64 handler) noexcept;
-void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId) noexcept;
+// `whisper`: the client said the voice is a whisper to the user.
+void talkStatusChanged(PluginState& p, uint64 handler, int status, anyID clientId,
+                       bool whisper = false) noexcept;
 // A client joined, left or moved on that connection; to channel 0 when it
 // left the server (a timeout, a kick or a ban too), and then it talks no more.
 void clientMoved(PluginState& p, uint64 handler, anyID clientId, uint64 newChannel) noexcept;

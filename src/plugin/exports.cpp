@@ -81,8 +81,9 @@ void ts3plugin_currentServerConnectionChanged(uint64 serverConnectionHandlerID) 
     currentConnectionChanged(plugin(), serverConnectionHandlerID);
 }
 
-void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status, int, anyID clientID) {
-    talkStatusChanged(plugin(), serverConnectionHandlerID, status, clientID);
+void ts3plugin_onTalkStatusChangeEvent(uint64 serverConnectionHandlerID, int status, int isReceivedWhisper,
+                                       anyID clientID) {
+    talkStatusChanged(plugin(), serverConnectionHandlerID, status, clientID, isReceivedWhisper != 0);
 }
 
 int ts3plugin_onTextMessageEvent(uint64 serverConnectionHandlerID, anyID targetMode, anyID, anyID fromID,

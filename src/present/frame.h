@@ -27,6 +27,7 @@ constexpr Colour white{255, 255, 255};
 constexpr Colour listBlue{105, 170, 219};
 constexpr Colour headerTeal{116, 166, 166};
 constexpr Colour hintBlue{73, 150, 255};
+constexpr Colour whisperYellow{255, 200, 0};
 }  // namespace colour
 
 struct FrameLine {

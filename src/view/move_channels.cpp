@@ -110,6 +110,18 @@ void layOutMonoPage(const TS3Functions& host, uint64 handler, const std::vector<
     }
 }
 
+// The channel the user is in, by its place in the tree's order; the tree's
+// size when the client cannot tell or the tree does not hold it.
+std::size_t ownChannelPlace(const Snapshot& s, const TS3Functions& host,
+                            const std::vector<TreeChannel>& order, Learnt& learnt) {
+    uint64 own = 0;
+    if (host::channelOfClient(host, s.handler, ownClientIdFor(s, host, learnt), &own) != host::ERROR_OK)
+        return order.size();
+    return static_cast<std::size_t>(
+        std::find_if(order.begin(), order.end(), [&](const TreeChannel& c) { return c.id == own; }) -
+        order.begin());
+}
+
 }  // namespace
 
 std::int32_t channelPageCount(std::int32_t channelCount) {
@@ -123,39 +135,58 @@ std::int32_t channelPageCount(std::int32_t channelCount) {
 // draws: the page never lies beyond the last one, and only a drawn channel is
 // highlighted and learnt. Without the list the page is drawn empty and
 // highlights nothing. The channels are paged in the tree's order, each row
-// indented by its depth, a spacer laid out as the client shows it.
+// indented by its depth, a spacer laid out as the client shows it. Opened
+// afresh, the page is the one of the user's own channel, highlighted; page 0,
+// row 0 when the client cannot tell where the user is.
 void renderMoveChannels(const Snapshot& s, const TS3Functions& host, ScreenDraw& draw, Learnt& learnt) {
     learnt.selectedChannelId = 0;
+    std::int32_t page = s.ui.openOnOwnChannel ? 0 : s.ui.channelPage;
+    std::int32_t row = s.ui.openOnOwnChannel ? 0 : s.ui.channelRow;
     host::ClientMemory<uint64> channels(host);
     if (host::channelList(host, s.handler, channels) != host::ERROR_OK) {
         // The page is kept for when the list can be read again, but the title
         // never names a page beyond the last one counted (another tab's page,
         // say, on a tab never counted).
+        learnt.channelPage = page;
+        learnt.channelRow = row;
         const std::int32_t lastPage = channelPageCount(s.channelCount) - 1;
-        draw.title = pageTitle(std::min(s.ui.channelPage, lastPage), s.channelCount);
-        draw.monoTitle = monoPageTitle(std::int64_t{s.ui.channelPage} * CHANNELS_PER_PAGE + s.ui.channelRow,
-                                       s.channelCount);
+        draw.title = pageTitle(std::min(page, lastPage), s.channelCount);
+        draw.monoTitle = monoPageTitle(std::int64_t{page} * CHANNELS_PER_PAGE + row, s.channelCount);
         learnt.incomplete = !withoutServer(s, host);
         return;
     }
     const ChannelTreeRef tree = treeFor(s, host, channels.get(), learnt);
+    uint64 opensOn = 0;
+    if (s.ui.openOnOwnChannel) {
+        const std::size_t own = ownChannelPlace(s, host, tree->rows, learnt);
+        if (own < tree->rows.size()) {
+            page = static_cast<std::int32_t>(own / CHANNELS_PER_PAGE);
+            opensOn = tree->rows[own].id;
+        }
+    }
     learnt.channelCount = static_cast<std::int32_t>(std::min<std::size_t>(tree->rows.size(), INT32_MAX));
-    learnt.channelPage = std::clamp(s.ui.channelPage, 0, channelPageCount(learnt.channelCount) - 1);
+    learnt.channelPage = std::clamp(page, 0, channelPageCount(learnt.channelCount) - 1);
     const std::vector<ChannelRow> rows = readPage(host, s.handler, learnt.channelPage, tree->rows, learnt);
+    // The own channel's row among those drawn: a channel before it on the
+    // page whose name cannot be read takes none.
+    for (std::size_t at = 0; opensOn != 0 && at < rows.size(); ++at) {
+        if (rows[at].id == opensOn)
+            row = static_cast<std::int32_t>(at);
+    }
     const std::int32_t lastRow = std::max<std::int32_t>(0, static_cast<std::int32_t>(rows.size()) - 1);
-    learnt.channelRow = std::clamp(s.ui.channelRow, 0, lastRow);
+    learnt.channelRow = std::clamp(row, 0, lastRow);
 
     draw.title = pageTitle(learnt.channelPage, learnt.channelCount);
     draw.claimedLines = static_cast<int>(rows.size());
-    int row = 0;
+    int line = 0;
     for (const ChannelRow& channel : rows) {
-        const bool highlighted = row == learnt.channelRow;
+        const bool highlighted = line == learnt.channelRow;
         if (highlighted)
             learnt.selectedChannelId = channel.id;
-        draw.frame.lines[row] = {
+        draw.frame.lines[line] = {
             channelRowText(channel.name, channel.depth, highlighted ? " > " : "   ", MESSAGE_LINE_COLUMNS),
             colour::listBlue};
-        ++row;
+        ++line;
     }
     if (draw.mono)
         layOutMonoPage(host, s.handler, tree->rows, rows, learnt.selectedChannelId, learnt.channelCount, draw,

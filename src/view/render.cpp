@@ -124,11 +124,11 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, M
     const std::optional<std::string_view> moveError = moveErrorShown(s);
     if (moveError)
         frame.lines[MOVE_ERROR_LINE] = {std::string(*moveError), colour::white};
-    const std::optional<std::string> talker = talkerTitle(s, host);
-    frame.title = talker ? FrameLine{fitColumns(*talker, TITLE_COLUMNS), colour::white}
+    const std::optional<TalkerTitle> talker = talkerTitle(s, host);
+    frame.title = talker ? FrameLine{titleText(*talker, TITLE_COLUMNS), titleColour(*talker)}
                          : FrameLine{draw.title, colour::titleRed};
     if (mono)
-        *mono = layOutMono(talker ? *talker : draw.monoTitle, draw, messageShown ? s.message.get() : nullptr,
-                           moveError);
+        *mono = layOutMono(talker ? titleText(*talker, lcd::MONO_LINE_COLUMNS) : draw.monoTitle, draw,
+                           messageShown ? s.message.get() : nullptr, moveError);
     return frame;
 }

@@ -17,7 +17,9 @@ void takeSnapshot(const Model& m, Snapshot& s) {
     s.message = m.message;
     if (m.ui.screen == screen::MessageLog && m.ui.logEntry >= 0 && m.ui.logEntry < LOG_ENTRIES)
         s.logEntry = m.log[static_cast<std::size_t>(m.ui.logEntry)];
-    s.talkerCount = std::min(m.talkers.size(), s.talkers.size());
+    s.logged = loggedEntries(m);
+    s.talkerTotal = m.talkers.size();
+    s.talkerCount = std::min(s.talkerTotal, s.talkers.size());
     std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
               s.talkers.begin());
     s.handler = m.currentTab;

@@ -16,9 +16,14 @@ struct Snapshot {
     MessageRef message;
     // The entry the Message Log page shows (null: an empty one).
     LogEntryRef logEntry;
+    // How many entries the log keeps (model.h, loggedEntries).
+    std::int32_t logged = 0;
     // The newest talkers, newest last.
     std::array<Talker, TITLE_TALKERS_TRIED> talkers{};
     std::size_t talkerCount = 0;
+    // Everyone who talks, on every tab: the newest `talkerCount` of them
+    // are above.
+    std::size_t talkerTotal = 0;
     // Who talks on the tab the user looks at, in ascending order; taken only
     // for the Channel Client List, which shows them in white.
     std::vector<anyID> talkingHere;

@@ -79,10 +79,11 @@ inline Lines channelLines(const std::vector<std::string>& names, std::size_t sel
 // What a refused move shows over the list.
 inline constexpr char MOVE_ERROR[] = "    ERROR    ";
 
-// The Message Log page's first line, then the entry's position on line 1.
+// The Message Log page's first line, then on line 1 the entry's position
+// among the `logged` entries the log keeps, 1 the oldest.
 inline constexpr char LOG_HINT[] = "UP: Older \t DOWN: Newer";
-inline std::string logPosition(int position) {
-    return "Message: " + std::to_string(position) + " / 10";
+inline std::string logPosition(int position, int logged) {
+    return "Message: " + std::to_string(position) + " / " + std::to_string(logged);
 }
 // Lines 2 to 7 of a log page: the entry's header, then its text lines.
 using LogPageLines = std::array<std::string, 6>;

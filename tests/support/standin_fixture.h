@@ -52,13 +52,14 @@ class StandinTest : public ::testing::Test {
         return shows(STANDIN_LCD_TITLE, text, colour);
     }
 
-    // A page of the Message Log: its title and hint, the entry's position on
-    // line 1, its header and text lines below.
-    void expectLogPage(int position, const LogPageLines& lines) const {
+    // A page of the Message Log: its title and hint, the entry's position
+    // among the `logged` entries kept on line 1, its header and text lines
+    // below.
+    void expectLogPage(int position, int logged, const LogPageLines& lines) const {
         SCOPED_TRACE("page " + std::to_string(position) + "\n" + describe(visibleTitle(), visibleLines()));
         EXPECT_TRUE(showsTitle("Message Log", colour::titleRed));
         EXPECT_TRUE(shows(0, LOG_HINT, colour::hintBlue));
-        EXPECT_TRUE(shows(1, logPosition(position), colour::headerTeal));
+        EXPECT_TRUE(shows(1, logPosition(position, logged), colour::headerTeal));
         for (int line = LOG_FIRST_LINE; line < lcd::LINE_COUNT; ++line)
             EXPECT_TRUE(shows(line, lines[static_cast<std::size_t>(line - LOG_FIRST_LINE)], colour::white));
     }

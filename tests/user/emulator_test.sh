@@ -114,11 +114,11 @@ shown() {
 ran "the tour on the colour display ends on the list" -- "| --" "| Lobby (5)"
 shown "the colour tour reaches the Message Log" "after hotkey:cancel:" "| Message Log"
 ran "the tour on the monochrome display alone ends on the list" --display mono -- "| Lobby (5)" "|   Zoë"
-shown "the monochrome tour reaches the Message Log with its own buttons" "after press:4:" "| Log 10/10"
+shown "the monochrome tour reaches the Message Log with its own buttons" "after press:4:" "| Log 2/2"
 ran "the tour on both displays ends on the list" --display both -- "| --" "| Lobby (5)" "|   Zoë"
-shown "the tour on both reaches the Message Log on both" "| Message Log" "| Log 10/10"
+shown "the tour on both reaches the Message Log on both" "| Message Log" "| Log 2/2"
 ran "hotkeys drive the colour display" --status 4 hotkey:menu hotkey:down hotkey:down hotkey:ok -- \
-    "| Message Log" "| Message: 10 / 10"
+    "| Message Log" "| No messages yet"
 ran "hotkeys drive the monochrome display where it has no button" --display mono --status 4 hotkey:right \
     hotkey:left -- "| Help"
 ran "OK's hotkey moves as the button does" --status 4 hotkey:right hotkey:down hotkey:ok -- "| Gaming (8)"
