@@ -217,10 +217,16 @@ void shutdownPlugin(Plugin& p) {
         p.display.lcd = LcdBinding{};
         return;
     }
+    // A start-up that started no thread wrote nothing since.
+    forgetSettingsFile(p);
     HoldDisplay display(p);
     lcdShutdown(p.display.lcd);
     // Nothing reaches the display after this, whoever is still running.
     p.display.lcd = LcdBinding{};
+}
+
+void forgetSettingsFile(Plugin& p) {
+    p.settingsFile = settings::SettingsFile{};
 }
 
 void writeSettingsIfChanged(Plugin& p) {

@@ -23,3 +23,6 @@ void shutdownPlugin(Plugin& p);
 // when the model's differ from what it holds. A failed write tells the user
 // once (the client's log and the chat tab); the next change tries again.
 void writeSettingsIfChanged(Plugin& p);
+// Once a session's last write is made: what was known of the file goes, the
+// next start reads it again, and a module unloaded keeps none of it.
+void forgetSettingsFile(Plugin& p);

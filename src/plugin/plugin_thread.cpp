@@ -168,6 +168,7 @@ void serveDisplays(Plugin& p) {
         writeSettingsIfChanged(p);
     } catch (...) {
     }
+    forgetSettingsFile(p);
 }
 
 bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
