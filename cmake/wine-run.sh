@@ -10,6 +10,7 @@
 #
 #   wine-run.sh PROGRAM ARGS...   run it
 #   wine-run.sh --make-slots N    make sure the prefixes of slots 0..N-1 exist
+#   wine-run.sh --end-slots N     end the servers of the base prefix and slots 0..N-1
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 base=${KORVANE_WINEPREFIX:-$here/../build/windows/wineprefix}
@@ -25,9 +26,10 @@ use_prefix() {
     # Wine's server and the services it starts outlive a program by seconds,
     # holding on to the output they inherited: ctest would wait for them after
     # every test. So they start here, apart from our output, unless they run
-    # already; a new prefix is created on the way. Started by hand, the server
-    # needs a delay of its own (-p), or it may end under the next program.
-    if "$wineserver" -p5 </dev/null >/dev/null 2>&1; then
+    # already; a new prefix is created on the way. The server stays until
+    # --end-slots ends it: one that ends on a timer of its own may be on its
+    # way down just as the next program comes to it, which then runs nothing.
+    if "$wineserver" "${2:--p}" </dev/null >/dev/null 2>&1; then
         "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi
 }
@@ -38,13 +40,21 @@ if [ "${1:-}" = --make-slots ]; then
         [ -f "$base-$slot/system.reg" ] && continue
         if [ $ready = no ]; then
             ready=yes
-            use_prefix "$base"
-            # The registry reaches its files only when the server ends.
+            # The registry reaches its files only when the server ends, so
+            # this one ends on its own timer.
+            use_prefix "$base" -p5
             "$wineserver" -w
         fi
         # A copy takes a moment; creating a prefix takes Wine many seconds.
         rm -rf "$base-$slot"
         cp -a "$WINEPREFIX" "$base-$slot"
+    done
+    exit 0
+fi
+
+if [ "${1:-}" = --end-slots ]; then
+    for prefix in "$base" $(for ((slot = 0; slot < $2; slot++)); do echo "$base-$slot"; done); do
+        [ -d "$prefix" ] && WINEPREFIX=$(cd "$prefix" && pwd) "$wineserver" -k >/dev/null 2>&1 || true
     done
     exit 0
 fi

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_calls.h"
@@ -225,7 +226,10 @@ void shutdownPlugin(Plugin& p) {
     p.display.lcd = LcdBinding{};
 }
 
+// Moved out rather than assigned: an empty string assigned keeps the room it
+// had, which the record, outliving the module, would keep for good.
 void forgetSettingsFile(Plugin& p) {
+    const settings::SettingsFile gone = std::move(p.settingsFile);
     p.settingsFile = settings::SettingsFile{};
 }
 
