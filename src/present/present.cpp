@@ -26,38 +26,40 @@ bool writeMonoLine(const LcdBinding& lcd, int line, const std::string& text) {
     return !lcd.monoSetText || lcdMonoSetText(lcd, line, widenText(text).c_str());
 }
 
+// One place of a frame (a line, or the title at `bit`): written when the
+// display may hold anything (`whole`), refused it last time, or shows other
+// text. A frame that starts writing is not valid until it is pushed.
+template <typename DisplayPresenter, typename Write>
+void writeIfDue(DisplayPresenter& presenter, bool whole, std::size_t bit, bool differs, bool& wrote,
+                Write&& write) {
+    if (!whole && !presenter.refused[bit] && !differs)
+        return;
+    presenter.valid = false;
+    presenter.refused[bit] = !write();
+    wrote = true;
+}
+
 // What is to be written on the colour display, without the update; true when
 // it wrote.
 bool writeColour(const LcdBinding& lcd, Presenter& presenter, const Frame& frame) {
     const bool whole = !presenter.valid;
     bool wrote = false;
-    if (whole || presenter.refused[TITLE_BIT] || frame.title != presenter.shown.title) {
-        presenter.valid = false;
-        presenter.refused[TITLE_BIT] = !writeTitle(lcd, frame.title);
-        wrote = true;
-    }
-    for (int line = 0; line < lcd::LINE_COUNT; ++line) {
-        const std::size_t bit = static_cast<std::size_t>(line);
-        if (whole || presenter.refused[bit] || frame.lines[line] != presenter.shown.lines[line]) {
-            presenter.valid = false;
-            presenter.refused[bit] = !writeLine(lcd, line, frame.lines[line]);
-            wrote = true;
-        }
-    }
+    writeIfDue(presenter, whole, TITLE_BIT, frame.title != presenter.shown.title, wrote,
+               [&] { return writeTitle(lcd, frame.title); });
+    for (int line = 0; line < lcd::LINE_COUNT; ++line)
+        writeIfDue(presenter, whole, static_cast<std::size_t>(line),
+                   frame.lines[line] != presenter.shown.lines[line], wrote,
+                   [&] { return writeLine(lcd, line, frame.lines[line]); });
     return wrote;
 }
 
 bool writeMono(const LcdBinding& lcd, MonoPresenter& presenter, const MonoFrame& frame) {
     const bool whole = !presenter.valid;
     bool wrote = false;
-    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line) {
-        const std::size_t bit = static_cast<std::size_t>(line);
-        if (whole || presenter.refused[bit] || frame.lines[line] != presenter.shown.lines[line]) {
-            presenter.valid = false;
-            presenter.refused[bit] = !writeMonoLine(lcd, line, frame.lines[line]);
-            wrote = true;
-        }
-    }
+    for (int line = 0; line < lcd::MONO_LINE_COUNT; ++line)
+        writeIfDue(presenter, whole, static_cast<std::size_t>(line),
+                   frame.lines[line] != presenter.shown.lines[line], wrote,
+                   [&] { return writeMonoLine(lcd, line, frame.lines[line]); });
     return wrote;
 }
 

@@ -12,16 +12,12 @@ void renderMenu(const Snapshot& s, int rowLimit, ScreenDraw& draw) {
         std::clamp<std::int64_t>(std::int64_t{s.ui.menuRow} - rows + 1, 0, MENU_ROWS - rows);
     for (int line = 0; line < rows; ++line) {
         const std::int64_t entry = first + line;
-        draw.frame.lines[line] = {
-            std::string(entry == s.ui.menuRow ? " > " : "   ") + MENU_ENTRIES[entry].label, colour::listBlue};
+        draw.frame.lines[line] = {selectorRow(entry == s.ui.menuRow, MENU_ENTRIES[entry].label),
+                                  colour::listBlue};
     }
     draw.claimedLines = rows;
 
     draw.monoTitle = "Menu";
-    const std::int64_t firstMono = monoPageStart(s.ui.menuRow);
-    for (int r = 0; r < MONO_ROWS; ++r) {
-        const std::int64_t entry = firstMono + r;
-        if (entry < MENU_ROWS)
-            draw.monoRows[r] = markedRow(entry == s.ui.menuRow, "> ", MENU_ENTRIES[entry].monoLabel);
-    }
+    drawMonoPage(draw, s.ui.menuRow, MENU_ROWS,
+                 [](std::int64_t entry) { return MENU_ENTRIES[entry].monoLabel; });
 }

@@ -5,3 +5,9 @@ std::string markedRow(bool marked, const char* mark, std::string_view text) {
     row += text;
     return row;
 }
+
+std::string selectorRow(bool selected, std::string_view text) {
+    std::string row = selected ? " > " : "   ";
+    row += text;
+    return row;
+}

@@ -31,3 +31,17 @@ constexpr std::int64_t monoPageStart(std::int64_t index) {
 }
 // A row of a list with a mark ("> " selected, "* " talking) or room for one.
 std::string markedRow(bool marked, const char* mark, std::string_view text);
+// A row of a colour list the selector (" > ") may stand on.
+std::string selectorRow(bool selected, std::string_view text);
+
+// The monochrome rows of a list of `count` rows: the page of three that holds
+// the selected one, marked "> "; `text(row)` names each.
+template <typename RowText>
+void drawMonoPage(ScreenDraw& draw, std::int64_t selected, std::int64_t count, RowText&& text) {
+    const std::int64_t first = monoPageStart(selected);
+    for (int r = 0; r < MONO_ROWS; ++r) {
+        const std::int64_t row = first + r;
+        if (row < count)
+            draw.monoRows[r] = markedRow(row == selected, "> ", text(row));
+    }
+}

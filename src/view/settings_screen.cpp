@@ -66,17 +66,13 @@ void stepSetting(settings::Settings& chosen, std::int32_t row) {
 void renderSettings(const Snapshot& s, ScreenDraw& draw) {
     draw.title = "Settings";
     for (std::int32_t row = 0; row < SETTINGS_ROWS && row < lcd::LINE_COUNT; ++row)
-        draw.frame.lines[row] = {std::string(row == s.ui.settingsRow ? " > " : "   ") +
-                                     settingsRowText(s.settings, static_cast<SettingsRow>(row)),
-                                 colour::listBlue};
+        draw.frame.lines[row] = {
+            selectorRow(row == s.ui.settingsRow, settingsRowText(s.settings, static_cast<SettingsRow>(row))),
+            colour::listBlue};
     draw.claimedLines = SETTINGS_ROWS;
 
     draw.monoTitle = "Settings";
-    const std::int64_t firstMono = monoPageStart(s.ui.settingsRow);
-    for (int r = 0; r < MONO_ROWS; ++r) {
-        const std::int64_t row = firstMono + r;
-        if (row < SETTINGS_ROWS)
-            draw.monoRows[r] = markedRow(row == s.ui.settingsRow, "> ",
-                                         settingsRowText(s.settings, static_cast<SettingsRow>(row)));
-    }
+    drawMonoPage(draw, s.ui.settingsRow, SETTINGS_ROWS, [&](std::int64_t row) {
+        return settingsRowText(s.settings, static_cast<SettingsRow>(row));
+    });
 }
