@@ -23,8 +23,9 @@ constexpr std::size_t OTHERS = 11;
 constexpr uint64 CHANNEL = 1;
 // What a render of the same list asked before rows had marks: the user's
 // channel and its list, a name for each of the six rows, the channel's name,
-// the user's two mute states, and the list and the name given back.
-constexpr std::size_t CALLS_BEFORE_MARKS = 13;
+// the user's own three states for the header's mark, and the list and the
+// name given back.
+constexpr std::size_t CALLS_BEFORE_MARKS = 14;
 constexpr std::size_t ROWS = 6;
 // Away, the speakers, the microphone: asked no further than the first set.
 constexpr std::size_t READS_PER_ROW = 3;
