@@ -11,6 +11,7 @@
 #include "client/plugin_module.h"
 #include "host/host_functions.h"
 #include "model/ui_state.h"
+#include "plugin/button_pass.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
@@ -162,6 +163,21 @@ TEST_F(ClientMarksTest, AFailedReadShowsNoMark) {
         EXPECT_TRUE(shows(2, c.ben, c.benColour));
         EXPECT_TRUE(shows(3, "   Cat", colour::listBlue));
     }
+}
+
+// A mark that could not be read leaves the frame short of it: the next look
+// draws the list again, with the mark.
+TEST_F(ClientMarksTest, AMarkThatCouldNotBeReadHealsAtTheNextLook) {
+    setState(HANDLER, BEN, {0, 0, 1});
+    // Ann's three reads, then Ben's first.
+    clientstandin::failMember(host::getClientVariableAsInt, clientstandin::ERROR_INJECTED, 4);
+    drawScreen(screen::ChannelClientList);
+    ASSERT_TRUE(shows(2, "   Ben", colour::listBlue));
+
+    runButtonPass(p);
+
+    EXPECT_TRUE(shows(2, "   Ben [away]", colour::awayGrey));
+    EXPECT_EQ(monoText(2), "  Ben [away]");
 }
 
 // Ben, between Ann and Cat, mutes his microphone, then his speakers, then
