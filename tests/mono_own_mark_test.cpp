@@ -104,6 +104,20 @@ TEST_F(MonoOwnMarkTest, TheTalkersNameGivesWayToTheMark) {
     }
 }
 
+// The mark comes last on line 0, after the whisper tag and the count of the
+// other talkers, which the colour title shows without it.
+TEST_F(MonoOwnMarkTest, TheMarkComesAfterTheWhisperAndTheCount) {
+    ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE + 1, "Marek", LOBBY));
+    setOwnState({1, 0, 0});
+    talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE + 1);
+    talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE, true);
+
+    drawScreen(screen::Menu);
+
+    EXPECT_EQ(monoTitle(), "Zoë (whisper) +1 [mic off]");
+    EXPECT_EQ(visibleTitle(), "Zoë (whisper) +1");
+}
+
 // The mark follows the user's own changes while Zoë talks, and goes with
 // her: the screen's own title comes back, the list's with the mark.
 TEST_F(MonoOwnMarkTest, TheMarkFollowsTheUserAndGoesWithTheTalker) {
