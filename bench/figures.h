@@ -38,5 +38,7 @@ bool framesGiven(const PluginModule& plugin, const standin::Display& display, co
 bool channelTree(const standin::Display& display, const Lengths& lengths, std::mt19937& random);
 // 13: writing the settings file after a change.
 bool settingsWrite(const Lengths& lengths);
+// 14: the list of a channel of twelve, each row with its client's mark.
+bool clientMarks(const Lengths& lengths);
 
 }  // namespace bench

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         {11, 11, [&] { return forEachDisplays([&] { return framesGiven(plugin, display, lengths); }); }},
         {12, 12, [&] { return channelTree(display, lengths, random); }},
         {13, 13, [&] { return settingsWrite(lengths); }},
+        {14, 14, [&] { return clientMarks(lengths); }},
     };
     const int lastFigure = figures[std::size(figures) - 1].last;
     char* end = nullptr;

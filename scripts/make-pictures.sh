@@ -78,11 +78,14 @@ picture microphone-muted --status 4 mutemic
 picture speakers-muted --status 4 talk:Zoë mutespeakers
 picture cyrillic-cjk-message --status 4 private:Aiko:"Привет! Рейд в девять? 今晚九点见"
 picture second-tab --status 4 tab:2 press:menu press:ok
+picture client-marks --status 4 micoff:Zoë spkoff:Aiko goaway:Marek
+picture full-channel --status 4 join:Mia join:Noah join:Hiro join:Finn
 # The monochrome display, alone.
 picture mono-channel-client-list --display mono --status 4 talk:Zoë
 picture mono-menu --display mono --status 4 press:1 press:3 press:3 press:3
 picture mono-message --display mono --status 4 private:Aiko:"Raid at nine? Bring potions and keys"
 picture mono-move-channels --display mono --status 4 press:1 press:3 press:4 press:3 press:3 press:3 press:3
+picture mono-own-mark --display mono --status 4 mutespeakers goaway:Marek talk:Zoë
 
 if [ $check = no ]; then
     mkdir -p "$committed"

@@ -84,14 +84,14 @@ TEST_F(ChannelClientListTest, AloneInTheChannelShowsOnlyTheHeader) {
 }
 
 // Ten clients, the user second among them. Rows stop above the message and
-// never reach line 7; a client without a line is not even asked for its name.
-// A message takes at most seven lines, so the header keeps line 0 and the
-// list's drawing ends none: a longer text shows its first five lines and the
-// ellipsis.
+// never reach line 7, the last of them telling how many of the nine others
+// it has no room for; a client without a line is not even asked for its
+// name. A message takes at most seven lines, so the header keeps line 0 and
+// the list's drawing ends none: a longer text shows its first five lines and
+// the ellipsis.
 TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody) {
-    const std::vector<std::string> others = {"Ann",       "Client 12", "Client 13",
-                                             "Client 14", "Client 15", "Client 16"};
-    const std::vector<anyID> otherIds = {11, 12, 13, 14, 15, 16};
+    const std::vector<std::string> others = {"Ann", "Client 12", "Client 13", "Client 14", "Client 15"};
+    const std::vector<anyID> otherIds = {11, 12, 13, 14, 15};
     const struct {
         std::size_t messageLines;  // 0: no message
         std::size_t rows;
@@ -111,8 +111,11 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
 
         drawScreen(screen::ChannelClientList);
 
-        Lines expected =
-            listLines("Lobby (10)", std::vector<std::string>(others.begin(), others.begin() + c.rows));
+        const std::size_t names = c.rows > 0 ? c.rows - 1 : 0;
+        std::vector<std::string> rows(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(names));
+        if (c.rows > 0)
+            rows.push_back("+" + std::to_string(9 - names) + " more");
+        Lines expected = listLines("Lobby (10)", rows);
         if (c.messageKept) {
             const int header = LAST_LINE - static_cast<int>(std::min<std::size_t>(c.messageLines, 6));
             expected[header] = "Zed - Private";
@@ -125,19 +128,40 @@ TEST_F(ChannelClientListTest, RowsStopAboveTheMessageAndTheHeaderCountsEverybody
         EXPECT_TRUE(hasColour(display.visible(0), colour::headerTeal));
         for (std::size_t row = 1; row <= c.rows; ++row)
             EXPECT_TRUE(hasColour(display.visible(static_cast<int>(row)), colour::listBlue)) << "row " << row;
-        EXPECT_EQ(displayNamesAsked(), std::vector<anyID>(otherIds.begin(), otherIds.begin() + c.rows));
+        EXPECT_EQ(
+            displayNamesAsked(),
+            std::vector<anyID>(otherIds.begin(), otherIds.begin() + static_cast<std::ptrdiff_t>(names)));
         EXPECT_EQ(p.model.message != nullptr, c.messageKept);
     }
 }
 
+// The first name fails: six others fit the six rows, and the line it would
+// have taken stays blank; of seven, the last row counts it among those not
+// shown.
 TEST_F(ChannelClientListTest, FailedNameTakesNoLineButCounts) {
-    ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 7, 11));
-    clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
+    const std::vector<std::string> shown = {"Client 12", "Client 13", "Client 14", "Client 15", "Client 16"};
+    const struct {
+        std::size_t others;
+        const char* last;  // null: no row after the names
+        std::vector<anyID> asked;
+    } cases[] = {
+        {6, nullptr, {11, 12, 13, 14, 15, 16}},
+        {7, "+2 more", {11, 12, 13, 14, 15, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.others) + " others");
+        freshCase();
+        ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, c.others, 11));
+        clientstandin::failMember(host::getClientDisplayName, clientstandin::ERROR_INJECTED, 1);
 
-    drawScreen(screen::ChannelClientList);
+        drawScreen(screen::ChannelClientList);
 
-    expectList("Lobby (8)", {"Client 12", "Client 13", "Client 14", "Client 15", "Client 16", "Client 17"});
-    EXPECT_EQ(displayNamesAsked(), (std::vector<anyID>{11, 12, 13, 14, 15, 16, 17}));
+        std::vector<std::string> rows = shown;
+        if (c.last)
+            rows.push_back(c.last);
+        expectList("Lobby (" + std::to_string(c.others + 1) + ")", rows);
+        EXPECT_EQ(displayNamesAsked(), c.asked);
+    }
 }
 
 // Whatever the client cannot answer, the buttons act on the list already: its

@@ -156,13 +156,14 @@ constexpr int FREE = host::freeMemory;
 constexpr int NAME = host::getClientDisplayName;
 constexpr int CHANNEL_NAME = host::getChannelVariableAsString;
 constexpr int SELF = host::getClientSelfVariableAsInt;
+constexpr int VARIABLE = host::getClientVariableAsInt;
 
 // What each failing call of a Channel Client List drawing leaves, `list`
 // being the list drawn whole, with Anna and Bert on lines 1 and 2. The drawing
 // starts with the flow's `handlerOccurrence`-th handler query and asks for the
 // own client ID.
 std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const Screenful& list = LOBBY_LIST) {
-    return {
+    std::map<FailedCall, Outcome> failures = {
         {{HANDLER_ID, handlerOccurrence}, {EMPTY_LIST}},
         {{host::getClientID, 1}, {EMPTY_LIST}},
         {{host::getChannelOfClient, 1}, {EMPTY_LIST}},
@@ -178,6 +179,11 @@ std::map<FailedCall, Outcome> channelListFailures(int handlerOccurrence, const S
         {{SELF, 2}, {list}},
         {{SELF, 3}, {list}},
     };
+    // Anna's and Bert's marks, three reads each: a row whose state cannot be
+    // read shows none.
+    for (int n = 1; n <= 6; ++n)
+        failures.insert_or_assign(FailedCall{VARIABLE, n}, Outcome(list));
+    return failures;
 }
 
 // A screen that draws from the model alone asks the client only which tab is
@@ -270,6 +276,9 @@ std::vector<ClientFlow> clientFlows() {
                          {{SELF, 1}, {ARENA_LIST}},
                          {{SELF, 2}, {ARENA_LIST}},
                          {{SELF, 3}, {ARENA_LIST}},
+                         {{VARIABLE, 1}, {ARENA_LIST}},
+                         {{VARIABLE, 2}, {ARENA_LIST}},
+                         {{VARIABLE, 3}, {ARENA_LIST}},
                      }};
         flows.push_back(std::move(f));
     }

@@ -28,6 +28,7 @@ TEST(HostCallsTest, AnEmptyTableAnswersEveryCallAsFailed) {
     EXPECT_NE(host::selfVariable(empty, 1, host::CLIENT_INPUT_MUTED, &status), host::ERROR_OK);
     EXPECT_NE(host::setSelfVariable(empty, 1, host::CLIENT_INPUT_MUTED, 1), host::ERROR_OK);
     EXPECT_NE(host::flushSelfUpdates(empty, 1, "code"), host::ERROR_OK);
+    EXPECT_NE(host::clientVariable(empty, 1, 2, host::CLIENT_AWAY, &status), host::ERROR_OK);
     EXPECT_NE(host::channelOfClient(empty, 1, 2, &channel), host::ERROR_OK);
     EXPECT_NE(host::channelName(empty, 1, 2, name), host::ERROR_OK);
     EXPECT_NE(host::channelList(empty, 1, channels), host::ERROR_OK);

@@ -36,8 +36,9 @@ constexpr anyID OSKAR = 14;
 
 class MonoScreensTest : public testsupport::CaseTest {
   protected:
-    // Lobby with the user and four others; the monochrome display served
-    // beside the colour one.
+    // Lobby with the user and four others, more than the three rows hold: the
+    // third says how many are left; the monochrome display served beside the
+    // colour one.
     void setUpCase() override {
         display.setMonoConnected(true);
         p.display.monoPresenter.connected = true;
@@ -69,21 +70,21 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          0,
          0,
          {"Help", "1 Menu/Back   2 Up", "3 Down/Mute   4 OK", "Menu: move, mute, log"}},
-        {"the list: its header and the first three others",
+        {"the list: its header, the first two others and the count of the rest",
          nullptr,
          screen::ChannelClientList,
          0,
          0,
-         {"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}},
+         {"Lobby (5)", "  Zoë", "  Marek", "  +2 more"}},
         {"the list while two talk: the newest in the title with the other counted, both marked",
          [](Plugin& p) {
-             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, AIKO);
+             talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, MAREK);
              talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, ZOE);
          },
          screen::ChannelClientList,
          0,
          0,
-         {"Zoë +1", "* Zoë", "  Marek", "* Aiko"}},
+         {"Zoë +1", "* Zoë", "* Marek", "  +2 more"}},
         {"the list while one with a long name talks: the title and the row end in the ellipsis",
          [](Plugin& p) {
              clientstandin::renameClient(HANDLER, ZOE, "Zoë the Everlasting Raid Leader");
@@ -92,13 +93,13 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::ChannelClientList,
          0,
          0,
-         {"Zoë the Everlasting Raid…", "* Zoë the Everlasting Rai…", "  Marek", "  Aiko"}},
+         {"Zoë the Everlasting Raid…", "* Zoë the Everlasting Rai…", "  Marek", "  +2 more"}},
         {"the list with the speakers muted: the count and the mark stay",
          [](Plugin&) { clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, 1); },
          screen::ChannelClientList,
          0,
          0,
-         {"Lobby (5) [spk off]", "  Zoë", "  Marek", "  Aiko"}},
+         {"Lobby (5) [spk off]", "  Zoë", "  Marek", "  +2 more"}},
         {"a long channel name gives way to the count and the mark",
          [](Plugin&) {
              clientstandin::renameChannel(HANDLER, LOBBY, "The Everlasting Lobby of Friends");
@@ -107,7 +108,7 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
          screen::ChannelClientList,
          0,
          0,
-         {"The Everlas… (5) [mic off]", "  Zoë", "  Marek", "  Aiko"}},
+         {"The Everlas… (5) [mic off]", "  Zoë", "  Marek", "  +2 more"}},
         {"the Menu's first page",
          nullptr,
          screen::Menu,
@@ -181,7 +182,7 @@ TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
 
     p.model.message.reset();
     drawScreen(screen::ChannelClientList);
-    EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  Aiko"}));
+    EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  +2 more"}));
 }
 
 // Over the list the header keeps the message's kind whole too, whatever
@@ -296,7 +297,7 @@ TEST_F(MonoScreensTest, ARefusedMoveShowsOnTheLastLine) {
         {"a long reason", false, "insufficient client permissio", HANDLER, "insufficient client permi…"},
         {"an empty reason", false, "", HANDLER, testsupport::MOVE_ERROR},
         {"a reason of spaces", false, "   ", HANDLER, testsupport::MOVE_ERROR},
-        {"another tab's reason", false, "invalid channel password", HANDLER + 1, "  Aiko"},
+        {"another tab's reason", false, "invalid channel password", HANDLER + 1, "  +2 more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +318,9 @@ TEST_F(MonoScreensTest, ARefusedMoveShowsOnTheLastLine) {
 // What the client answers for a drawing does not depend on whether the
 // monochrome display is served too: the talker's name, the list and its
 // names are asked for once, for both. Only Move Channels asks for the names
-// of the monochrome page that lie beyond the colour page.
+// of the monochrome page that lie beyond the colour page, and while someone
+// talks the monochrome title ends in the user's own mark, which only the
+// list has read already, for its header.
 TEST_F(MonoScreensTest, BothDisplaysAreDrawnFromOneSetOfAnswers) {
     const struct {
         ScreenId screen;
@@ -344,7 +347,10 @@ TEST_F(MonoScreensTest, BothDisplaysAreDrawnFromOneSetOfAnswers) {
                 members.push_back(call.member);
             asked.push_back(members);
         }
-        EXPECT_EQ(asked[0], asked[1]);
+        std::vector<int> monoAsked = asked[0];
+        if (c.screen != screen::ChannelClientList)
+            monoAsked.insert(monoAsked.end(), 3, host::getClientSelfVariableAsInt);
+        EXPECT_EQ(asked[1], monoAsked);
     }
 }
 

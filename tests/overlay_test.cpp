@@ -122,20 +122,23 @@ TEST(Overlay, OnTheLogTheMessageFollowsThePagesTopLines) {
 }
 
 // What lies above a message is the screen's: a shorter message that takes
-// the place of a taller one leaves none of the taller one's lines behind.
+// the place of a taller one leaves none of the taller one's lines behind. The
+// list's last row above either tells how many others it has no room for.
 TEST_F(OverlayTest, LinesAboveAMessageAreTheScreensOwn) {
     ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 6, 5));
+    const Lines aboveTall = testsupport::listLines("Lobby (7)", {"Client 5", "Client 6", "+4 more"});
     const Lines list =
-        testsupport::listLines("Lobby (7)", {"Client 5", "Client 6", "Client 7", "Client 8", "Client 9"});
+        testsupport::listLines("Lobby (7)", {"Client 5", "Client 6", "Client 7", "Client 8", "+2 more"});
     const Lines menu = testsupport::menuLines(0);
     const struct {
         const char* name;
         ScreenId shown;
+        const Lines& aboveTall;
         const Lines& rows;
     } cases[] = {
-        {"Help", screen::Help, testsupport::HELP_LINES},
-        {"the list", screen::ChannelClientList, list},
-        {"the Menu", screen::Menu, menu},
+        {"Help", screen::Help, testsupport::HELP_LINES, testsupport::HELP_LINES},
+        {"the list", screen::ChannelClientList, aboveTall, list},
+        {"the Menu", screen::Menu, menu, menu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +147,7 @@ TEST_F(OverlayTest, LinesAboveAMessageAreTheScreensOwn) {
 
         arrive("Bob", pieces(87), " - Channel");
         for (int line = 0; line < 4; ++line)
-            EXPECT_EQ(visibleText(line), c.rows[static_cast<std::size_t>(line)]) << "line " << line;
+            EXPECT_EQ(visibleText(line), c.aboveTall[static_cast<std::size_t>(line)]) << "line " << line;
         EXPECT_TRUE(shows(4, "Bob - Channel", colour::white));
 
         arrive("Eve", "hi", " - Poke");

@@ -30,6 +30,9 @@ const char* const STEP_HELP =
     "  mutemic      you mute (or unmute) your microphone in the client\n"
     "  mutespeakers you mute (or unmute) your speakers in the client\n"
     "  away         you go away (or come back) in the client\n"
+    "  micoff:NAME  client NAME mutes (or unmutes) its microphone\n"
+    "  spkoff:NAME  client NAME mutes (or unmutes) its speakers\n"
+    "  goaway:NAME  client NAME goes away (or comes back)\n"
     "  tab:N        switch to server tab N (1 or 2)\n"
     "  join:NAME    a new client NAME joins your channel\n"
     "  leave:NAME   client NAME leaves the server\n"
@@ -396,6 +399,21 @@ Result muteFromClient(Demo& demo, Server& server, std::size_t flag) {
     return answered(served);
 }
 
+// Someone else mutes or goes away in their own client, or undoes it: the
+// user's client hears of it and tells the plugin.
+Result toggleClient(Demo& demo, Server& server, const std::string& name, std::size_t flag) {
+    std::optional<Result> refusal;
+    const std::optional<anyID> id = someone(server, name, refusal);
+    if (!id)
+        return *refusal;
+    if (*id == OWN_ID)
+        return refused("that is you; mutemic, mutespeakers and away are your own switches");
+    const int now = clientstandin::clientVariable(server.handler, *id, flag).value_or(0);
+    return answered(sendEvent(*demo.display, [&] {
+        clientstandin::setClientVariableAndTell(*demo.plugin, server.handler, *id, flag, now == 0 ? 1 : 0);
+    }));
+}
+
 // The stand-in makes a move at once when asked, on the tab the plugin names;
 // the client then reports it with a move event, which the plugin follows as
 // any other, and the server answers the request a moment later (a refusal
@@ -535,6 +553,9 @@ const StepKind STEP_KINDS[] = {
     {"mutemic", "mutemic"},
     {"mutespeakers", "mutespeakers"},
     {"away", "away"},
+    {"micoff", "micoff:NAME"},
+    {"spkoff", "spkoff:NAME"},
+    {"goaway", "goaway:NAME"},
     {"tab", "tab:N"},
     {"join", "join:NAME"},
     {"leave", "leave:NAME"},
@@ -839,6 +860,12 @@ Result runStep(Demo& demo, const std::string& step) {
         return ban(demo, server, value);
     if (kind == "rename" || kind == "renamechannel")
         return rename(demo, server, value, kind == "renamechannel");
+    if (kind == "micoff")
+        return toggleClient(demo, server, value, host::CLIENT_INPUT_MUTED);
+    if (kind == "spkoff")
+        return toggleClient(demo, server, value, host::CLIENT_OUTPUT_MUTED);
+    if (kind == "goaway")
+        return toggleClient(demo, server, value, host::CLIENT_AWAY);
     std::string name;
     std::string message;
     splitMessage(value, name, message);

@@ -39,6 +39,8 @@ const char* const KEYS_USAGE =
     "    u  mute your microphone in the client, and again to unmute it\n"
     "    o  mute your speakers in the client, and again to unmute them\n"
     "    a  go away in the client, and again to come back\n"
+    "    U O G  the last one in your channel mutes their microphone, their\n"
+    "           speakers, or goes away; again to undo it\n"
     "    x  Mod kicks someone outside the first channel    K  Mod kicks you\n"
     "    b  Mod bans the last one in your channel    r  they rename themselves\n"
     "    R  your channel is renamed\n"
@@ -58,6 +60,7 @@ const char* const KEY_LINES[] = {
     "hotkeys  L Message Log  C clear the message  A away",
     "server   t talk  w whisper  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
+    "         U O G the last one in your channel: mic, speakers, away (again: undo)",
     "         x kick someone  K kick you  b ban  r rename someone  R rename your channel",
     "         a away/back  Tab, 1, 2 tabs  q quit",
 };
@@ -348,6 +351,11 @@ void someoneActs(Live& live, wint_t key) {
         perform(live, "rename:" + mates.back() + ":" + mates.back() + " (away)");
         return;
     }
+    if (key == 'U' || key == 'O' || key == 'G') {
+        const char* step = key == 'U' ? "micoff:" : key == 'O' ? "spkoff:" : "goaway:";
+        perform(live, step + mates.back());
+        return;
+    }
     if (key == 't') {
         for (const std::string& name : mates) {
             bool talking = false;
@@ -446,6 +454,9 @@ void handleKey(Live& live, int kind, wint_t key) {
         case 'b':
         case 'r':
         case 'R':
+        case 'U':
+        case 'O':
+        case 'G':
             return someoneActs(live, key);
         default:
             return;

@@ -62,6 +62,12 @@ unsigned int flushSelfUpdates(const TS3Functions& table, uint64 handler, const c
     return fn ? fn(handler, returnCode) : ERROR_MEMBER_MISSING;
 }
 
+unsigned int clientVariable(const TS3Functions& table, uint64 handler, anyID clientID, std::size_t flag,
+                            int* result) {
+    auto fn = member<GetClientVariableAsIntFn>(table, getClientVariableAsInt);
+    return answered<int>(fn, result, [&](int* value) { return fn(handler, clientID, flag, value); });
+}
+
 unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result) {
     auto fn = member<GetChannelOfClientFn>(table, getChannelOfClient);
     return fn ? fn(handler, clientID, result) : ERROR_MEMBER_MISSING;

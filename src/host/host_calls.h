@@ -39,6 +39,10 @@ unsigned int selfVariable(const TS3Functions& table, uint64 handler, std::size_t
 unsigned int setSelfVariable(const TS3Functions& table, uint64 handler, std::size_t flag, int value);
 // Until this, what setSelfVariable set stays in the client: no one else sees it.
 unsigned int flushSelfUpdates(const TS3Functions& table, uint64 handler, const char* returnCode = nullptr);
+// Another client's variable (any client of the connection, the user too);
+// the result is written only on success.
+unsigned int clientVariable(const TS3Functions& table, uint64 handler, anyID clientID, std::size_t flag,
+                            int* result);
 unsigned int channelOfClient(const TS3Functions& table, uint64 handler, anyID clientID, uint64* result);
 unsigned int channelName(const TS3Functions& table, uint64 handler, uint64 channelID,
                          ClientMemory<char>& result);

@@ -35,6 +35,7 @@ enum Member : int {
     getClientSelfVariableAsInt = 74,
     setClientSelfVariableAsInt = 76,
     flushClientSelfUpdates = 78,
+    getClientVariableAsInt = 79,
     getChannelOfClient = 83,
     getChannelVariableAsUInt64 = 85,
     getChannelVariableAsString = 86,
@@ -61,6 +62,8 @@ using SetClientSelfVariableAsIntFn = unsigned int (*)(uint64 handler, std::size_
 // Sends the self variables set since the last flush to the server; the
 // server's answer carries `returnCode` (null: none).
 using FlushClientSelfUpdatesFn = unsigned int (*)(uint64 handler, const char* returnCode);
+using GetClientVariableAsIntFn = unsigned int (*)(uint64 handler, anyID clientID, std::size_t flag,
+                                                  int* result);
 using GetChannelOfClientFn = unsigned int (*)(uint64 handler, anyID clientID, uint64* result);
 using GetChannelVariableAsStringFn = unsigned int (*)(uint64 handler, uint64 channelID, std::size_t flag,
                                                       char** result);

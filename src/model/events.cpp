@@ -165,6 +165,12 @@ void noteRename(Model& m, uint64 handler, anyID clientId) {
         m.dirty = true;
 }
 
+void noteClientUpdate(Model& m, uint64 handler) {
+    assert(m.lock.held());
+    if (handler == m.currentTab)
+        m.dirty = true;
+}
+
 void notePluginId(Model& m, const std::array<char, host::PLUGIN_ID_BUFFER>& id) {
     assert(m.lock.held());
     m.pluginId = id;

@@ -48,6 +48,9 @@ void noteKick(Model& m, uint64 handler, anyID clientId, uint64 newChannel, Posti
 void noteChannelsChanged(Model& m, uint64 handler);
 // A client's display name changed: whatever shows it is drawn again.
 void noteRename(Model& m, uint64 handler, anyID clientId);
+// A variable of a client of that connection changed: only the tab shown reads
+// them, so only its update is drawn.
+void noteClientUpdate(Model& m, uint64 handler);
 // The ID the client gave the plugin, already copied and cut to its bound.
 void notePluginId(Model& m, const std::array<char, host::PLUGIN_ID_BUFFER>& id);
 // The server's refusal of a request, made before the lock for either kind of

@@ -74,6 +74,7 @@ ClientCut::ClientCut(const PluginState& p) : table_(p.host) {
     cut<getClientSelfVariableAsInt, GetClientSelfVariableAsIntFn>(table_, own);
     cut<setClientSelfVariableAsInt, SetClientSelfVariableAsIntFn>(table_, own);
     cut<flushClientSelfUpdates, FlushClientSelfUpdatesFn>(table_, own);
+    cut<getClientVariableAsInt, GetClientVariableAsIntFn>(table_, own);
     cut<getChannelOfClient, GetChannelOfClientFn>(table_, own);
     cut<getChannelVariableAsUInt64, GetChannelVariableAsUInt64Fn>(table_, own);
     cut<getChannelVariableAsString, GetChannelVariableAsStringFn>(table_, own);

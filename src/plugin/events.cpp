@@ -72,6 +72,10 @@ void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept {
     applyEvent(p, [&](Model& m, Released&) { noteRename(m, handler, clientId); });
 }
 
+void clientUpdated(PluginState& p, uint64 handler) noexcept {
+    applyEvent(p, [&](Model& m, Released&) { noteClientUpdate(m, handler); });
+}
+
 // The client registers the ID once after loading, before start-up, so it is
 // kept whether events are accepted or not.
 void registerPluginId(PluginState& p, const char* id) noexcept {

@@ -29,6 +29,9 @@ void clientKicked(PluginState& p, uint64 handler, anyID clientId, uint64 newChan
 void channelsChanged(PluginState& p, uint64 handler) noexcept;
 // A client's display name changed: whatever shows it is drawn again.
 void clientRenamed(PluginState& p, uint64 handler, anyID clientId) noexcept;
+// A variable of a client of that connection (its mute, its away state, or
+// another) changed: the shown tab's list is drawn again.
+void clientUpdated(PluginState& p, uint64 handler) noexcept;
 
 // The ID the client gave the plugin, copied (cut to its bound): the client's
 // text is valid only for the call.

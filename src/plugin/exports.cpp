@@ -167,6 +167,11 @@ void ts3plugin_onClientDisplayNameChanged(uint64 serverConnectionHandlerID, anyI
     clientRenamed(plugin(), serverConnectionHandlerID, clientID);
 }
 
+// Whoever changed them, the client's variables are read again when drawn.
+void ts3plugin_onUpdateClientEvent(uint64 serverConnectionHandlerID, anyID, anyID, const char*, const char*) {
+    clientUpdated(plugin(), serverConnectionHandlerID);
+}
+
 void ts3plugin_registerPluginID(const char* id) {
     registerPluginId(plugin(), id);
 }

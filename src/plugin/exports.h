@@ -81,6 +81,9 @@ KORVANE_EXPORT void ts3plugin_onUpdateChannelEditedEvent(uint64 serverConnection
 KORVANE_EXPORT void ts3plugin_onClientDisplayNameChanged(uint64 serverConnectionHandlerID, anyID clientID,
                                                          const char* displayName,
                                                          const char* uniqueClientIdentifier);
+KORVANE_EXPORT void ts3plugin_onUpdateClientEvent(uint64 serverConnectionHandlerID, anyID clientID,
+                                                  anyID invokerID, const char* invokerName,
+                                                  const char* invokerUniqueIdentifier);
 KORVANE_EXPORT void ts3plugin_registerPluginID(const char* id);
 KORVANE_EXPORT int ts3plugin_onServerErrorEvent(uint64 serverConnectionHandlerID, const char* errorMessage,
                                                 unsigned int error, const char* returnCode,

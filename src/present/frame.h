@@ -28,6 +28,8 @@ constexpr Colour listBlue{105, 170, 219};
 constexpr Colour headerTeal{116, 166, 166};
 constexpr Colour hintBlue{73, 150, 255};
 constexpr Colour whisperYellow{255, 200, 0};
+// A client who is away, unless talking.
+constexpr Colour awayGrey{128, 128, 128};
 }  // namespace colour
 
 struct FrameLine {

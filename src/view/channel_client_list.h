@@ -1,5 +1,6 @@
-// The Channel Client List: the user's channel, its count and the user's mute
-// mark in the header, the other clients below it; and a refused move's error.
+// The Channel Client List: the user's channel, its count and the user's own
+// mark in the header, the other clients below it, each with its mark; and a
+// refused move's error.
 #pragma once
 
 #include "host/host_functions.h"

@@ -7,6 +7,7 @@
 
 #include "messages/columns.h"
 #include "view/channel_client_list.h"
+#include "view/client_mark.h"
 #include "view/help.h"
 #include "view/menu.h"
 #include "view/message_log_screen.h"
@@ -87,6 +88,15 @@ MonoFrame layOutMono(std::string_view title, const ScreenDraw& draw, const Shown
     return frame;
 }
 
+// The monochrome display has no header line to spare while someone talks, so
+// line 0 ends in the user's own mark, which stays as the whisper tag does.
+// The list's header has read the mark already; any other screen asks for it.
+std::string monoTalkerTitle(const TalkerTitle& talker, const Snapshot& s, const TS3Functions& host,
+                            const ScreenDraw& draw) {
+    const char* mark = draw.ownMark ? draw.ownMark : markText(ownMark(host, s.handler));
+    return titleText(talker, static_cast<std::size_t>(lcd::MONO_LINE_COLUMNS), mark);
+}
+
 }  // namespace
 
 Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, MonoFrame* mono) {
@@ -128,7 +138,7 @@ Frame renderFrame(const Snapshot& s, const TS3Functions& host, Learnt& learnt, M
     frame.title = talker ? FrameLine{titleText(*talker, TITLE_COLUMNS), titleColour(*talker)}
                          : FrameLine{draw.title, colour::titleRed};
     if (mono)
-        *mono = layOutMono(talker ? titleText(*talker, lcd::MONO_LINE_COLUMNS) : draw.monoTitle, draw,
+        *mono = layOutMono(talker ? monoTalkerTitle(*talker, s, host, draw) : draw.monoTitle, draw,
                            messageShown ? s.message.get() : nullptr, moveError);
     return frame;
 }

@@ -22,6 +22,9 @@ struct ScreenDraw {
     bool mono = false;
     std::string monoTitle;
     std::array<std::string, MONO_ROWS> monoRows{};
+    // The user's own mark (view/client_mark.h) when the screen read it, for
+    // the monochrome title to end in while someone talks; null when it did not.
+    const char* ownMark = nullptr;
 };
 
 // The first of the three rows the monochrome display shows around row `index`

@@ -43,6 +43,9 @@ struct Channel {
 struct Client {
     std::string name;
     uint64 channel;
+    int inputMuted = 0;
+    int outputMuted = 0;
+    int away = 0;
 };
 
 struct Connection {
@@ -148,6 +151,16 @@ int* selfVariableOf(Connection& c, std::size_t flag) {
         return &c.outputMuted;
     if (flag == host::CLIENT_AWAY)
         return &c.away;
+    return nullptr;
+}
+
+int* clientVariableOf(Client& client, std::size_t flag) {
+    if (flag == host::CLIENT_INPUT_MUTED)
+        return &client.inputMuted;
+    if (flag == host::CLIENT_OUTPUT_MUTED)
+        return &client.outputMuted;
+    if (flag == host::CLIENT_AWAY)
+        return &client.away;
     return nullptr;
 }
 
@@ -305,11 +318,13 @@ enum class Arg {
     NameFlag,   // CHANNEL_NAME, the one text variable of a channel
     OrderFlag,  // CHANNEL_ORDER, the one number variable of a channel
     Client,
+    ClientFlag,  // one of the variables of the client named before it
     Channel,
 };
 
 // Where an argument names something, the member checks it in this order.
-constexpr Arg LOOK_UP_ORDER[] = {Arg::SelfFlag, Arg::NameFlag, Arg::OrderFlag, Arg::Client, Arg::Channel};
+constexpr Arg LOOK_UP_ORDER[] = {Arg::SelfFlag, Arg::NameFlag,   Arg::OrderFlag,
+                                 Arg::Client,   Arg::ClientFlag, Arg::Channel};
 
 struct MemberRecord {
     host::Member index;
@@ -339,6 +354,7 @@ struct Found {
     Connection* connection = nullptr;
     int* self = nullptr;
     Client* client = nullptr;
+    int* variable = nullptr;
     Channel* channel = nullptr;
 };
 
@@ -354,6 +370,9 @@ unsigned int lookUpArg(Found& f, Arg kind, uint64 value) {
         case Arg::Client:
             f.client = findClient(*f.connection, static_cast<anyID>(value));
             return f.client ? host::ERROR_OK : ERROR_UNKNOWN_CLIENT;
+        case Arg::ClientFlag:
+            f.variable = clientVariableOf(*f.client, value);
+            return f.variable ? host::ERROR_OK : ERROR_UNKNOWN_FLAG;
         case Arg::Channel:
             f.channel = findChannel(*f.connection, value);
             return f.channel ? host::ERROR_OK : ERROR_UNKNOWN_CHANNEL;
@@ -532,6 +551,11 @@ unsigned int answerFlushClientSelfUpdates(uint64 handler, const char* returnCode
     });
 }
 
+unsigned int answerGetClientVariableAsInt(uint64 handler, anyID clientID, std::size_t flag, int* result) {
+    return serve(callOf(host::getClientVariableAsInt, handler, {clientID, flag}), result != nullptr,
+                 [&](Found& f) { return put(result, *f.variable); });
+}
+
 unsigned int answerGetChannelOfClient(uint64 handler, anyID clientID, uint64* result) {
     return serve(callOf(host::getChannelOfClient, handler, {clientID}), result != nullptr,
                  [&](Found& f) { return put(result, f.client->channel); });
@@ -637,6 +661,9 @@ const std::vector<MemberRecord>& members() {
          naming(Arg::SelfFlag)},
         {host::flushClientSelfUpdates, "flushClientSelfUpdates",
          slot<host::FlushClientSelfUpdatesFn>(answerFlushClientSelfUpdates), Reach::Server},
+        {host::getClientVariableAsInt, "getClientVariableAsInt",
+         slot<host::GetClientVariableAsIntFn>(answerGetClientVariableAsInt), Reach::Server,
+         naming(Arg::Client, Arg::ClientFlag)},
         {host::getChannelOfClient, "getChannelOfClient",
          slot<host::GetChannelOfClientFn>(answerGetChannelOfClient), Reach::Server, naming(Arg::Client)},
         {host::getChannelVariableAsUInt64, "getChannelVariableAsUInt64",
@@ -924,6 +951,26 @@ bool setSelfVariable(uint64 handler, std::size_t flag, int value) {
     return changeFound(handler, selfVariableOf, flag, [&](Connection&, int& variable) {
         variable = value;
         return true;
+    });
+}
+
+std::optional<int> clientVariable(uint64 handler, anyID clientId, std::size_t flag) {
+    std::optional<int> value;
+    changeFound(handler, findClient, clientId, [&](Connection&, Client& client) {
+        const int* variable = clientVariableOf(client, flag);
+        if (variable)
+            value = *variable;
+        return variable != nullptr;
+    });
+    return value;
+}
+
+bool setClientVariable(uint64 handler, anyID clientId, std::size_t flag, int value) {
+    return changeFound(handler, findClient, clientId, [&](Connection&, Client& client) {
+        int* variable = clientVariableOf(client, flag);
+        if (variable)
+            *variable = value;
+        return variable != nullptr;
     });
 }
 

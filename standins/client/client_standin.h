@@ -92,6 +92,12 @@ bool renameClient(uint64 handler, anyID clientId, const std::string& name);
 std::optional<int> selfVariable(uint64 handler, std::size_t flag);
 bool setSelfVariable(uint64 handler, std::size_t flag, int value);
 
+// A client's CLIENT_INPUT_MUTED / CLIENT_OUTPUT_MUTED / CLIENT_AWAY, as
+// getClientVariableAsInt answers them, 0 when it joins; other flags are
+// unknown. The own client's stand apart from its self variables.
+std::optional<int> clientVariable(uint64 handler, anyID clientId, std::size_t flag);
+bool setClientVariable(uint64 handler, anyID clientId, std::size_t flag, int value);
+
 std::optional<uint64> channelOfClient(uint64 handler, anyID clientId);
 std::optional<std::string> clientName(uint64 handler, anyID clientId);
 std::optional<anyID> ownClientId(uint64 handler);
@@ -207,6 +213,7 @@ struct Call {
     // The integer arguments after the handler, in the member's order, as uint64:
     //   freeMemory: pointer                    requestClientMove: client, channel
     //   getClientSelfVariableAsInt: flag       setClientSelfVariableAsInt: flag, value
+    //   getClientVariableAsInt: client, flag
     //   getChannelOfClient: client             getChannelVariableAsString: channel, flag
     //   getChannelVariableAsUInt64: channel, flag
     //   getChannelClientList: channel          getClientDisplayName: client, maxLen

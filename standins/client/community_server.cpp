@@ -134,6 +134,15 @@ bool renameClientAndTell(const PluginModule& plugin, uint64 handler, anyID clien
     return true;
 }
 
+bool setClientVariableAndTell(const PluginModule& plugin, uint64 handler, anyID clientId, std::size_t flag,
+                              int value) {
+    if (!setClientVariable(handler, clientId, flag, value))
+        return false;
+    const std::string name = clientName(handler, clientId).value_or("");
+    deliver([&] { plugin.onUpdateClientEvent(handler, clientId, clientId, name.c_str(), ""); });
+    return true;
+}
+
 bool renameChannelAndTell(const PluginModule& plugin, uint64 handler, uint64 channelId,
                           const std::string& name) {
     if (!renameChannel(handler, channelId, name))

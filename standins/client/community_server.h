@@ -62,6 +62,10 @@ bool banFromServer(const PluginModule& plugin, uint64 handler, anyID clientId, a
                    const std::string& reason, uint64 seconds);
 
 bool renameClientAndTell(const PluginModule& plugin, uint64 handler, anyID clientId, const std::string& name);
+// The client mutes or unmutes its microphone or speakers, or goes away or
+// comes back (a flag of clientVariable), itself the invoker.
+bool setClientVariableAndTell(const PluginModule& plugin, uint64 handler, anyID clientId, std::size_t flag,
+                              int value);
 bool renameChannelAndTell(const PluginModule& plugin, uint64 handler, uint64 channelId,
                           const std::string& name);
 // A channel is made the last of its parent's children.

@@ -59,6 +59,7 @@ PluginModule loadPluginModule(const std::string& utf8Path) {
     resolve(module, "ts3plugin_onChannelMoveEvent", m.onChannelMoveEvent, m.error);
     resolve(module, "ts3plugin_onUpdateChannelEditedEvent", m.onUpdateChannelEditedEvent, m.error);
     resolve(module, "ts3plugin_onClientDisplayNameChanged", m.onClientDisplayNameChanged, m.error);
+    resolve(module, "ts3plugin_onUpdateClientEvent", m.onUpdateClientEvent, m.error);
     resolve(module, "ts3plugin_registerPluginID", m.registerPluginID, m.error);
     resolve(module, "ts3plugin_onServerErrorEvent", m.onServerErrorEvent, m.error);
     resolve(module, "ts3plugin_onServerPermissionErrorEvent", m.onServerPermissionErrorEvent, m.error);

@@ -38,6 +38,7 @@ struct PluginModule {
     decltype(&ts3plugin_onChannelMoveEvent) onChannelMoveEvent = nullptr;
     decltype(&ts3plugin_onUpdateChannelEditedEvent) onUpdateChannelEditedEvent = nullptr;
     decltype(&ts3plugin_onClientDisplayNameChanged) onClientDisplayNameChanged = nullptr;
+    decltype(&ts3plugin_onUpdateClientEvent) onUpdateClientEvent = nullptr;
     decltype(&ts3plugin_registerPluginID) registerPluginID = nullptr;
     decltype(&ts3plugin_onServerErrorEvent) onServerErrorEvent = nullptr;
     decltype(&ts3plugin_onServerPermissionErrorEvent) onServerPermissionErrorEvent = nullptr;
