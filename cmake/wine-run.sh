@@ -26,9 +26,11 @@ use_prefix() {
     # Wine's server and the services it starts outlive a program by seconds,
     # holding on to the output they inherited: ctest would wait for them after
     # every test. So they start here, apart from our output, unless they run
-    # already; a new prefix is created on the way. The server stays until
-    # --end-slots ends it: one that ends on a timer of its own may be on its
-    # way down just as the next program comes to it, which then runs nothing.
+    # already; a new prefix is created on the way. A slot's server stays
+    # until --end-slots ends it (-p): one that ends on a timer of its own may
+    # be on its way down just as the next test comes to it, which then runs
+    # nothing. The base prefix's ends on a timer (-p5), since --make-slots
+    # waits for it to end before it copies the prefix.
     if "$wineserver" "${2:--p}" </dev/null >/dev/null 2>&1; then
         "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi
@@ -64,7 +66,9 @@ if [ -n "$slot" ]; then
     slot=${slot#id:}
     use_prefix "$base-${slot%%,*}"
 else
-    use_prefix "$base"
+    # The listing, and anything run by hand: the base prefix's server ends on
+    # its own timer, as --make-slots waits for it to end.
+    use_prefix "$base" -p5
 fi
 
 # Wine's console ends lines with CR LF, which the test listing would take
