@@ -208,4 +208,36 @@ TEST_F(TitleCountTest, ALongNameGivesWayToTheCountOnEachDisplay) {
     EXPECT_EQ(monoTitle(), "Bartholomew von Oberwi… +1");
 }
 
+// With other tabs hidden the title names and counts the talkers of the tab
+// shown alone, however many talk elsewhere and however recently; a tab switch
+// shows that tab's.
+TEST_F(TitleCountTest, OtherTabsHiddenLeavesTheirTalkersOutOfTheTitle) {
+    {
+        std::lock_guard<ModelLock> hold(p.model.lock);
+        p.model.settings.otherTabsShown = false;
+    }
+    talk(TWO, BO, TALKING);
+    EXPECT_TRUE(showsTitle("--", colour::titleRed));
+    EXPECT_EQ(monoTitle(), "Lobby (4)");
+
+    talk(ONE, ANA, TALKING);
+    talk(ONE, BEN, TALKING);
+    // More talkers of the other tab than the title asks names of, newer
+    // than those of the tab shown.
+    const std::size_t guests = TITLE_TALKERS_TRIED + 2;
+    for (std::size_t i = 0; i < guests; ++i) {
+        const auto guest = static_cast<anyID>(100 + i);
+        ASSERT_TRUE(clientstandin::addClient(TWO, guest, "Guest " + std::to_string(i), HALL));
+        talk(TWO, guest, TALKING);
+    }
+    EXPECT_TRUE(showsTitle("Ben +1", colour::white));
+    EXPECT_EQ(monoTitle(), "Ben +1");
+
+    switchTab(TWO);
+    refreshDisplay(p);
+    const std::string title = "Guest " + std::to_string(guests - 1) + " +" + std::to_string(guests);
+    EXPECT_TRUE(showsTitle(title, colour::white));
+    EXPECT_EQ(monoTitle(), title);
+}
+
 }  // namespace

@@ -236,8 +236,7 @@ ButtonOutcome takeMenuAction(Model& model, MenuAction action) {
 
 ButtonOutcome clearMessage(Model& model) {
     return act(model, [&](Model& m, ButtonOutcome& outcome, Released& released) {
-        outcome.redraw = m.message != nullptr;
-        release(released, std::move(m.message));
+        outcome.redraw = endMessage(m, released);
     });
 }
 

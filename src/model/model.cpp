@@ -13,6 +13,7 @@ void startAccepting(Model& m, TalkerList& room) {
     m.talkers.swap(room);
     m.talkers.clear();
     m.message.reset();
+    m.messageDrawnAt.reset();
     m.tabSwitchPending = false;
     m.statusBeforeSwitch = {};
     m.statusSinceSwitch = {};
@@ -101,6 +102,8 @@ void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t 
         m.log.back() = std::move(entry);
     }
     release(released, std::exchange(m.message, std::move(shown)));
+    // A newer message starts its stay afresh once drawn.
+    m.messageDrawnAt.reset();
     m.messageSequence = sequence;
     m.claimedLinesPassedOver = 0;
     m.dirty = true;
@@ -125,6 +128,29 @@ void release(Released& released, MessageRef message) {
 
 void release(Released& released, LogEntryRef entry) {
     keep(released.entries, released.entryCount, std::move(entry));
+}
+
+bool endMessage(Model& m, Released& released) {
+    assert(m.lock.held());
+    m.messageDrawnAt.reset();
+    if (!m.message)
+        return false;
+    release(released, std::exchange(m.message, nullptr));
+    return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> messageEnds(const Model& m) {
+    const std::chrono::seconds stay = settings::stayDuration(m.settings.stay);
+    if (!m.message || !m.messageDrawnAt || stay == std::chrono::seconds(0))
+        return std::nullopt;
+    return *m.messageDrawnAt + stay;
+}
+
+void endMessageIfDue(Model& m, std::chrono::steady_clock::time_point now, Released& released) {
+    assert(m.lock.held());
+    const std::optional<std::chrono::steady_clock::time_point> ends = messageEnds(m);
+    if (ends && now >= *ends && endMessage(m, released))
+        redrawScreen(m);
 }
 
 const LogEntry& logEntryAt(const Model& m, int index) {

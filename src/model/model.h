@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,10 @@ struct Model {
     // holds.
     settings::Settings settings;
     MessageRef message;
+    // When the first frame drew the shown message, on the plugin thread's
+    // steady clock (none: no frame has yet): it ends by itself the chosen
+    // stay after that.
+    std::optional<std::chrono::steady_clock::time_point> messageDrawnAt;
     // Index 0 is the oldest entry; the log page reads entry `ui.logEntry`.
     std::array<LogEntryRef, LOG_ENTRIES> log;
     // Oldest start first; the title shows the newest whose name can be read.
@@ -263,6 +269,16 @@ void postMessage(Model& m, MessageRef shown, LogEntryRef entry, Released& releas
 // The same of a message that came at `sequence` on the model's clock and
 // waited (Model::waiting) until now.
 void postMessageAt(Model& m, MessageRef shown, LogEntryRef entry, std::uint64_t sequence, Released& released);
+
+// The shown message goes; true when there was one. Under the model's lock.
+bool endMessage(Model& m, Released& released);
+// When the shown message ends by itself: the chosen stay after the first
+// frame drew it. None while nothing is shown, it stays until OK, or no frame
+// has drawn it yet.
+std::optional<std::chrono::steady_clock::time_point> messageEnds(const Model& m);
+// Ends the shown message once its time is up at `now`, and draws the screen
+// under it again, as OK would. Under the model's lock.
+void endMessageIfDue(Model& m, std::chrono::steady_clock::time_point now, Released& released);
 
 // The log without reading past its end: an index outside 0 to LOG_ENTRIES - 1
 // reads as an empty entry.

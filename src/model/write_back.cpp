@@ -3,10 +3,11 @@
 #include <cassert>
 #include <utility>
 
-DrawnFrom drawnFrom(const Model& m) {
+DrawnFrom drawnFrom(const Model& m, std::chrono::steady_clock::time_point at) {
     assert(m.lock.held());
     DrawnFrom from;
     from.message = m.message;
+    from.at = at;
     from.handler = m.currentTab;
     if (const ConnectionRecord* record = findConnection(m, m.currentTab)) {
         from.epoch = record->epoch;
@@ -26,8 +27,12 @@ void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& 
     m.ui.selectedChannelHandler = learnt.selectedChannelId != 0 ? from.handler : 0;
     m.ui.listWithoutServer = learnt.listWithoutServer;
     m.frameIncomplete = learnt.incomplete;
-    if (learnt.messageEnded && m.message == from.message)
-        release(released, std::exchange(m.message, nullptr));
+    if (m.message && m.message == from.message) {
+        if (learnt.messageEnded)
+            endMessage(m, released);
+        else if (!m.messageDrawnAt)
+            m.messageDrawnAt = from.at;
+    }
     if (from.handler == 0)
         return;
     ConnectionRecord& record = connectionRecord(m, from.handler);

@@ -3,6 +3,7 @@
 // frame, and only where nothing came in between to make it stale.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "host/host_functions.h"
@@ -29,15 +30,17 @@ struct Learnt {
 // write-back what came in between.
 struct DrawnFrom {
     MessageRef message;
+    // When the frame was drawn, on the plugin thread's steady clock.
+    std::chrono::steady_clock::time_point at{};
     uint64 handler = 0;
     std::uint32_t epoch = 0;
     std::uint32_t channelEvents = 0;
 };
 // Under the model's lock.
-DrawnFrom drawnFrom(const Model& m);
+DrawnFrom drawnFrom(const Model& m, std::chrono::steady_clock::time_point at);
 
 // Only what the drawing could know: a message that came after the snapshot
-// is not ended, what was learnt of a connection is dropped when a status
+// is not ended (nor its stay started), what was learnt of a connection is dropped when a status
 // event (a reconnect) came in between, and a tree built when a channel event
 // came in between. Under the model's lock.
 void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& released);

@@ -1,6 +1,7 @@
 // One frame, step by step:
-//  1. look: under the model's lock, clear `changed` and see whether anything
-//     waits to be settled or drawn; note the model's clock;
+//  1. look: under the model's lock, clear `changed`, end a shown message
+//     whose stay is over, and see whether anything waits to be settled or
+//     drawn; note the model's clock;
 //  2. ask: the own IDs of what waits (messages, kicks), the current tab (and its
 //     status after a switch), all without a lock; the client's answers are
 //     then at least as new as the events looked at;
@@ -18,6 +19,7 @@
 #include "plugin/frame_loop.h"
 
 #include <cassert>
+#include <chrono>
 #include <mutex>
 
 #include "host/host_calls.h"
@@ -56,8 +58,10 @@ struct Look {
 
 Look lookAtModel(PluginState& p, bool force) {
     Look look;
-    changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
+    const std::chrono::steady_clock::time_point now = p.now();
+    changeModel(p.model, Accept::Always, [&](Model& m, Released& released) {
         p.wake.changed.store(false);
+        endMessageIfDue(m, now, released);
         look.due = frameDue(m) || force;
         look.observed = m.clock;
         look.tabSwitch = m.tabSwitchPending;
@@ -86,13 +90,14 @@ bool refreshOnce(PluginState& p, const TS3Functions& client, bool force) {
     DrawnFrom from;
     bool more = false;
     bool draw = false;
+    const std::chrono::steady_clock::time_point drawnAt = p.now();
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
         more = settle(m, answers.current, look.observed, answers.currentStatus);
         draw = m.dirty || force;
         if (!draw)
             return;
         takeSnapshot(m, snapshot);
-        from = drawnFrom(m);
+        from = drawnFrom(m, drawnAt);
         m.dirty = false;
         m.redrawScreen = false;
         m.claimedLinesPassedOver = 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +29,11 @@ struct PluginState {
     explicit PluginState(Model::WithoutRoom room) : model(room) {}
     PluginState(const PluginState&) = delete;
     PluginState& operator=(const PluginState&) = delete;
+
+    // The steady clock the plugin thread keeps its times by: its pauses, and
+    // how long a shown message has stayed. A test sets a clock of its own.
+    using SteadyNow = std::chrono::steady_clock::time_point (*)();
+    SteadyNow now = &std::chrono::steady_clock::now;
 
     TS3Functions host{};
     Model model;

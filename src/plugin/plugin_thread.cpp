@@ -29,7 +29,8 @@
 //   for want of changes, and shutdown wakes it the same way.
 // - For LINGER after a frame, the thread does not sleep but looks at `changed`
 //   every LINGER_POLL, so a stream of exports finds it awake and none of them
-//   pays for a wake; after that it sleeps until woken or the pass is due.
+//   pays for a wake; after that it sleeps until woken, the pass is due or a
+//   shown message's stay ends.
 #include "plugin/plugin_thread.h"
 
 #include <algorithm>
@@ -106,6 +107,13 @@ void refreshSafely(Plugin& p) noexcept {
     }
 }
 
+// When the shown message ends by itself, as the frames drew it.
+std::optional<std::chrono::steady_clock::time_point> shownMessageEnds(Plugin& p) {
+    std::optional<std::chrono::steady_clock::time_point> ends;
+    changeModel(p.model, Accept::Always, [&](Model& m, Released&) { ends = messageEnds(m); });
+    return ends;
+}
+
 }  // namespace
 
 bool waitForPluginThread(Plugin& p) {
@@ -173,30 +181,34 @@ void serveDisplays(Plugin& p) {
 
 bool pauseRendering(Plugin& p, std::chrono::milliseconds duration) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + duration;
+    const Clock::time_point deadline = p.now() + duration;
     Clock::time_point lastFrame{};
+    std::optional<Clock::time_point> messageEnd = shownMessageEnds(p);
     for (;;) {
         if (!p.running)
             return false;
         // A change is rendered even in a pause whose time is up; then the
         // deadline, so a steady stream of changes cannot hold the buttons
-        // back: the button pass after it brings what is still pending.
-        if (p.wake.changed.load()) {
+        // back: the button pass after it brings what is still pending. The
+        // end of a shown message's stay is a change the thread wakes for.
+        if (p.wake.changed.load() || (messageEnd && p.now() >= *messageEnd)) {
             refreshSafely(p);
-            lastFrame = Clock::now();
+            messageEnd = shownMessageEnds(p);
+            lastFrame = p.now();
             if (lastFrame >= deadline)
                 return true;
             continue;
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = p.now();
         if (now >= deadline)
             return true;
+        const Clock::time_point wakeAt = messageEnd ? std::min(deadline, *messageEnd) : deadline;
         if (now - lastFrame < LINGER) {
-            platform::sleepBriefly(p.wake.word, std::min<Clock::duration>(LINGER_POLL, deadline - now));
+            platform::sleepBriefly(p.wake.word, std::min<Clock::duration>(LINGER_POLL, wakeAt - now));
             bench_stats::countThreadWake();
             continue;
         }
-        sleepUntilChanged(p.wake, p.running, deadline - now);
+        sleepUntilChanged(p.wake, p.running, wakeAt - now);
     }
 }
 

@@ -10,6 +10,32 @@ Snapshot emptySnapshot() {
     return s;
 }
 
+namespace {
+
+// The newest talkers, newest last, and how many talk: of every tab, or with
+// other tabs hidden of the tab shown alone.
+void takeTitleTalkers(const Model& m, Snapshot& s) {
+    if (m.settings.otherTabsShown) {
+        s.talkerTotal = m.talkers.size();
+        s.talkerCount = std::min(s.talkerTotal, s.talkers.size());
+        std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
+                  s.talkers.begin());
+        return;
+    }
+    s.talkerTotal = 0;
+    s.talkerCount = 0;
+    for (auto talker = m.talkers.rbegin(); talker != m.talkers.rend(); ++talker) {
+        if (talker->handler != m.currentTab)
+            continue;
+        ++s.talkerTotal;
+        if (s.talkerCount < s.talkers.size())
+            s.talkers[s.talkerCount++] = *talker;
+    }
+    std::reverse(s.talkers.begin(), s.talkers.begin() + static_cast<std::ptrdiff_t>(s.talkerCount));
+}
+
+}  // namespace
+
 void takeSnapshot(const Model& m, Snapshot& s) {
     assert(m.lock.held());
     s.ui = m.ui;
@@ -18,10 +44,7 @@ void takeSnapshot(const Model& m, Snapshot& s) {
     if (m.ui.screen == screen::MessageLog && m.ui.logEntry >= 0 && m.ui.logEntry < LOG_ENTRIES)
         s.logEntry = m.log[static_cast<std::size_t>(m.ui.logEntry)];
     s.logged = loggedEntries(m);
-    s.talkerTotal = m.talkers.size();
-    s.talkerCount = std::min(s.talkerTotal, s.talkers.size());
-    std::copy(m.talkers.end() - static_cast<std::ptrdiff_t>(s.talkerCount), m.talkers.end(),
-              s.talkers.begin());
+    takeTitleTalkers(m, s);
     s.handler = m.currentTab;
     if (m.ui.screen == screen::ChannelClientList) {
         // Within the room reserved before the lock: no allocation here.

@@ -18,11 +18,11 @@ struct Snapshot {
     LogEntryRef logEntry;
     // How many entries the log keeps (model.h, loggedEntries).
     std::int32_t logged = 0;
-    // The newest talkers, newest last.
+    // The newest talkers the title may name, newest last.
     std::array<Talker, TITLE_TALKERS_TRIED> talkers{};
     std::size_t talkerCount = 0;
-    // Everyone who talks, on every tab: the newest `talkerCount` of them
-    // are above.
+    // Everyone who talks, on every tab (with other tabs hidden, on the tab
+    // shown): the newest `talkerCount` of them are above.
     std::size_t talkerTotal = 0;
     // Who talks on the tab the user looks at, in ascending order; taken only
     // for the Channel Client List, which shows them in white.
