@@ -22,6 +22,10 @@
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -553,21 +557,50 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeWrittenKeepsTheSettingsInEffect) {
     EXPECT_EQ(f.written, DEFAULTS);
 }
 
-TEST_F(SettingsFileTest, AFolderWithoutWritePermissionKeepsItsFile) {
-    writeBytes(file(), "pokes=off\n");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool stops = !std::ofstream(folder / "probe").is_open();
-    if (!stops) {
-        fs::remove(folder / "probe");
-        GTEST_SKIP() << "this user may write into a folder without write permission (root, or Windows)";
-    }
+// What a folder without write permission leaves, as exit codes, so that a
+// child process can report it: 0 when the save failed and the file is as it
+// was, with nothing left beside it.
+int saveIntoReadOnlyFolder(const std::string& utf8Folder, const fs::path& file) {
     SettingsFile f;
     std::vector<std::string> warnings;
     std::string message;
-    ASSERT_EQ(settings::loadSettings(utf8Folder().c_str(), f, warnings), POKES_OFF);
-    EXPECT_EQ(settings::saveSettings(f, STAY_30, message), SaveResult::Failed);
-    EXPECT_EQ(readBytes(file()), "pokes=off\n");
+    if (settings::loadSettings(utf8Folder.c_str(), f, warnings) != POKES_OFF)
+        return 2;
+    if (settings::saveSettings(f, STAY_30, message) != SaveResult::Failed)
+        return 3;
+    if (readBytes(file) != "pokes=off\n")
+        return 4;
+    return 0;
+}
+
+// Root passes over permissions: there the check runs in a child process that
+// has become nobody first. Windows has no such permission on a folder.
+TEST_F(SettingsFileTest, AFolderWithoutWritePermissionKeepsItsFile) {
+    writeBytes(file(), "pokes=off\n");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, readOnly);
+    const bool stops = !std::ofstream(folder / "probe").is_open();
+    if (stops) {
+        EXPECT_EQ(saveIntoReadOnlyFolder(utf8Folder(), file()), 0);
+    } else {
+        fs::remove(folder / "probe");
+#ifdef _WIN32
+        GTEST_SKIP() << "a folder's permissions stop no one here";
+#else
+        ASSERT_EQ(geteuid(), 0u) << "permissions stop no one but root";
+        constexpr uid_t NOBODY = 65534;
+        EXPECT_EXIT(
+            {
+                if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+                    _exit(1);
+                _exit(saveIntoReadOnlyFolder(utf8Folder(), file()));
+            },
+            ::testing::ExitedWithCode(0), "");
+#endif
+    }
     fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(readBytes(file()), "pokes=off\n");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
