@@ -206,6 +206,8 @@ void checkModel(const Model& m) {
         if (i > 0 && m.waiting[i].sequence <= m.waiting[i - 1].sequence)
             broken("waiting messages out of the order they came in");
     }
+    if (m.messageDrawnAt && !m.message)
+        broken("a stay started without a message shown");
     if (m.hotkeys.count > m.hotkeys.pressed.size())
         broken("more hotkeys queued than there is room for");
     if (m.ui.menuRow < 0 || m.ui.settingsRow < 0 || m.ui.logEntry < 0 || m.ui.channelRow < 0)
