@@ -77,7 +77,7 @@ Then pressOk(Model& m, bool& redraw, Released& released) {
             return Then::None;
         case screen::ChannelClientList:
             // The whole display belongs to the list again.
-            release(released, std::move(m.message));
+            endMessage(m, released);
             return Then::None;
         case screen::MoveChannels:
             // The request, which asks the client, picks the screen.
