@@ -16,6 +16,12 @@ void exportLoad(const PluginModule& plugin, Load load, int i, const std::string&
                                   text.c_str(), 0);
 }
 
+double timedExportLoad(const PluginModule& plugin, Load load, int i, const std::string& text) {
+    const Clock::time_point before = Clock::now();
+    exportLoad(plugin, load, i, text);
+    return toMicroseconds(Clock::now() - before);
+}
+
 void setLoad(const standin::Display& display, bool clientLock) {
     quietStandins(display);
     clientstandin::setCallDelay(1ms);

@@ -25,6 +25,8 @@ extern const char LOAD_SENDER[];
 
 // One export of the load, through the module's export, as the client calls it.
 void exportLoad(const PluginModule& plugin, Load load, int i, const std::string& text);
+// The same, answering how long the client's thread was kept, in microseconds.
+double timedExportLoad(const PluginModule& plugin, Load load, int i, const std::string& text);
 
 void setLoad(const standin::Display& display, bool clientLock);
 void endLoad(const standin::Display& display);

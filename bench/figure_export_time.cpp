@@ -38,25 +38,18 @@ struct ExportTimes {
     double seconds = 0;
 };
 
-void printBeside(const char* label, double exportUs, double floorUs, const char* target, bool met,
-                 const std::string& key) {
-    std::printf("   %-9s %9.3f us %9.3f us   %s%-26s %s\n", label, exportUs, floorUs,
-                *target ? "target " : "", target, *target ? verdict(key + label, met) : "");
-    keep(key + label, exportUs, "us");
-    keep(key + label + " floor", floorUs, "us");
-}
-
 void printExportTimes(const ExportTimes& t, const std::string& key) {
-    const auto at = [](const std::vector<double>& v, double f) { return percentile(v, f); };
+    const auto row = [&](const char* label, double fraction, const char* target, double most) {
+        const double exportUs = percentile(t.exportUs, fraction);
+        printBeside(key, label, exportUs, percentile(t.floorUs, fraction), "floor", target, exportUs <= most);
+    };
     std::printf("   %-9s %12s %12s\n", "", "export", "floor");
-    printBeside("median", at(t.exportUs, 0.5), at(t.floorUs, 0.5), "<= 0.3 us", at(t.exportUs, 0.5) <= 0.3,
-                key);
-    printBeside("p99", at(t.exportUs, 0.99), at(t.floorUs, 0.99), "<= 2 us", at(t.exportUs, 0.99) <= 2, key);
-    printBeside("p99.9", at(t.exportUs, 0.999), at(t.floorUs, 0.999), "<= 5 us", at(t.exportUs, 0.999) <= 5,
-                key);
-    printBeside("p99.99", at(t.exportUs, 0.9999), at(t.floorUs, 0.9999), "", true, key);
-    printBeside("worst", largest(t.exportUs), largest(t.floorUs), "<= floor's worst + 20 us",
-                largest(t.exportUs) <= largest(t.floorUs) + 20, key);
+    row("median", 0.5, "<= 0.3 us", 0.3);
+    row("p99", 0.99, "<= 2 us", 2);
+    row("p99.9", 0.999, "<= 5 us", 5);
+    row("p99.99", 0.9999, "", 0);
+    printBeside(key, "worst", largest(t.exportUs), largest(t.floorUs), "floor", "<= floor's worst + 20 us",
+                largest(t.exportUs) <= largest(t.floorUs) + 20);
     const std::string note = unresolved(t.exportUs.size(), {0.99, 0.999, 0.9999});
     if (!note.empty())
         std::printf("   %s\n", note.c_str());
@@ -74,9 +67,7 @@ bool exportTimesUnderLoad(const PluginModule& plugin, const standin::Display& di
     times.floorUs.reserve(static_cast<std::size_t>(events));
     const Clock::time_point start = Clock::now();
     paced(events, clientLock, [&](int i) {
-        const Clock::time_point before = Clock::now();
-        exportLoad(plugin, load, i, text);
-        times.exportUs.push_back(toMicroseconds(Clock::now() - before));
+        times.exportUs.push_back(timedExportLoad(plugin, load, i, text));
         times.floorUs.push_back(floor.apply(load, i, text));
     });
     times.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -40,5 +40,8 @@ bool channelTree(const standin::Display& display, const Lengths& lengths, std::m
 bool settingsWrite(const Lengths& lengths);
 // 14: the list of a channel of twelve, each row with its client's mark.
 bool clientMarks(const Lengths& lengths);
+// 15: the event exports while the settings file is written 10 times a second,
+// beside the same exports with nothing written.
+bool exportsWhileWriting(const PluginModule& plugin, const standin::Display& display, const Lengths& lengths);
 
 }  // namespace bench

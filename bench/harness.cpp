@@ -141,6 +141,14 @@ void printNativeOnly(const char* label) {
     std::printf("   %-11s %10s       (native only)\n", label, "-");
 }
 
+void printBeside(const std::string& key, const char* label, double first, double second,
+                 const char* secondName, const char* target, bool met) {
+    std::printf("   %-9s %9.3f us %9.3f us   %s%-26s %s\n", label, first, second, *target ? "target " : "",
+                target, *target ? verdict(key + label, met) : "");
+    keep(key + label, first, "us");
+    keep(key + label + " " + secondName, second, "us");
+}
+
 void printSummary() {
     std::printf("summary: %zu figure%s, %d target%s met, %zu missed", figureNumbers.size(),
                 figureNumbers.size() == 1 ? "" : "s", targetsMet, targetsMet == 1 ? "" : "s", missedCount);
@@ -185,11 +193,13 @@ void zeroCounters(bench_stats::Counters& c) {
     c.longPluginHolds = 0;
 }
 
-bool startPlugin(const PluginModule& plugin, const standin::Display& display) {
+bool startPlugin(const PluginModule& plugin, const standin::Display& display,
+                 const std::string& configFolder) {
     display.reset();
     display.setConnected(plugged.colour);
     display.setMonoConnected(plugged.mono);
     clientstandin::reset();
+    clientstandin::setConfigPath(configFolder);
     clientstandin::addConnection(HANDLER, host::STATUS_DISCONNECTED, OWN_ID);
     clientstandin::setCurrentHandler(HANDLER);
     plugin.setFunctionPointers(clientstandin::functionTable());

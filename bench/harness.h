@@ -73,6 +73,10 @@ void printRow(const char* label, double value, const char* unit, const char* tar
 void printValue(const char* label, double value, const char* unit, const std::string& note = {});
 void printCount(const char* label, std::size_t value, const char* target, bool met);
 void printNativeOnly(const char* label);
+// Two timings side by side, in microseconds, kept as `key + label` and that
+// followed by `secondName`; a target, if any, is counted under `key + label`.
+void printBeside(const std::string& key, const char* label, double first, double second,
+                 const char* secondName, const char* target, bool met);
 // The run's last line: the figures printed, the targets met and missed, and
 // which were missed.
 void printSummary();
@@ -117,8 +121,10 @@ std::string countingModulePath();
 void zeroCounters(bench_stats::Counters& c);
 
 // Each figure gets a plugin fresh from start-up, so a held button or a
-// message from one figure cannot leak into the next.
-bool startPlugin(const PluginModule& plugin, const standin::Display& display);
+// message from one figure cannot leak into the next. Without a config folder
+// the plugin neither reads nor writes a settings file.
+bool startPlugin(const PluginModule& plugin, const standin::Display& display,
+                 const std::string& configFolder = {});
 // Started so, with the stand-ins' logs off, for a figure that reads neither.
 bool startQuietPlugin(const PluginModule& plugin, const standin::Display& display);
 void stopPlugin(const PluginModule& plugin);

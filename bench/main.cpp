@@ -5,8 +5,8 @@
 // plugin thread brings an event onto the display, what the idle thread costs,
 // how long shutdown takes, what floods of messages and storms of other events
 // cost the client's thread and the plugin's memory, what a long message text
-// costs, what the display is given per frame, and what writing the settings
-// file after a change costs.
+// costs, what the display is given per frame, what writing the settings
+// file after a change costs, and what the exports cost while it is written.
 // The channel-scale and channel-tree figures call the renderer and the tree
 // directly on a fresh plugin record instead, so a redraw is timed alone,
 // without the thread's pauses. What cannot be seen from outside (the plugin
@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         {12, 12, [&] { return channelTree(display, lengths, random); }},
         {13, 13, [&] { return settingsWrite(lengths); }},
         {14, 14, [&] { return clientMarks(lengths); }},
+        {15, 15, [&] { return exportsWhileWriting(plugin, display, lengths); }},
     };
     const int lastFigure = figures[std::size(figures) - 1].last;
     char* end = nullptr;
