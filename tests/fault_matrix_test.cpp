@@ -226,6 +226,7 @@ std::vector<ClientFlow> clientFlows() {
                                     messageArrived(p, "Zoe", "Raid at nine?", " - Channel");
                                     std::lock_guard<ModelLock> hold(p.model.lock);
                                     p.model.message.reset();
+                                    p.model.messageDrawnAt.reset();
                                 },
                                 screen::MessageLog, LOG_ENTRIES - 1,
                                 {"Message Log", testsupport::LOG_HINT, testsupport::logPosition(1, 1),

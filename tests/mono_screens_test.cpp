@@ -12,6 +12,7 @@
 
 #include "client/client_standin.h"
 #include "host/host_functions.h"
+#include "model/change.h"
 #include "model/settle.h"
 #include "model/ui_state.h"
 #include "plugin/events.h"
@@ -169,6 +170,11 @@ TEST_F(MonoScreensTest, EachScreenAsAFrame) {
     }
 }
 
+// The shown message over, as OK or its stay would end it.
+void endShownMessage(Model& model) {
+    changeModel(model, Accept::Always, [](Model& m, Released& released) { endMessage(m, released); });
+}
+
 // A message takes lines 1 to 3 over the list, its header first, then its
 // first lines laid out at 26 columns; the screen's title stays. Once it is
 // over the rows come back.
@@ -180,7 +186,7 @@ TEST_F(MonoScreensTest, AMessageTakesTheRowsBelowTheTitle) {
     EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "Marek - Channel",
                                                      "Count me in for the raid a", "t nine, see you there"}));
 
-    p.model.message.reset();
+    endShownMessage(p.model);
     drawScreen(screen::ChannelClientList);
     EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "  Zoë", "  Marek", "  +2 more"}));
 }
@@ -239,7 +245,7 @@ TEST_F(MonoScreensTest, AMessageLosesNoCharacterInsideTheLinesItShows) {
 
         EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Lobby (5)", "Aiko - Private", c.first, c.second}));
 
-        p.model.message.reset();
+        endShownMessage(p.model);
         drawScreen(screen::MessageLog, LOG_ENTRIES - 1);
         EXPECT_EQ(display.visibleMonoFrame(), (MonoLines{"Log 1/1", "Aiko - Private", c.first, c.second}));
     }
