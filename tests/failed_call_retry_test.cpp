@@ -33,12 +33,8 @@ class FailedCallRetryTest : public testsupport::CaseTest {
     // Tab 1 shown, the user in Lobby with Anna and Bert, two channels; the
     // own ID not yet known to the model, so the first frame asks for it.
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY, {{5, "Anna"}, {6, "Bert"}}));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, ROOM, "Room"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 5, "Anna", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 6, "Bert", LOBBY));
         p.presses = PressTable{};
     }
 

@@ -502,7 +502,6 @@ class HotkeyEndToEndTest : public testsupport::PluginTest {
     bool micMuted() const {
         return clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED).value_or(0) != 0;
     }
-    std::string monoTitle() const { return standin::toUtf8(display.visibleMono(0)); }
 };
 
 // Without any display the plugin thread still acts: Down on the list mutes

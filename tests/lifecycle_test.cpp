@@ -17,6 +17,7 @@
 #include "lcd/lcd_api.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
@@ -205,10 +206,7 @@ class StatusEventTest : public PluginTest, public ::testing::WithParamInterface<
   protected:
     static constexpr uint64 LOBBY = 10;
 
-    void setUpClient() override {
-        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
-    }
+    void setUpClient() override { ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY)); }
 
     bool showsTheListWithDora() const {
         return visibleTitle() == "--" && visibleText(0) == "Lobby (2)" && visibleText(1) == "   Dora";
@@ -335,9 +333,7 @@ class DuringStartUpTest : public PluginTest, public ::testing::WithParamInterfac
 
 TEST_P(DuringStartUpTest, EventsDeliveredFromInsideItsCallsAreApplied) {
     ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-    ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-    ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+    ASSERT_TRUE(testsupport::addLobby(1, 1, 10, {{5, "Ana"}}));
     clientstandin::duringNextCall(GetParam(), [this] {
         plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, 5);
         plugin.onClientPokeEvent(1, 5, "Ana", "ana-uid", "poked during start-up", 0);

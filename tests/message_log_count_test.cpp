@@ -34,11 +34,8 @@ constexpr uint64 LOBBY = 10;
 class MessageLogCountTest : public testsupport::CaseTest {
   protected:
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        serveBothDisplays();
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY));
         pushScreen(screen::ChannelClientList, HANDLER);
     }
 

@@ -30,12 +30,9 @@ class NoServerTabTest : public testsupport::CaseTest {
     // Tab 1 shown, the user in Lobby while it is connected; both displays
     // served.
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
+        serveBothDisplays();
         p.presses = PressTable{};
     }
 

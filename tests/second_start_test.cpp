@@ -13,6 +13,7 @@
 
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "support/client_setup.h"
 #include "support/client_thread.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
@@ -43,9 +44,7 @@ class SecondStartTest : public testsupport::PluginTest,
     void SetUp() override {
         PluginTest::SetUp();
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, 10, {{5, "Ana"}}));
     }
 };
 

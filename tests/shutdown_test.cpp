@@ -25,6 +25,7 @@
 #include "plugin/events.h"
 #include "plugin/lifecycle.h"
 #include "plugin/plugin_thread.h"
+#include "support/client_setup.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
 #include "support/plugin_fixture.h"
@@ -174,9 +175,7 @@ class ShutdownInsideDisplayCallTest : public testsupport::PluginTest,
     void SetUp() override {
         PluginTest::SetUp();
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, 10, {{5, "Ana"}}));
     }
 };
 

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "view/layout.h"
@@ -28,9 +30,20 @@ class StandinTest : public ::testing::Test {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the client has connection " << handler << " already";
     }
+    // Such a connection on its server, the user in Lobby with `others`.
+    static ::testing::AssertionResult useLobby(uint64 handler, anyID own, uint64 lobby,
+                                               const std::vector<Seat>& others = {}) {
+        const ::testing::AssertionResult used = useConnection(handler, host::STATUS_ESTABLISHED, own);
+        if (!used)
+            return used;
+        return addLobby(handler, own, lobby, others);
+    }
 
     std::string visibleText(int line) const { return standin::toUtf8(display.visible(line).text); }
     std::string visibleTitle() const { return standin::toUtf8(display.visibleTitle().text); }
+    // The monochrome display's lines, its title on line 0.
+    std::string monoText(int line) const { return standin::toUtf8(display.visibleMono(line)); }
+    std::string monoTitle() const { return monoText(0); }
 
     Lines visibleLines() const {
         Lines lines;
