@@ -34,6 +34,7 @@
 #include "support/button_fixture.h"
 #include "support/client_calls.h"
 #include "support/expected_screens.h"
+#include "support/screen_names.h"
 #include "support/ui_rows.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
@@ -46,12 +47,7 @@ using standin::CallKind;
 using testsupport::firstCall;
 using testsupport::hasColour;
 
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
-constexpr ScreenId SETTINGS = screen::Settings;
+using namespace testsupport::screens;
 
 constexpr int OK = lcd::BUTTON_OK;
 constexpr int LEFT = lcd::BUTTON_LEFT;

@@ -38,11 +38,7 @@ namespace {
 
 using testsupport::clientRequests;
 
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
+using namespace testsupport::screens;
 
 // The keywords the client is told of, as a user binds them.
 const std::vector<std::string> KEYWORDS = {

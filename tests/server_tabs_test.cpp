@@ -46,11 +46,7 @@ constexpr uint64 LOBBY = 10;
 constexpr uint64 HALL = 200;
 constexpr int NOT_TALKING = 0;
 
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
+using namespace testsupport::screens;
 
 using testsupport::screenName;
 
