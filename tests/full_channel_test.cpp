@@ -14,24 +14,21 @@
 #include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/message_text.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
 using testsupport::hasColour;
 using testsupport::listLines;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 1;
 constexpr anyID FIRST_OTHER = 2;
-constexpr uint64 LOBBY = 100;
 
 // The user first in Lobby, both displays served.
-class FullChannelTest : public testsupport::CaseTest {
+class FullChannelTest : public testsupport::ScreenTest {
   protected:
     void setUpCase() override {
         serveBothDisplays();
-        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
     }
 
     static std::vector<std::string> othersNamed(std::size_t count) {

@@ -12,24 +12,22 @@
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
 #include "support/client_setup.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 1;
 constexpr anyID ZOE = 2;
-constexpr uint64 LOBBY = 100;
 
 using OwnState = testsupport::Marks;
 
 // The user and Zoë in Lobby; the monochrome display served beside the
 // colour one.
-class MonoOwnMarkTest : public testsupport::CaseTest {
+class MonoOwnMarkTest : public testsupport::ScreenTest {
   protected:
     void setUpCase() override {
         serveBothDisplays();
-        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY, {{ZOE, "Zoë"}}));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
+        ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE, "Zoë", LOBBY));
         setOwnState({0, 0, 0});
     }
 

@@ -14,23 +14,19 @@
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 #include "view/channel_client_list.h"
 
 namespace {
 
 using standin::CallKind;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 4;
-constexpr uint64 LOBBY = 10;
-
-class NoServerTabTest : public testsupport::CaseTest {
+class NoServerTabTest : public testsupport::ScreenTest {
   protected:
     // Tab 1 shown, the user in Lobby while it is connected; both displays
     // served.
     void setUpCase() override {
-        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
         serveBothDisplays();
         p.presses = PressTable{};
