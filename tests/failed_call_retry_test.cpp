@@ -54,14 +54,8 @@ class FailedCallRetryTest : public testsupport::CaseTest {
 
     // Title, text and update calls since `from`.
     std::size_t writesSince(std::size_t from) const {
-        const std::vector<standin::Call> calls = display.calls();
-        std::size_t writes = 0;
-        for (std::size_t i = from; i < calls.size(); ++i) {
-            const CallKind kind = calls[i].kind;
-            writes += kind == CallKind::SetTitle || kind == CallKind::SetText ||
-                      kind == CallKind::MonoSetText || kind == CallKind::Update;
-        }
-        return writes;
+        return callsSince(from,
+                          {CallKind::SetTitle, CallKind::SetText, CallKind::MonoSetText, CallKind::Update});
     }
 };
 

@@ -52,14 +52,7 @@ class NoServerTabTest : public testsupport::ScreenTest {
 
     // Title and text writes since `from`.
     std::size_t writesSince(std::size_t from) const {
-        const std::vector<standin::Call> calls = display.calls();
-        std::size_t writes = 0;
-        for (std::size_t i = from; i < calls.size(); ++i) {
-            const CallKind kind = calls[i].kind;
-            writes +=
-                kind == CallKind::SetTitle || kind == CallKind::SetText || kind == CallKind::MonoSetText;
-        }
-        return writes;
+        return callsSince(from, {CallKind::SetTitle, CallKind::SetText, CallKind::MonoSetText});
     }
 };
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,14 @@ class StandinTest : public ::testing::Test {
     // The position in the call log after which a test's own calls begin.
     std::size_t mark() const { return display.calls().size(); }
     std::string trace(std::size_t from = 0) const { return callTrace(display.calls(), from); }
+    // How many of the display calls since that mark are of those kinds.
+    std::size_t callsSince(std::size_t from, std::initializer_list<standin::CallKind> kinds) const {
+        const std::vector<standin::Call> calls = display.calls();
+        std::size_t count = 0;
+        for (std::size_t i = from; i < calls.size(); ++i)
+            count += std::find(kinds.begin(), kinds.end(), calls[i].kind) != kinds.end() ? 1 : 0;
+        return count;
+    }
 
     standin::Display display;
 };
