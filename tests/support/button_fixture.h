@@ -22,13 +22,12 @@
 namespace testsupport {
 
 class ButtonPassTest : public CaseTest {
-  public:
+  protected:
     static constexpr uint64 HANDLER = 1;
     static constexpr anyID OWN_ID = 7;
     static constexpr uint64 LOBBY = 10;
     static constexpr uint64 FIRST_MORE_CHANNEL = 11;
 
-  protected:
     // The user with Anna and Bert in Lobby, and `moreChannels` channels from
     // "Channel 11" on after it; Cora waits in the first of them.
     void setUpCase() override {
