@@ -17,6 +17,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/community_fixture.h"
 #include "support/expected_screens.h"
 #include "support/unit_fixture.h"
@@ -56,8 +57,7 @@ class AwayTest : public testsupport::CaseTest {
     // The user, Ann and Ben in Lobby, nothing set; both displays served, the
     // list on them.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
+        serveBothDisplays();
         ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
         for (anyID client : {OWN, ANN, BEN})
@@ -67,9 +67,7 @@ class AwayTest : public testsupport::CaseTest {
     }
 
     static void setState(int away, int speakers, int microphone) {
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_AWAY, away));
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, speakers));
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, microphone));
+        ASSERT_TRUE(testsupport::setOwnMarks(HANDLER, {microphone, speakers, away}));
     }
 
     void chooseAway() {

@@ -31,8 +31,10 @@
 #include "plugin/frame_loop.h"
 #include "plugin/plugin_thread.h"
 #include "present/frame.h"
+#include "support/button_fixture.h"
 #include "support/client_calls.h"
 #include "support/expected_screens.h"
+#include "support/screen_names.h"
 #include "support/ui_rows.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
@@ -45,20 +47,7 @@ using standin::CallKind;
 using testsupport::firstCall;
 using testsupport::hasColour;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN_ID = 7;
-constexpr uint64 LOBBY = 10;
-// Lobby, then "Channel 11" to "Channel 20": eleven channels, so the second
-// page of Move Channels holds three.
-constexpr std::size_t MORE_CHANNELS = 10;
-constexpr uint64 FIRST_MORE_CHANNEL = 11;
-
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
-constexpr ScreenId SETTINGS = screen::Settings;
+using namespace testsupport::screens;
 
 constexpr int OK = lcd::BUTTON_OK;
 constexpr int LEFT = lcd::BUTTON_LEFT;
@@ -83,41 +72,8 @@ struct Place {
 
 using testsupport::Screenful;
 
-std::string flagName(uint64 flag) {
-    if (flag == host::CLIENT_INPUT_MUTED)
-        return "mic";
-    if (flag == host::CLIENT_OUTPUT_MUTED)
-        return "speaker";
-    if (flag == host::CLIENT_AWAY)
-        return "away";
-    return "flag " + std::to_string(flag);
-}
-
-// The requests that change something in the client, in order, as "move 7 to
-// 12" or "mic := 1". A move goes with an empty password and no return code;
-// anything else is spelled out.
-std::string clientRequests() {
-    std::string requests;
-    for (const clientstandin::Call& call : clientstandin::calls()) {
-        std::string request;
-        if (call.member == host::requestClientMove) {
-            request = "move " + std::to_string(call.args[0]) + " to " + std::to_string(call.args[1]);
-            if (call.text != std::string())
-                request += " with password " + (call.text ? "'" + *call.text + "'" : std::string("null"));
-            if (call.returnCode)
-                request += " with return code '" + *call.returnCode + "'";
-        } else if (call.member == host::setClientSelfVariableAsInt) {
-            request =
-                flagName(call.args[0]) + " := " + std::to_string(static_cast<std::int64_t>(call.args[1]));
-        } else {
-            continue;
-        }
-        if (!requests.empty())
-            requests += ", ";
-        requests += request;
-    }
-    return requests;
-}
+using testsupport::clientRequests;
+using testsupport::flagName;
 
 std::string joined(const std::vector<std::string>& texts) {
     std::string text;
@@ -126,56 +82,28 @@ std::string joined(const std::vector<std::string>& texts) {
     return text;
 }
 
-class ButtonsTest : public testsupport::CaseTest {
+class ButtonsTest : public testsupport::ButtonPassTest {
   protected:
-    // The user with two others in Lobby; Cora waits in Channel 11.
-    void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addChannels(HANDLER, MORE_CHANNELS, FIRST_MORE_CHANNEL));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 8, "Anna", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 9, "Bert", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 20, "Cora", FIRST_MORE_CHANNEL));
-    }
-
-    // The display as the user sees it before pressing: the screen pushed
-    // whole, then a message of `messageLines` lines arrived below it. The own
-    // ID is known, as the channel list drawn at start-up leaves it, and the
-    // log is full, so that Up and Down on the Message Log walk all its places.
+    // The place shown, the log full, so that Up and Down on the Message Log
+    // walk all its places.
     void show(const Place& place) {
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            for (LogEntryRef& entry : p.model.log) {
-                auto logged = std::make_shared<LogEntry>();
-                logged->sender = "Yan";
-                entry = std::move(logged);
-            }
-            p.model.ui.screen = place.screen;
-            for (std::int32_t* row : rowsOf(place, place.screen))
-                *row = place.selector;
-            p.model.ui.channelPage = place.channelPage;
-            p.model.currentTab = HANDLER;
-            connectionRecord(p.model, HANDLER).ownClientId = OWN_ID;
-        }
-        // Every button up at the look before: the display was reset.
-        p.presses = PressTable{};
-        p.display.presenter.valid = false;
-        refreshDisplay(p, true);
-        if (place.messageLines > 0) {
-            messageArrived(p, "Zed", messageOf(place.messageLines).c_str(), " - Poke");
-            refreshDisplay(p);
-        }
+        showPlaced(
+            [&](Model& m) {
+                for (LogEntryRef& entry : m.log) {
+                    auto logged = std::make_shared<LogEntry>();
+                    logged->sender = "Yan";
+                    entry = std::move(logged);
+                }
+                m.ui.screen = place.screen;
+                for (std::int32_t* row : rowsOf(place, place.screen))
+                    *row = place.selector;
+                m.ui.channelPage = place.channelPage;
+            },
+            place.messageLines);
         ASSERT_EQ(messageLines(), place.messageLines);
         for (const std::int32_t* row : rowsOf(place, place.screen))
             ASSERT_EQ(*row, place.selector);
         ASSERT_EQ(p.model.ui.channelPage, place.channelPage);
-    }
-
-    static std::string messageOf(std::size_t lines) {
-        if (lines == 1)
-            return "hello";
-        return std::string(MESSAGE_LINE_COLUMNS * (lines - 1), 'm') + "!";
     }
 
     std::size_t messageLines() const {

@@ -48,11 +48,7 @@ std::vector<anyID> displayNamesAsked() {
 class ChannelClientListTest : public testsupport::CaseTest {
   protected:
     // Connection 1, current, with the user alone in Lobby.
-    void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-    }
+    void setUpCase() override { ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY)); }
 
     // The header in teal, the rows in blue, white below them.
     void expectList(const std::string& header, const std::vector<std::string>& names) {

@@ -15,6 +15,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 
@@ -32,18 +33,10 @@ constexpr anyID CAT = 13;
 constexpr uint64 LOBBY = 100;
 constexpr uint64 ARENA = 200;
 
-// A client's three variables as the client keeps them.
-struct State {
-    int microphone;
-    int speakers;
-    int away;
-};
+using State = testsupport::Marks;
 
 void setState(uint64 handler, anyID client, const State& state) {
-    ASSERT_TRUE(
-        clientstandin::setClientVariable(handler, client, host::CLIENT_INPUT_MUTED, state.microphone));
-    ASSERT_TRUE(clientstandin::setClientVariable(handler, client, host::CLIENT_OUTPUT_MUTED, state.speakers));
-    ASSERT_TRUE(clientstandin::setClientVariable(handler, client, host::CLIENT_AWAY, state.away));
+    ASSERT_TRUE(testsupport::setClientMarks(handler, client, state));
 }
 
 // Ann, Ben and Cat with the user in Lobby, the list shown on both displays;
@@ -51,22 +44,12 @@ void setState(uint64 handler, anyID client, const State& state) {
 class ClientMarksTest : public testsupport::CaseTest {
   protected:
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
+        serveBothDisplays();
         ASSERT_TRUE(useConnection(OTHER_TAB, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(OTHER_TAB, ARENA, "Arena"));
-        ASSERT_TRUE(clientstandin::addClient(OTHER_TAB, OWN, "Me", ARENA));
-        ASSERT_TRUE(clientstandin::addClient(OTHER_TAB, ANN, "Dora", ARENA));
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, ANN, "Ann", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, BEN, "Ben", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, CAT, "Cat", LOBBY));
+        ASSERT_TRUE(testsupport::addChannelWith(OTHER_TAB, ARENA, "Arena", {{OWN, "Me"}, {ANN, "Dora"}}));
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY, {{ANN, "Ann"}, {BEN, "Ben"}, {CAT, "Cat"}}));
         pushScreen(screen::ChannelClientList, HANDLER);
     }
-
-    std::string monoText(int line) const { return standin::toUtf8(display.visibleMono(line)); }
 
     // Ann's and Cat's rows, around Ben's, as they are without a mark.
     void expectNeighboursPlain() const {
@@ -237,10 +220,7 @@ class ClientMarksEndToEndTest : public testsupport::PluginTest {
   protected:
     void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(1, ANN, "Ann", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(1, BEN, "Ben", LOBBY));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY, {{ANN, "Ann"}, {BEN, "Ben"}}));
     }
 
     bool rowShows(int line, const std::string& text, const Colour& colour) const {

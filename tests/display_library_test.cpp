@@ -13,6 +13,7 @@
 #include "display/display_control.h"
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -65,8 +66,7 @@ class DisplayButtonsTest : public testsupport::PluginTest {
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, 10));
     }
 };
 

@@ -33,12 +33,8 @@ class FailedCallRetryTest : public testsupport::CaseTest {
     // Tab 1 shown, the user in Lobby with Anna and Bert, two channels; the
     // own ID not yet known to the model, so the first frame asks for it.
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY, {{5, "Anna"}, {6, "Bert"}}));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, ROOM, "Room"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 5, "Anna", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 6, "Bert", LOBBY));
         p.presses = PressTable{};
     }
 
@@ -58,14 +54,8 @@ class FailedCallRetryTest : public testsupport::CaseTest {
 
     // Title, text and update calls since `from`.
     std::size_t writesSince(std::size_t from) const {
-        const std::vector<standin::Call> calls = display.calls();
-        std::size_t writes = 0;
-        for (std::size_t i = from; i < calls.size(); ++i) {
-            const CallKind kind = calls[i].kind;
-            writes += kind == CallKind::SetTitle || kind == CallKind::SetText ||
-                      kind == CallKind::MonoSetText || kind == CallKind::Update;
-        }
-        return writes;
+        return callsSince(from,
+                          {CallKind::SetTitle, CallKind::SetText, CallKind::MonoSetText, CallKind::Update});
     }
 };
 

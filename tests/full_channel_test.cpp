@@ -14,27 +14,21 @@
 #include "present/frame.h"
 #include "support/expected_screens.h"
 #include "support/message_text.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
 using testsupport::hasColour;
 using testsupport::listLines;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 1;
 constexpr anyID FIRST_OTHER = 2;
-constexpr uint64 LOBBY = 100;
 
 // The user first in Lobby, both displays served.
-class FullChannelTest : public testsupport::CaseTest {
+class FullChannelTest : public testsupport::ScreenTest {
   protected:
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        serveBothDisplays();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
     }
 
     static std::vector<std::string> othersNamed(std::size_t count) {
@@ -136,14 +130,14 @@ TEST_F(FullChannelTest, TheCountFollowsPeopleLeavingAndJoining) {
     ASSERT_TRUE(clientstandin::addClients(HANDLER, LOBBY, 11, FIRST_OTHER));
     pushScreen(screen::ChannelClientList, HANDLER);
     ASSERT_EQ(visibleText(6), "   +6 more");
-    ASSERT_EQ(standin::toUtf8(display.visibleMono(3)), "  +9 more");
+    ASSERT_EQ(monoText(3), "  +9 more");
 
     ASSERT_TRUE(clientstandin::removeClient(HANDLER, FIRST_OTHER + 10));
     clientMoved(p, HANDLER, FIRST_OTHER + 10, 0);
     refreshDisplay(p);
     EXPECT_EQ(visibleText(0), "Lobby (11)");
     EXPECT_EQ(visibleText(6), "   +5 more");
-    EXPECT_EQ(standin::toUtf8(display.visibleMono(3)), "  +8 more");
+    EXPECT_EQ(monoText(3), "  +8 more");
 
     ASSERT_TRUE(clientstandin::addClient(HANDLER, 50, "Newcomer", LOBBY));
     clientMoved(p, HANDLER, 50, LOBBY);

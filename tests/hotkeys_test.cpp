@@ -26,22 +26,19 @@
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
+#include "support/button_fixture.h"
+#include "support/client_calls.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
+#include "support/screen_names.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
 
 namespace {
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN_ID = 7;
-constexpr uint64 LOBBY = 10;
-constexpr uint64 FIRST_MORE_CHANNEL = 11;
+using testsupport::clientRequests;
 
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
+using namespace testsupport::screens;
 
 // The keywords the client is told of, as a user binds them.
 const std::vector<std::string> KEYWORDS = {
@@ -135,46 +132,7 @@ TEST(HotkeyTableTest, EveryAllocationComesBackThroughFreeMemoryOnce) {
 
 // --- What each keyword does, on a fresh record ---
 
-std::string flagName(uint64 flag) {
-    if (flag == host::CLIENT_INPUT_MUTED)
-        return "mic";
-    if (flag == host::CLIENT_OUTPUT_MUTED)
-        return "speaker";
-    return flag == host::CLIENT_AWAY ? "away" : "flag " + std::to_string(flag);
-}
-
-// The requests that change something in the client, in order.
-std::string clientRequests() {
-    std::string requests;
-    for (const clientstandin::Call& call : clientstandin::calls()) {
-        std::string request;
-        if (call.member == host::requestClientMove)
-            request = "move " + std::to_string(call.args[0]) + " to " + std::to_string(call.args[1]);
-        else if (call.member == host::setClientSelfVariableAsInt)
-            request = flagName(call.args[0]) + " := " + std::to_string(call.args[1]);
-        else
-            continue;
-        requests += (requests.empty() ? "" : ", ") + request;
-    }
-    return requests;
-}
-
-std::string screenName(ScreenId screen) {
-    switch (screen) {
-        case HELP:
-            return "Help";
-        case LIST:
-            return "List";
-        case MOVE:
-            return "Move Channels";
-        case MENU:
-            return "Menu";
-        case LOG:
-            return "Message Log";
-        default:
-            return "screen " + std::to_string(screen);
-    }
-}
+using testsupport::screenName;
 
 enum class Displays { Colour, None, MonoOnly };
 
@@ -189,45 +147,25 @@ const char* displaysName(Displays displays) {
     }
 }
 
-class HotkeysTest : public testsupport::CaseTest {
+class HotkeysTest : public testsupport::ButtonPassTest {
   protected:
-    // The user with two others in Lobby, and `moreChannels` channels after
-    // it; Cora waits in the first of them.
-    void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addChannels(HANDLER, moreChannels, FIRST_MORE_CHANNEL));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 8, "Anna", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 9, "Bert", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 20, "Cora", FIRST_MORE_CHANNEL));
-    }
-
-    // The displays plugged in, `screen` pushed whole with every selector on
-    // `row` (Move Channels on page `page`), then a message of two lines
-    // below it when `message`. The own ID is known, as start-up leaves it.
+    // The displays plugged in, `screen` shown with every selector on `row`
+    // (Move Channels on page `page`), and a message of two lines below it
+    // when `message`.
     void show(Displays displays, ScreenId screen, std::int32_t row, std::int32_t page, bool message) {
         display.setConnected(displays == Displays::Colour);
         display.setMonoConnected(displays == Displays::MonoOnly);
         p.display.presenter.connected = displays == Displays::Colour;
         p.display.monoPresenter.connected = displays == Displays::MonoOnly;
-        {
-            std::lock_guard<ModelLock> hold(p.model.lock);
-            p.model.ui.screen = screen;
-            p.model.ui.menuRow = row;
-            p.model.ui.logEntry = row;
-            p.model.ui.channelRow = row;
-            p.model.ui.channelPage = page;
-            p.model.currentTab = HANDLER;
-            connectionRecord(p.model, HANDLER).ownClientId = OWN_ID;
-        }
-        p.presses = PressTable{};
-        p.display.presenter.valid = false;
-        refreshDisplay(p, true);
-        if (message) {
-            messageArrived(p, "Zed", (std::string(MESSAGE_LINE_COLUMNS, 'm') + "!").c_str(), " - Poke");
-            refreshDisplay(p);
-        }
+        showPlaced(
+            [&](Model& m) {
+                m.ui.screen = screen;
+                m.ui.menuRow = row;
+                m.ui.logEntry = row;
+                m.ui.channelRow = row;
+                m.ui.channelPage = page;
+            },
+            message ? 2 : 0);
         clientstandin::clearCalls();
     }
 
@@ -248,8 +186,6 @@ class HotkeysTest : public testsupport::CaseTest {
         std::lock_guard<ModelLock> hold(p.model.lock);
         return p.model.hotkeys.count;
     }
-
-    std::size_t moreChannels = 10;
 };
 
 struct ButtonHotkey {
@@ -491,18 +427,18 @@ TEST_F(HotkeysTest, NotBeforeStartUpNorIntoTheNextSession) {
 
 class HotkeyEndToEndTest : public testsupport::PluginTest {
   protected:
-    // Connection 1 on its server, the user alone in Lobby.
+    static constexpr uint64 HANDLER = 1;
+
+    // Connection 1 on its server, the user alone in Lobby, Arena after it.
     void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(HANDLER, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, FIRST_MORE_CHANNEL, "Arena"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, 1, "Me", LOBBY));
+        ASSERT_TRUE(testsupport::addLobby(HANDLER, 1, 10));
+        ASSERT_TRUE(clientstandin::addChannel(HANDLER, 11, "Arena"));
     }
 
     bool micMuted() const {
         return clientstandin::selfVariable(HANDLER, host::CLIENT_INPUT_MUTED).value_or(0) != 0;
     }
-    std::string monoTitle() const { return standin::toUtf8(display.visibleMono(0)); }
 };
 
 // Without any display the plugin thread still acts: Down on the list mutes

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,9 +15,11 @@
 #include "lcd/lcd_api.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
+#include "support/lobby_list_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "view/layout.h"
@@ -205,10 +205,7 @@ class StatusEventTest : public PluginTest, public ::testing::WithParamInterface<
   protected:
     static constexpr uint64 LOBBY = 10;
 
-    void setUpClient() override {
-        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
-    }
+    void setUpClient() override { ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY)); }
 
     bool showsTheListWithDora() const {
         return visibleTitle() == "--" && visibleText(0) == "Lobby (2)" && visibleText(1) == "   Dora";
@@ -331,13 +328,9 @@ TEST_F(LifecycleTest, EventExportsAcceptNullTexts) {
 // A client delivers events as its state moves on, also from inside a call
 // that start-up makes. Catches start-up that drops such events, as it would
 // if it took events only once its own calls were over.
-class DuringStartUpTest : public PluginTest, public ::testing::WithParamInterface<int> {};
+class DuringStartUpTest : public testsupport::LobbyListTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DuringStartUpTest, EventsDeliveredFromInsideItsCallsAreApplied) {
-    ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-    ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-    ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
     clientstandin::duringNextCall(GetParam(), [this] {
         plugin.onTalkStatusChangeEvent(1, host::TALK_STATUS_TALKING, 0, 5);
         plugin.onClientPokeEvent(1, 5, "Ana", "ana-uid", "poked during start-up", 0);
@@ -369,15 +362,13 @@ void PrintTo(const InsideCallCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ShutdownInsideCallTest : public PluginTest, public ::testing::WithParamInterface<InsideCallCase> {
+class ShutdownInsideCallTest : public testsupport::LobbyListTest,
+                               public ::testing::WithParamInterface<InsideCallCase> {
   protected:
-    // Starts on Lobby's list, Ana beside the own client.
+    // Lounge after Lobby, for a move.
     void setUpClient() override {
-        ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
+        ASSERT_NO_FATAL_FAILURE(LobbyListTest::setUpClient());
         ASSERT_TRUE(clientstandin::addChannel(1, 11, "Lounge"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
     }
 };
 
@@ -386,14 +377,8 @@ class ShutdownInsideCallTest : public PluginTest, public ::testing::WithParamInt
 // it has returned. A start-up cut short reports failure.
 TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     const InsideCallCase& c = GetParam();
-    std::promise<void> returned;
-    std::atomic<std::int64_t> returnedNs{0};
-    const auto shutDown = [&] {
-        testsupport::StdoutCapture quiet;
-        plugin.shutdown();
-        returnedNs = clientstandin::nowNs();
-        returned.set_value();
-    };
+    testsupport::InsideShutdown shutdown;
+    const auto shutDown = testsupport::shutDownFromInside(plugin, shutdown);
     if (c.duringStartUp) {
         clientstandin::duringNextCall(c.member, shutDown);
         int result = -1;
@@ -405,15 +390,13 @@ TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
         clientstandin::duringNextCall(c.member, shutDown);
         c.trigger(plugin, display);
     }
-    ASSERT_EQ(returned.get_future().wait_for(10s), std::future_status::ready) << "shutdown hung";
+    ASSERT_EQ(shutdown.returned.get_future().wait_for(10s), std::future_status::ready) << "shutdown hung";
     ASSERT_TRUE(display.waitUntil([&] { return display.count(CallKind::Shutdown) == 1; }));
     // Waits for a thread left to end on its own.
     stop();
 
     const DisplayCalls calls = display.calls();
-    DisplayCalls after;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(after),
-                 [&](const standin::Call& call) { return call.timeNs > returnedNs; });
+    const DisplayCalls after = testsupport::callsAfter(calls, shutdown.returnedNs);
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const standin::Call& call) {
         return call.kind == CallKind::Shutdown;
     })) << testsupport::callTrace(after);
@@ -421,7 +404,8 @@ TEST_P(ShutdownInsideCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, CallKind::Shutdown);
     for (const clientstandin::Call& call : clientstandin::calls())
-        EXPECT_LT(call.enteredNs, returnedNs) << clientstandin::memberName(call.member) << " after shutdown";
+        EXPECT_LT(call.enteredNs, shutdown.returnedNs)
+            << clientstandin::memberName(call.member) << " after shutdown";
 }
 
 void talk(const clientstandin::PluginModule& plugin, const standin::Display&) {

@@ -14,6 +14,7 @@
 #include "host/host_functions.h"
 #include "loader/module.h"
 #include "plugin/exports.h"
+#include "support/client_setup.h"
 #include "support/system.h"
 
 namespace {
@@ -49,9 +50,7 @@ class LoadUnloadTest : public ::testing::Test {
         clientstandin::reset();
         ASSERT_TRUE(clientstandin::addConnection(1, host::STATUS_ESTABLISHED, 1));
         clientstandin::setCurrentHandler(1);
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, 10, {{5, "Ana"}}));
         testsupport::setLcdLibrarySetting(standin::Display::path(standin::Variant::Full));
     }
 

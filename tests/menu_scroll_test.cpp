@@ -122,8 +122,7 @@ TEST_F(MenuScrollTest, AMessageThatLeavesTooFewRowsEndsUnderTheWholeMenu) {
 // message there takes the rows, and without one the page of the selected row
 // shows, however the colour Menu scrolls.
 TEST_F(MenuScrollTest, TheMonochromeMenuKeepsItsPagesOfThree) {
-    display.setMonoConnected(true);
-    p.display.monoPresenter.connected = true;
+    serveBothDisplays();
     const struct {
         std::int32_t selected;
         MonoLines frame;

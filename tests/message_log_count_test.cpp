@@ -20,25 +20,19 @@
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
 #include "support/expected_screens.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 #include "view/layout.h"
 
 namespace {
 
 using testsupport::MonoLines;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 1;
-constexpr uint64 LOBBY = 10;
-
-class MessageLogCountTest : public testsupport::CaseTest {
+class MessageLogCountTest : public testsupport::ScreenTest {
   protected:
+    // The list shown on both displays.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        serveBothDisplays();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
         pushScreen(screen::ChannelClientList, HANDLER);
     }
 

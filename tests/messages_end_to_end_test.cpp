@@ -13,6 +13,7 @@
 #include "lcd/lcd_api.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/display_checks.h"
 #include "support/plugin_fixture.h"
 #include "view/layout.h"
@@ -135,9 +136,7 @@ TEST_F(MessagesTest, IgnoredMessagesAndPokesAreNeitherShownNorLogged) {
 // its header and one blank line, and the list's rows, not the longer
 // message, fill the lines above it, before and after the list is redrawn.
 TEST_F(MessagesTest, PokeWithoutTextTakesAnEntryAndOneOverlayLine) {
-    ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
-    ASSERT_TRUE(clientstandin::addClient(1, 2, "Anna", LOBBY));
+    ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY, {{2, "Anna"}}));
     ASSERT_NO_FATAL_FAILURE(startOnHelp());
     reportStatus(1, host::STATUS_ESTABLISHED);
     ASSERT_TRUE(display.waitUntil([&] {

@@ -11,42 +11,27 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
-#include "support/unit_fixture.h"
+#include "support/client_setup.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 1;
 constexpr anyID ZOE = 2;
-constexpr uint64 LOBBY = 100;
 
-struct OwnState {
-    int microphone;
-    int speakers;
-    int away;
-};
+using OwnState = testsupport::Marks;
 
 // The user and Zoë in Lobby; the monochrome display served beside the
 // colour one.
-class MonoOwnMarkTest : public testsupport::CaseTest {
+class MonoOwnMarkTest : public testsupport::ScreenTest {
   protected:
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        serveBothDisplays();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
         ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE, "Zoë", LOBBY));
         setOwnState({0, 0, 0});
     }
 
-    static void setOwnState(const OwnState& state) {
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, state.microphone));
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_OUTPUT_MUTED, state.speakers));
-        ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_AWAY, state.away));
-    }
-
-    std::string monoTitle() const { return standin::toUtf8(display.visibleMono(0)); }
+    static void setOwnState(const OwnState& state) { ASSERT_TRUE(testsupport::setOwnMarks(HANDLER, state)); }
 };
 
 // The list's header shows the mark already, but not while someone talks;

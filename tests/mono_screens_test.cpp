@@ -41,15 +41,9 @@ class MonoScreensTest : public testsupport::CaseTest {
     // third says how many are left; the monochrome display served beside the
     // colour one.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, ZOE, "Zoë", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, MAREK, "Marek", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, AIKO, "Aiko", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OSKAR, "Oskar", LOBBY));
+        serveBothDisplays();
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY,
+                             {{ZOE, "Zoë"}, {MAREK, "Marek"}, {AIKO, "Aiko"}, {OSKAR, "Oskar"}}));
     }
 };
 

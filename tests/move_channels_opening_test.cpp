@@ -51,8 +51,7 @@ class MoveChannelsOpeningTest : public testsupport::CaseTest {
     // The community tree (thirteen channels, two colour pages, five
     // monochrome ones), the user in Lobby; the list shown.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
+        serveBothDisplays();
         ASSERT_TRUE(useConnection(SERVER, host::STATUS_ESTABLISHED, ME));
         ASSERT_TRUE(clientstandin::seedCommunityServer(SERVER, "You"));
         pushScreen(screen::ChannelClientList, SERVER);
@@ -86,10 +85,10 @@ class MoveChannelsOpeningTest : public testsupport::CaseTest {
         EXPECT_EQ(p.model.ui.channelPage, page);
         EXPECT_EQ(p.model.ui.channelRow, row);
         EXPECT_EQ(p.model.ui.selectedChannelId, channel);
-        EXPECT_EQ(standin::toUtf8(display.visibleMono(0)), "Move (Page " + std::to_string(monoPage) + "/5)");
+        EXPECT_EQ(monoTitle(), "Move (Page " + std::to_string(monoPage) + "/5)");
         bool marked = false;
         for (int line = 1; line < lcd::MONO_LINE_COUNT; ++line)
-            marked = marked || standin::toUtf8(display.visibleMono(line)) == monoShown;
+            marked = marked || monoText(line) == monoShown;
         EXPECT_TRUE(marked) << "no monochrome row reads \"" << monoShown
                             << "\": " << ::testing::PrintToString(display.visibleMonoFrame());
     }

@@ -14,6 +14,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
@@ -136,8 +137,7 @@ class MuteMarksEndToEndTest : public testsupport::PluginTest {};
 
 TEST_F(MuteMarksEndToEndTest, MutingInTheClientShowsOnTheList) {
     ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-    ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
+    ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY));
     ASSERT_TRUE(clientstandin::setSelfVariable(1, host::CLIENT_INPUT_MUTED, 0));
     ASSERT_TRUE(clientstandin::setSelfVariable(1, host::CLIENT_OUTPUT_MUTED, 0));
     ASSERT_EQ(start(), 0);

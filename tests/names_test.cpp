@@ -15,6 +15,7 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
 #include "view/render.h"
@@ -107,9 +108,7 @@ TEST_F(NamesTest, TheListKeepsItsCountAndCutsLongNames) {
 
 // A long talker's name ends in the ellipsis within the title bar's columns.
 TEST_F(NamesTest, ALongTalkerNameEndsInTheEllipsis) {
-    ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-    ASSERT_TRUE(clientstandin::addClient(HANDLER, OTHER, "A\tvery talkative person indeed", LOBBY));
+    ASSERT_TRUE(testsupport::addLobby(HANDLER, OWN, LOBBY, {{OTHER, "A\tvery talkative person indeed"}}));
     drawList();
 
     talkStatusChanged(p, HANDLER, host::TALK_STATUS_TALKING, OTHER);
@@ -121,8 +120,7 @@ TEST_F(NamesTest, ALongTalkerNameEndsInTheEllipsis) {
 
 // The overlay's header keeps the tag whole after a long sender's name.
 TEST_F(NamesTest, ALongSenderKeepsItsTag) {
-    ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-    ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+    ASSERT_TRUE(testsupport::addLobby(HANDLER, OWN, LOBBY));
     drawList();
 
     messageArrived(p, "Somebody with a really long name", "hi", " - POKED");
@@ -138,9 +136,7 @@ class OwnMessagesTest : public NamesTest {
   protected:
     void setUpCase() override {
         NamesTest::setUpCase();
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OTHER, "Ann", LOBBY));
+        ASSERT_TRUE(testsupport::addLobby(HANDLER, OWN, LOBBY, {{OTHER, "Ann"}}));
     }
 
     std::string shownText() const {

@@ -14,28 +14,21 @@
 #include "plugin/button_pass.h"
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 #include "view/channel_client_list.h"
 
 namespace {
 
 using standin::CallKind;
 
-constexpr uint64 HANDLER = 1;
-constexpr anyID OWN = 4;
-constexpr uint64 LOBBY = 10;
-
-class NoServerTabTest : public testsupport::CaseTest {
+class NoServerTabTest : public testsupport::ScreenTest {
   protected:
     // Tab 1 shown, the user in Lobby while it is connected; both displays
     // served.
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
+        serveBothDisplays();
         p.presses = PressTable{};
     }
 
@@ -59,14 +52,7 @@ class NoServerTabTest : public testsupport::CaseTest {
 
     // Title and text writes since `from`.
     std::size_t writesSince(std::size_t from) const {
-        const std::vector<standin::Call> calls = display.calls();
-        std::size_t writes = 0;
-        for (std::size_t i = from; i < calls.size(); ++i) {
-            const CallKind kind = calls[i].kind;
-            writes +=
-                kind == CallKind::SetTitle || kind == CallKind::SetText || kind == CallKind::MonoSetText;
-        }
-        return writes;
+        return callsSince(from, {CallKind::SetTitle, CallKind::SetText, CallKind::MonoSetText});
     }
 };
 

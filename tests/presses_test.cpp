@@ -18,6 +18,7 @@
 #include "model/settle.h"
 #include "plugin/button_pass.h"
 #include "plugin/frame_loop.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
 #include "support/unit_fixture.h"
 #include "view/render.h"
@@ -99,10 +100,8 @@ constexpr uint64 LOBBY = 10;
 class PressesTest : public testsupport::CaseTest {
   protected:
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN_ID));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(useLobby(HANDLER, OWN_ID, LOBBY));
         ASSERT_TRUE(clientstandin::addChannels(HANDLER, 20, 11));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN_ID, "Me", LOBBY));
         ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, host::CLIENT_INPUT_MUTED, 0));
     }
 
@@ -207,8 +206,7 @@ class PressesEndToEndTest : public testsupport::PluginTest {
   protected:
     void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", LOBBY));
+        ASSERT_TRUE(testsupport::addLobby(1, 1, LOBBY));
         ASSERT_TRUE(clientstandin::setSelfVariable(1, host::CLIENT_INPUT_MUTED, 0));
     }
 

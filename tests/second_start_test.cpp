@@ -14,6 +14,7 @@
 #include "host/host_functions.h"
 #include "lcd/lcd_api.h"
 #include "support/client_thread.h"
+#include "support/lobby_list_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 
@@ -36,18 +37,8 @@ void PrintTo(const SecondStartCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SecondStartTest : public testsupport::PluginTest,
-                        public ::testing::WithParamInterface<SecondStartCase> {
-  protected:
-    // Lobby's list, Ana beside the own client.
-    void SetUp() override {
-        PluginTest::SetUp();
-        ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
-    }
-};
+class SecondStartTest : public testsupport::LobbyListTest,
+                        public ::testing::WithParamInterface<SecondStartCase> {};
 
 // Catches a second start that waits for the running thread to end (it never
 // does), one that binds and initialises the display library again or starts

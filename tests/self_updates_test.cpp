@@ -23,6 +23,7 @@
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
 #include "support/client_calls.h"
+#include "support/client_setup.h"
 #include "support/community_fixture.h"
 #include "support/unit_fixture.h"
 
@@ -57,13 +58,9 @@ class SelfUpdatesTest : public testsupport::CaseTest {
   protected:
     // The user and Ann in Lobby, Music beside it, nothing set.
     void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
+        ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY, {{ANN, "Ann"}}));
         ASSERT_TRUE(clientstandin::addChannel(HANDLER, MUSIC, "Music"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, ANN, "Ann", LOBBY));
-        for (std::size_t flag : {host::CLIENT_INPUT_MUTED, host::CLIENT_OUTPUT_MUTED, host::CLIENT_AWAY})
-            ASSERT_TRUE(clientstandin::setSelfVariable(HANDLER, flag, 0));
+        ASSERT_TRUE(testsupport::setOwnMarks(HANDLER, {0, 0, 0}));
         pushScreen(screen::ChannelClientList, HANDLER);
     }
 

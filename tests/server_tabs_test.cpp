@@ -22,6 +22,7 @@
 #include "present/frame.h"
 #include "support/client_calls.h"
 #include "support/expected_screens.h"
+#include "support/screen_names.h"
 #include "support/unit_fixture.h"
 #include "view/layout.h"
 #include "view/render.h"
@@ -45,28 +46,9 @@ constexpr uint64 LOBBY = 10;
 constexpr uint64 HALL = 200;
 constexpr int NOT_TALKING = 0;
 
-constexpr ScreenId HELP = screen::Help;
-constexpr ScreenId LIST = screen::ChannelClientList;
-constexpr ScreenId MOVE = screen::MoveChannels;
-constexpr ScreenId MENU = screen::Menu;
-constexpr ScreenId LOG = screen::MessageLog;
+using namespace testsupport::screens;
 
-std::string screenName(ScreenId id) {
-    switch (id) {
-        case HELP:
-            return "Help";
-        case LIST:
-            return "the list";
-        case MOVE:
-            return "Move Channels";
-        case MENU:
-            return "the Menu";
-        case LOG:
-            return "the Message Log";
-        default:
-            return "screen " + std::to_string(id);
-    }
-}
+using testsupport::screenName;
 
 // Everything the plugin asked the client, but which tab is current.
 std::size_t otherClientCalls() {

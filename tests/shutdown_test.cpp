@@ -4,7 +4,6 @@
 // hangs, and a later start works.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -27,6 +25,7 @@
 #include "plugin/plugin_thread.h"
 #include "support/client_thread.h"
 #include "support/display_checks.h"
+#include "support/lobby_list_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/system.h"
 #include "support/unit_fixture.h"
@@ -113,10 +112,7 @@ TEST_P(PromptShutdownTest, AsksNothingPastTheCallInProgress) {
         EXPECT_LT(call.enteredNs, cutNs.load())
             << clientstandin::memberName(call.member) << " after shutdown";
     }
-    const DisplayCalls calls = display.calls();
-    DisplayCalls after;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(after),
-                 [&](const standin::Call& call) { return call.timeNs > cutNs.load(); });
+    const DisplayCalls after = testsupport::callsAfter(display.calls(), cutNs.load());
     EXPECT_EQ(testsupport::callTrace(after), "S");
 }
 
@@ -167,18 +163,8 @@ void PrintTo(const DisplayCallCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ShutdownInsideDisplayCallTest : public testsupport::PluginTest,
-                                      public ::testing::WithParamInterface<DisplayCallCase> {
-  protected:
-    // Starts on Lobby's list, Ana beside the own client.
-    void SetUp() override {
-        PluginTest::SetUp();
-        ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, 1, "Me", 10));
-        ASSERT_TRUE(clientstandin::addClient(1, 5, "Ana", 10));
-    }
-};
+class ShutdownInsideDisplayCallTest : public testsupport::LobbyListTest,
+                                      public ::testing::WithParamInterface<DisplayCallCase> {};
 
 // A shutdown that hangs leaves the plugin thread, or start-up, stuck with the
 // display's lock: nothing after could end, so the run ends here.
@@ -198,14 +184,8 @@ void endUnless(std::future_status status, const char* what) {
 // start again afterwards.
 TEST_P(ShutdownInsideDisplayCallTest, NeverHangsAndNothingButTheDisplaysEndFollowsIt) {
     const DisplayCallCase& c = GetParam();
-    std::promise<void> returned;
-    std::atomic<std::int64_t> returnedNs{0};
-    const auto shutDown = [&] {
-        testsupport::StdoutCapture quiet;
-        plugin.shutdown();
-        returnedNs = clientstandin::nowNs();
-        returned.set_value();
-    };
+    testsupport::InsideShutdown shutdown;
+    const auto shutDown = testsupport::shutDownFromInside(plugin, shutdown);
     if (c.duringStartUp) {
         display.duringNextCall(c.kind, shutDown);
         int result = -1;
@@ -217,23 +197,21 @@ TEST_P(ShutdownInsideDisplayCallTest, NeverHangsAndNothingButTheDisplaysEndFollo
         display.duringNextCall(c.kind, shutDown);
         c.trigger(plugin);
     }
-    endUnless(returned.get_future().wait_for(10s), "shutdown hung");
+    endUnless(shutdown.returned.get_future().wait_for(10s), "shutdown hung");
     ASSERT_TRUE(display.waitUntil([&] { return display.count(CallKind::Shutdown) == 1; }));
     // Waits for a thread left to end on its own.
     stop();
 
     // The call shutdown came from is logged as it returns.
-    const DisplayCalls calls = display.calls();
-    DisplayCalls after;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(after),
-                 [&](const standin::Call& call) { return call.timeNs > returnedNs; });
+    DisplayCalls after = testsupport::callsAfter(display.calls(), shutdown.returnedNs);
     ASSERT_FALSE(after.empty());
     if (after.front().kind == c.kind)
         after.erase(after.begin());
     EXPECT_EQ(testsupport::callTrace(after), "S");
     EXPECT_EQ(display.count(CallKind::Shutdown), 1);
     for (const clientstandin::Call& call : clientstandin::calls())
-        EXPECT_LT(call.enteredNs, returnedNs) << clientstandin::memberName(call.member) << " after shutdown";
+        EXPECT_LT(call.enteredNs, shutdown.returnedNs)
+            << clientstandin::memberName(call.member) << " after shutdown";
 
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(display.waitUntil([&] { return utf8(display.visible(0).text) == "Lobby (2)"; }));

@@ -9,6 +9,7 @@
 #include "host/host_functions.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/plugin_fixture.h"
 #include "view/layout.h"
 
@@ -34,13 +35,8 @@ class TalkersEndToEndTest : public testsupport::PluginTest {
         ASSERT_EQ(start(), 0);
         ASSERT_TRUE(waitForHelp());
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
-        ASSERT_TRUE(clientstandin::addChannel(1, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(1, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(1, ANA, "Ana", LOBBY));
-        ASSERT_TRUE(clientstandin::addConnection(2, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(2, HALL, "Hall"));
-        ASSERT_TRUE(clientstandin::addClient(2, OWN, "Me", HALL));
-        ASSERT_TRUE(clientstandin::addClient(2, BO, "Bo", HALL));
+        ASSERT_TRUE(testsupport::addLobby(1, OWN, LOBBY, {{ANA, "Ana"}}));
+        ASSERT_TRUE(testsupport::addHallTab(2, OWN, HALL, BO));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "model/talkers.h"
 #include "model/ui_state.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/expected_screens.h"
 #include "support/screen_fixture.h"
 #include "view/channel_client_list.h"
@@ -57,14 +58,9 @@ class TalkersTest : public testsupport::ScreenTest {
     }
 
     void setUpCase() override {
-        ScreenTest::setUpCase();
-        ASSERT_TRUE(clientstandin::addClient(ONE, ANA, "Ana", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, BEN, "Ben", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, CLEO, "Cleo", LOBBY));
-        ASSERT_TRUE(clientstandin::addConnection(TWO, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(TWO, HALL, "Hall"));
-        ASSERT_TRUE(clientstandin::addClient(TWO, OWN, "Me", HALL));
-        ASSERT_TRUE(clientstandin::addClient(TWO, BO, "Bo", HALL));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
+        ASSERT_TRUE(testsupport::addClientsTo(ONE, LOBBY, {{ANA, "Ana"}, {BEN, "Ben"}, {CLEO, "Cleo"}}));
+        ASSERT_TRUE(testsupport::addHallTab(TWO, OWN, HALL, BO));
     }
 
     // A talker changes the title alone.

@@ -15,8 +15,9 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/expected_screens.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 #include "view/layout.h"
 #include "view/title.h"
 
@@ -94,7 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Title, TitleTextTest, ::testing::ValuesIn(TITLE_CASES),
 
 constexpr uint64 ONE = 1;
 constexpr uint64 TWO = 2;
-constexpr anyID OWN = 1;
 constexpr anyID ANA = 2;
 constexpr anyID BEN = 3;
 constexpr anyID CLEO = 4;
@@ -102,37 +102,22 @@ constexpr anyID CLEO = 4;
 constexpr anyID BO = 2;
 // No client of either tab has this ID or any after it.
 constexpr anyID UNKNOWN = 900;
-constexpr uint64 LOBBY = 10;
 constexpr uint64 HALL = 20;
 constexpr int TALKING = host::TALK_STATUS_TALKING;
 constexpr int STOPPED = 0;
 
-class TitleCountTest : public testsupport::CaseTest {
+class TitleCountTest : public testsupport::ScreenTest {
   protected:
     // Tab 1 shown, its list drawn: the user in Lobby with Ana, Ben and Cleo;
     // tab 2 has Bo in Hall. Both displays are served.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(ONE, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(ONE, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(ONE, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, ANA, "Ana", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, BEN, "Ben", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, CLEO, "Cleo", LOBBY));
-        ASSERT_TRUE(clientstandin::addConnection(TWO, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(TWO, HALL, "Hall"));
-        ASSERT_TRUE(clientstandin::addClient(TWO, OWN, "Me", HALL));
-        ASSERT_TRUE(clientstandin::addClient(TWO, BO, "Bo", HALL));
+        ASSERT_EQ(HANDLER, ONE);
+        serveBothDisplays();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
+        ASSERT_TRUE(testsupport::addClientsTo(ONE, LOBBY, {{ANA, "Ana"}, {BEN, "Ben"}, {CLEO, "Cleo"}}));
+        ASSERT_TRUE(testsupport::addHallTab(TWO, OWN, HALL, BO));
         pushScreen(screen::ChannelClientList, ONE);
     }
-
-    void talk(uint64 handler, anyID client, int status) {
-        talkStatusChanged(p, handler, status, client);
-        refreshDisplay(p);
-    }
-
-    std::string monoTitle() const { return standin::toUtf8(display.visibleMono(0)); }
 };
 
 // Three talk, then stop one by one from the middle: the newest is named,

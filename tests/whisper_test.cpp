@@ -14,9 +14,10 @@
 #include "plugin/events.h"
 #include "plugin/frame_loop.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/expected_screens.h"
 #include "support/plugin_fixture.h"
-#include "support/unit_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
@@ -24,13 +25,11 @@ using testsupport::MonoLines;
 
 constexpr uint64 ONE = 1;
 constexpr uint64 TWO = 2;
-constexpr anyID OWN = 1;
 constexpr anyID ANA = 2;
 constexpr anyID BEN = 3;
 constexpr anyID JONAS = 4;
 // On the other tab.
 constexpr anyID BO = 2;
-constexpr uint64 LOBBY = 10;
 constexpr uint64 GAMING = 11;
 constexpr uint64 HALL = 20;
 
@@ -42,30 +41,18 @@ constexpr Colour WHITE = colour::white;
 constexpr Colour RED = colour::titleRed;
 constexpr Colour BLUE = colour::listBlue;
 
-class WhisperTest : public testsupport::CaseTest {
+class WhisperTest : public testsupport::ScreenTest {
   protected:
     // Tab 1 shown: the user in Lobby with Ana and Ben, Jonas in Gaming; tab 2
     // has Bo in Hall. Both displays are served.
     void setUpCase() override {
-        display.setMonoConnected(true);
-        p.display.monoPresenter.connected = true;
-        ASSERT_TRUE(useConnection(ONE, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(ONE, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addChannel(ONE, GAMING, "Gaming"));
-        ASSERT_TRUE(clientstandin::addClient(ONE, OWN, "Me", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, ANA, "Ana", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, BEN, "Ben", LOBBY));
-        ASSERT_TRUE(clientstandin::addClient(ONE, JONAS, "Jonas", GAMING));
-        ASSERT_TRUE(clientstandin::addConnection(TWO, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(TWO, HALL, "Hall"));
-        ASSERT_TRUE(clientstandin::addClient(TWO, OWN, "Me", HALL));
-        ASSERT_TRUE(clientstandin::addClient(TWO, BO, "Bo", HALL));
+        ASSERT_EQ(HANDLER, ONE);
+        serveBothDisplays();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::setUpCase());
+        ASSERT_TRUE(testsupport::addClientsTo(ONE, LOBBY, {{ANA, "Ana"}, {BEN, "Ben"}}));
+        ASSERT_TRUE(testsupport::addChannelWith(ONE, GAMING, "Gaming", {{JONAS, "Jonas"}}));
+        ASSERT_TRUE(testsupport::addHallTab(TWO, OWN, HALL, BO));
         pushScreen(screen::ChannelClientList, ONE);
-    }
-
-    void talk(uint64 handler, anyID client, int status, bool whisper) {
-        talkStatusChanged(p, handler, status, client, whisper);
-        refreshDisplay(p);
     }
 };
 
@@ -96,7 +83,7 @@ TEST_P(WhisperSequenceTest, TheTitleTellsAWhisperFromAVoice) {
         talk(step.handler, step.client, step.status, step.whisper);
         const bool someone = step.colour != RED;
         EXPECT_TRUE(showsTitle(someone ? step.title : "--", step.colour));
-        EXPECT_EQ(standin::toUtf8(display.visibleMono(0)), someone ? step.title : "Lobby (3)");
+        EXPECT_EQ(monoTitle(), someone ? step.title : "Lobby (3)");
     }
 }
 
@@ -165,8 +152,7 @@ TEST_F(WhisperEndToEndTest, TheTalkExportCarriesTheWhisper) {
     ASSERT_EQ(start(), 0);
     ASSERT_TRUE(waitForHelp());
     ASSERT_TRUE(clientstandin::setConnectionStatus(ONE, host::STATUS_ESTABLISHED));
-    ASSERT_TRUE(clientstandin::addChannel(ONE, GAMING, "Gaming"));
-    ASSERT_TRUE(clientstandin::addClient(ONE, JONAS, "Jonas", GAMING));
+    ASSERT_TRUE(testsupport::addChannelWith(ONE, GAMING, "Gaming", {{JONAS, "Jonas"}}));
 
     plugin.onTalkStatusChangeEvent(ONE, TALKING, 1, JONAS);
     EXPECT_TRUE(waitForTitle("Jonas (whisper)", YELLOW));

@@ -57,6 +57,16 @@ inline std::string callTrace(const std::vector<standin::Call>& calls, std::size_
     return trace;
 }
 
+// The calls of `calls` logged after `ns`, in order.
+inline std::vector<standin::Call> callsAfter(const std::vector<standin::Call>& calls, long long ns) {
+    std::vector<standin::Call> after;
+    for (const standin::Call& call : calls) {
+        if (call.timeNs > ns)
+            after.push_back(call);
+    }
+    return after;
+}
+
 // What the display shows, or was given but not yet shown, as one frame.
 inline Screenful visibleScreenful(const standin::Display& display) {
     Screenful frame;

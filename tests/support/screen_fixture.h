@@ -25,19 +25,15 @@ class ScreenTest : public CaseTest {
 
     // Connection 1 on its server, the user alone in Lobby, current in the
     // client.
-    void setUpCase() override {
-        ASSERT_TRUE(useConnection(HANDLER, host::STATUS_ESTABLISHED, OWN));
-        ASSERT_TRUE(clientstandin::addChannel(HANDLER, LOBBY, "Lobby"));
-        ASSERT_TRUE(clientstandin::addClient(HANDLER, OWN, "Me", LOBBY));
-    }
+    void setUpCase() override { ASSERT_TRUE(useLobby(HANDLER, OWN, LOBBY)); }
 
     void arrive(const std::string& sender, const std::string& text, const char* suffix) {
         messageArrived(p, sender.c_str(), text.c_str(), suffix);
         refreshDisplay(p);
     }
 
-    void talk(uint64 handler, anyID client, int status) {
-        talkStatusChanged(p, handler, status, client);
+    void talk(uint64 handler, anyID client, int status, bool whisper = false) {
+        talkStatusChanged(p, handler, status, client, whisper);
         refreshDisplay(p);
     }
 

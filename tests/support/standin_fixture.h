@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "client/client_standin.h"
 #include "display/display_control.h"
 #include "lcd/lcd_api.h"
 #include "present/frame.h"
+#include "support/client_setup.h"
 #include "support/display_checks.h"
 #include "support/expected_screens.h"
 #include "view/layout.h"
@@ -28,9 +32,20 @@ class StandinTest : public ::testing::Test {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the client has connection " << handler << " already";
     }
+    // Such a connection on its server, the user in Lobby with `others`.
+    static ::testing::AssertionResult useLobby(uint64 handler, anyID own, uint64 lobby,
+                                               const std::vector<Seat>& others = {}) {
+        const ::testing::AssertionResult used = useConnection(handler, host::STATUS_ESTABLISHED, own);
+        if (!used)
+            return used;
+        return addLobby(handler, own, lobby, others);
+    }
 
     std::string visibleText(int line) const { return standin::toUtf8(display.visible(line).text); }
     std::string visibleTitle() const { return standin::toUtf8(display.visibleTitle().text); }
+    // The monochrome display's lines, its title on line 0.
+    std::string monoText(int line) const { return standin::toUtf8(display.visibleMono(line)); }
+    std::string monoTitle() const { return monoText(0); }
 
     Lines visibleLines() const {
         Lines lines;
@@ -67,6 +82,14 @@ class StandinTest : public ::testing::Test {
     // The position in the call log after which a test's own calls begin.
     std::size_t mark() const { return display.calls().size(); }
     std::string trace(std::size_t from = 0) const { return callTrace(display.calls(), from); }
+    // How many of the display calls since that mark are of those kinds.
+    std::size_t callsSince(std::size_t from, std::initializer_list<standin::CallKind> kinds) const {
+        const std::vector<standin::Call> calls = display.calls();
+        std::size_t count = 0;
+        for (std::size_t i = from; i < calls.size(); ++i)
+            count += std::find(kinds.begin(), kinds.end(), calls[i].kind) != kinds.end() ? 1 : 0;
+        return count;
+    }
 
     standin::Display display;
 };

@@ -60,6 +60,13 @@ class UnitTest : public StandinTest {
         lcdUpdate(p.display.lcd);
     }
 
+    // The monochrome display plugged in beside the colour one, and both
+    // served from the first frame on.
+    void serveBothDisplays() {
+        display.setMonoConnected(true);
+        p.display.monoPresenter.connected = true;
+    }
+
     // The model as start-up leaves it before its first frame, accepting
     // events; presenters that have pushed nothing, and a display reset. The
     // client stays as it is.

@@ -29,22 +29,42 @@ run() {
     status=$?
 }
 
-# refused WHAT ARGUMENTS... -- TEXT...: exit 2, nothing printed on standard
-# output (nothing ran), and the first line of standard error holds every TEXT.
-refused() {
-    local what=$1 ok=yes first text
-    shift
+# run_then ARGUMENTS... -- TEXT...: runs the ARGUMENTS; each TEXT is then in
+# the array `texts`.
+run_then() {
     local args=()
     while [ "$1" != -- ]; do
         args+=("$1")
         shift
     done
     shift
+    texts=("$@")
     run "${args[@]}"
+}
+
+# holds FILE MISSING TEXT...: FILE holds every TEXT; one it does not clears
+# the caller's `ok` and is told after MISSING.
+holds() {
+    local file=$1 missing=$2 text
+    shift 2
+    for text in "$@"; do
+        grep -qF -- "$text" "$file" || {
+            ok=no
+            echo "$missing: $text"
+        }
+    done
+}
+
+# refused WHAT ARGUMENTS... -- TEXT...: exit 2, nothing printed on standard
+# output (nothing ran), and the first line of standard error holds every TEXT.
+refused() {
+    local what=$1 ok=yes first text
+    shift
+    run_then "$@"
     [ "$status" -eq 2 ] || ok=no
     [ ! -s "$work/out" ] || ok=no
     first=$(head -n 1 "$work/err")
-    for text in "$@"; do
+    for text in "${texts[@]}"; do
         case $first in
         *"$text"*) ;;
         *)
@@ -59,24 +79,13 @@ refused() {
 # ran WHAT ARGUMENTS... -- TEXT...: exit 0, and standard output, from the last
 # "after" on (the display after the last step), holds every TEXT in order.
 ran() {
-    local what=$1 ok=yes text
+    local what=$1 ok=yes
     shift
-    local args=()
-    while [ "$1" != -- ]; do
-        args+=("$1")
-        shift
-    done
-    shift
-    run "${args[@]}"
+    run_then "$@"
     [ "$status" -eq 0 ] || ok=no
     [ ! -s "$work/err" ] || ok=no
     awk '/^after /{last=""} {last=last $0 "\n"} END{printf "%s", last}' "$work/out" >"$work/last"
-    for text in "$@"; do
-        grep -qF -- "$text" "$work/last" || {
-            ok=no
-            echo "not shown after the last step: $text"
-        }
-    done
+    holds "$work/last" "not shown after the last step" "${texts[@]}"
     report "$what" $ok
 }
 
@@ -100,14 +109,9 @@ refused "a colour button without the colour display points at its hotkey" --disp
 # shown WHAT TEXT...: the last run's standard output holds every TEXT
 # somewhere, after whichever step.
 shown() {
-    local what=$1 ok=yes text
+    local what=$1 ok=yes
     shift
-    for text in "$@"; do
-        grep -qF -- "$text" "$work/out" || {
-            ok=no
-            echo "not shown: $text"
-        }
-    done
+    holds "$work/out" "not shown" "$@"
     report "$what" $ok
 }
 
