@@ -6,9 +6,12 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "client/community_server.h"
 #include "lcd/lcd_api.h"
+#include "view/menu.h"
+#include "view/settings_screen.h"
 
 namespace demo {
 
@@ -22,11 +25,20 @@ const char* const STEP_HELP =
     "               the colour display, 1 2 3 4 on the monochrome one\n"
     "               (a move the plugin asks for is made and reported back)\n"
     "  hold:NAME:MS hold a display button down for MS milliseconds (1-60000)\n"
+    "  wait:MS      wait MS milliseconds (1-60000) while the plugin goes on by\n"
+    "               itself: a message whose stay is over ends\n"
     "  hotkey:NAME  press the client's hotkey korvane_NAME, as the user bound it:\n"
     "               menu up down left right ok cancel do what that colour\n"
     "               button does, whichever displays are plugged in; clear ends\n"
     "               the message shown; log opens the Message Log on the newest\n"
     "               message; away is the away toggle\n"
+    "  settings     open the Settings screen as you would: Menu, Up or Down to\n"
+    "               Settings, OK (with the monochrome display alone, the client's\n"
+    "               hotkeys for those buttons); nothing when it is shown already\n"
+    "  setting:NAME open Settings unless it is shown, move to the row NAME and\n"
+    "               press OK, which steps its value on; the row's new text is\n"
+    "               reported. NAME: private channel server pokes (the messages\n"
+    "               of each kind), stay (Messages stay), tabs (Other tabs)\n"
     "  mutemic      you mute (or unmute) your microphone in the client\n"
     "  mutespeakers you mute (or unmute) your speakers in the client\n"
     "  away         you go away (or come back) in the client\n"
@@ -58,10 +70,11 @@ const char* const STEP_HELP =
     "               client OLD is now called NEW\n"
     "  renamechannel:OLD:NEW\n"
     "               channel OLD is now called NEW\n"
-    "               (all but status, press, hold, hotkey, mutemic, mutespeakers,\n"
-    "               away and tab need a connection, status 1-4, and NAME on the\n"
-    "               server; MESSAGE may hold colons, its BBCode shows as the\n"
-    "               client shows it, and \\n starts a new line)\n"
+    "               (all but status, press, hold, wait, hotkey, settings,\n"
+    "               setting, mutemic, mutespeakers, away and tab need a\n"
+    "               connection, status 1-4, and NAME on the server; MESSAGE may\n"
+    "               hold colons, its BBCode shows as the client shows it, and \\n\n"
+    "               starts a new line)\n"
     "  On tab 1, Members Only has a password and Full House is full: the\n"
     "  client sends a move there on, and the server refuses it a moment later.\n";
 
@@ -175,11 +188,11 @@ bool sendEvent(const standin::Display& display, const std::function<void()>& sen
 }
 
 Result answered(bool served) {
-    return served ? Result{} : Result{Outcome::NoAnswer, ""};
+    return served ? Result{} : Result{Outcome::NoAnswer, "", ""};
 }
 
 Result refused(const std::string& reason) {
-    return Result{Outcome::Refused, reason};
+    return Result{Outcome::Refused, reason, ""};
 }
 
 std::string quoted(const std::string& name) {
@@ -306,7 +319,7 @@ Result deleteChannel(Demo& demo, Server& server, const std::string& name) {
                 demo.plugin->onClientMoveEvent(server.handler, client, id, server.defaultChannel,
                                                RETAIN_VISIBILITY, "");
             }))
-            return Result{Outcome::NoAnswer, ""};
+            return answered(false);
     }
     clientstandin::removeChannel(server.handler, id);
     server.channels.erase(found);
@@ -421,13 +434,13 @@ Result toggleClient(Demo& demo, Server& server, const std::string& name, std::si
 Result actAndReportMove(Demo& demo, Server& server, const std::function<bool()>& act) {
     const std::optional<uint64> from = clientstandin::channelOfClient(server.handler, OWN_ID);
     if (!act())
-        return Result{Outcome::NoAnswer, ""};
+        return answered(false);
     const std::optional<uint64> to = clientstandin::channelOfClient(server.handler, OWN_ID);
     if (to && to != from && !sendEvent(*demo.display, [&] {
             demo.plugin->onClientMoveEvent(server.handler, OWN_ID, from.value_or(0), *to, RETAIN_VISIBILITY,
                                            "");
         }))
-        return Result{Outcome::NoAnswer, ""};
+        return answered(false);
     return answered(sendEvent(*demo.display, [&] { clientstandin::deliverServerAnswers(*demo.plugin); }));
 }
 
@@ -436,16 +449,19 @@ Result pressAndReportMove(Demo& demo, Server& server, int mask, int looks = 1) {
 }
 
 // The client calls the plugin's hotkey export on its own thread, as for any
-// event; OK's hotkey may ask for a move as the button does.
-Result pressHotkey(Demo& demo, Server& server, const std::string& name) {
+// event.
+bool sendHotkey(Demo& demo, const std::string& name) {
     std::string keyword;
     for (const std::string& offered : demo.hotkeys) {
         if (hotkeyStepName(offered) == name)
             keyword = offered;
     }
-    return actAndReportMove(demo, server, [&] {
-        return sendEvent(*demo.display, [&] { demo.plugin->onHotkeyEvent(keyword.c_str()); });
-    });
+    return sendEvent(*demo.display, [&] { demo.plugin->onHotkeyEvent(keyword.c_str()); });
+}
+
+// OK's hotkey may ask for a move as the button does.
+Result pressHotkey(Demo& demo, Server& server, const std::string& name) {
+    return actAndReportMove(demo, server, [&] { return sendHotkey(demo, name); });
 }
 
 anyID moderatorOf(const Server& server) {
@@ -549,7 +565,10 @@ const StepKind STEP_KINDS[] = {
     {"status", "status:N"},
     {"press", "press:NAME"},
     {"hold", "hold:NAME:MS"},
+    {"wait", "wait:MS"},
     {"hotkey", "hotkey:NAME"},
+    {"settings", "settings"},
+    {"setting", "setting:NAME"},
     {"mutemic", "mutemic"},
     {"mutespeakers", "mutespeakers"},
     {"away", "away"},
@@ -586,7 +605,8 @@ const Button BUTTONS[] = {
     {"down", lcd::BUTTON_DOWN},     {"1", lcd::MONO_BUTTON_1},  {"2", lcd::MONO_BUTTON_2},
     {"3", lcd::MONO_BUTTON_3},      {"4", lcd::MONO_BUTTON_4},
 };
-constexpr int LONGEST_HOLD_MS = 60000;
+// The longest a hold or a wait lasts.
+constexpr int LONGEST_MS = 60000;
 
 const Button* buttonNamed(const std::string& name) {
     for (const Button& button : BUTTONS) {
@@ -650,6 +670,178 @@ bool twoParts(const std::string& value, bool restMayBeEmpty) {
     return colon != 0 && colon != std::string::npos && (restMayBeEmpty || colon + 1 < value.size());
 }
 
+// The rows of the Settings screen a setting step names.
+struct SettingName {
+    const char* name;
+    SettingsRow row;
+};
+const SettingName SETTING_NAMES[] = {
+    {"private", SettingsRow::PrivateMessages}, {"channel", SettingsRow::ChannelMessages},
+    {"server", SettingsRow::ServerMessages},   {"pokes", SettingsRow::Pokes},
+    {"stay", SettingsRow::MessageStay},        {"tabs", SettingsRow::OtherTabs},
+};
+
+std::optional<SettingsRow> settingNamed(const std::string& name) {
+    for (const SettingName& setting : SETTING_NAMES) {
+        if (name == setting.name)
+            return setting.row;
+    }
+    return std::nullopt;
+}
+
+std::string settingNames() {
+    std::vector<std::string> names;
+    for (const SettingName& setting : SETTING_NAMES)
+        names.push_back(setting.name);
+    return joinedNames(names);
+}
+
+// What a user reads to find their way: a row of a list, its selector mark
+// apart from its text.
+struct ShownRow {
+    bool selected = false;
+    std::string text;
+};
+
+ShownRow shownRow(const std::string& line, const std::string& mark) {
+    const std::string blank(mark.size(), ' ');
+    if (line.rfind(mark, 0) == 0)
+        return ShownRow{true, line.substr(mark.size())};
+    if (line.rfind(blank, 0) == 0)
+        return ShownRow{false, line.substr(blank.size())};
+    return ShownRow{false, line};
+}
+
+// The rows of the display the user looks at: the colour one's lines when it
+// is plugged in, else the monochrome one's below its title.
+std::vector<ShownRow> shownRows(const Demo& demo) {
+    std::vector<ShownRow> rows;
+    if (demo.colour) {
+        for (int line = 0; line < lcd::LINE_COUNT; ++line)
+            rows.push_back(shownRow(standin::toUtf8(demo.display->visible(line).text), " > "));
+    } else {
+        for (int line = 1; line < lcd::MONO_LINE_COUNT; ++line)
+            rows.push_back(shownRow(standin::toUtf8(demo.display->visibleMono(line)), "> "));
+    }
+    return rows;
+}
+
+// A Settings row begins with its name, whatever its value: the defaults'
+// text up to its colon.
+bool showsSetting(const std::string& text, SettingsRow row) {
+    const std::string full = settingsRowText(settings::Settings{}, row);
+    return text.rfind(full.substr(0, full.find(':') + 1), 0) == 0;
+}
+
+// The Settings row the selector is on, when the display shows the Settings
+// screen's rows.
+std::optional<std::int32_t> selectedSetting(const Demo& demo) {
+    for (const ShownRow& shown : shownRows(demo)) {
+        if (!shown.selected)
+            continue;
+        for (std::int32_t row = 0; row < SETTINGS_ROWS; ++row) {
+            if (showsSetting(shown.text, static_cast<SettingsRow>(row)))
+                return row;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> selectedMenuEntry(const Demo& demo) {
+    for (const ShownRow& shown : shownRows(demo)) {
+        if (!shown.selected)
+            continue;
+        for (std::int32_t entry = 0; entry < MENU_ROWS; ++entry) {
+            if (shown.text == (demo.colour ? MENU_ENTRIES[entry].label : MENU_ENTRIES[entry].monoLabel))
+                return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+bool anySelected(const Demo& demo) {
+    for (const ShownRow& shown : shownRows(demo)) {
+        if (shown.selected)
+            return true;
+    }
+    return false;
+}
+
+// A colour button as a user presses it: the button, or with the monochrome
+// display alone the client's hotkey that does what it does. On the Menu and
+// the Settings screen neither asks for a move.
+Result useButton(Demo& demo, const std::string& name) {
+    if (demo.colour)
+        return answered(press(*demo.display, buttonNamed(name)->mask));
+    const std::string problem = checkHotkey(demo, "hotkey:" + name, name);
+    if (!problem.empty())
+        return refused(problem);
+    return answered(sendHotkey(demo, name));
+}
+
+Result moveSelector(Demo& demo, std::int32_t from, std::int32_t to) {
+    for (; from != to; from += from < to ? 1 : -1) {
+        Result moved = useButton(demo, from < to ? "down" : "up");
+        if (moved.outcome != Outcome::Done)
+            return moved;
+    }
+    return Result{};
+}
+
+// As a user opens it: the Menu, which opens on its first entry from any
+// other screen, then Up or Down to Settings, and OK, which opens it on its
+// first row. `row` is then the row the selector is on. Where the rows cannot
+// be read (a message over the monochrome display's) Up as far as it goes
+// finds the first entry.
+Result openSettings(Demo& demo, std::int32_t& row) {
+    if (const std::optional<std::int32_t> shown = selectedSetting(demo)) {
+        row = *shown;
+        return Result{};
+    }
+    Result done = useButton(demo, "menu");
+    if (done.outcome != Outcome::Done)
+        return done;
+    std::int32_t entry = 0;
+    if (const std::optional<std::int32_t> shown = selectedMenuEntry(demo))
+        entry = *shown;
+    else
+        done = moveSelector(demo, MENU_ROWS - 1, 0);
+    std::int32_t settingsEntry = 0;
+    while (MENU_ENTRIES[settingsEntry].action != MenuAction::ShowSettings)
+        ++settingsEntry;
+    if (done.outcome == Outcome::Done)
+        done = moveSelector(demo, entry, settingsEntry);
+    if (done.outcome == Outcome::Done)
+        done = useButton(demo, "ok");
+    if (done.outcome != Outcome::Done)
+        return done;
+    row = 0;
+    if (!selectedSetting(demo) && (demo.colour || anySelected(demo)))
+        return refused("the Settings screen did not open");
+    return Result{};
+}
+
+// The row's text as the display shows it now; "" when a message hides it.
+std::string settingShown(const Demo& demo, SettingsRow row) {
+    for (const ShownRow& shown : shownRows(demo)) {
+        if (showsSetting(shown.text, row))
+            return shown.text;
+    }
+    return "";
+}
+
+Result stepSetting(Demo& demo, SettingsRow row) {
+    std::int32_t at = 0;
+    Result done = openSettings(demo, at);
+    if (done.outcome == Outcome::Done)
+        done = moveSelector(demo, at, static_cast<std::int32_t>(row));
+    if (done.outcome == Outcome::Done)
+        done = useButton(demo, "ok");
+    if (done.outcome == Outcome::Done)
+        done.shown = settingShown(demo, row);
+    return done;
+}
+
 // The value of a step that takes one, checked for what it must be.
 std::string checkValue(const Demo& demo, const StepKind& kind, const std::string& step,
                        const std::string& value) {
@@ -662,11 +854,14 @@ std::string checkValue(const Demo& demo, const StepKind& kind, const std::string
         return checkButton(demo, step, value);
     if (name == "hold") {
         const std::size_t colon = value.find(':');
-        if (colon == std::string::npos || !numberIn(value.substr(colon + 1), 1, LONGEST_HOLD_MS))
-            return "'" + step + "': a hold step is hold:NAME:MS, MS from 1 to " +
-                   std::to_string(LONGEST_HOLD_MS);
+        if (colon == std::string::npos || !numberIn(value.substr(colon + 1), 1, LONGEST_MS))
+            return "'" + step + "': a hold step is hold:NAME:MS, MS from 1 to " + std::to_string(LONGEST_MS);
         return checkButton(demo, step, value.substr(0, colon));
     }
+    if (name == "wait" && !numberIn(value, 1, LONGEST_MS))
+        return "'" + step + "': a wait step is wait:MS, MS from 1 to " + std::to_string(LONGEST_MS);
+    if (name == "setting" && !settingNamed(value))
+        return "unknown setting '" + value + "' in '" + step + "'; the settings are " + settingNames();
     if (name == "hotkey")
         return checkHotkey(demo, step, value);
     if ((name == "text" || name == "private" || name == "poke") && !twoParts(value, true))
@@ -812,7 +1007,7 @@ std::string checkStep(const Demo& demo, const std::string& step) {
 Result runStep(Demo& demo, const std::string& step) {
     const std::string problem = checkStep(demo, step);
     if (!problem.empty())
-        return Result{Outcome::Unknown, problem};
+        return Result{Outcome::Unknown, problem, ""};
     if (step == "mutemic")
         return muteFromClient(demo, currentServer(demo), host::CLIENT_INPUT_MUTED);
     if (step == "mutespeakers")
@@ -821,6 +1016,10 @@ Result runStep(Demo& demo, const std::string& step) {
         return muteFromClient(demo, currentServer(demo), host::CLIENT_AWAY);
     if (step == "kickme")
         return kickMe(demo, currentServer(demo));
+    if (step == "settings") {
+        std::int32_t row = 0;
+        return openSettings(demo, row);
+    }
     const std::size_t colon = step.find(':');
     const std::string kind = step.substr(0, colon);
     const std::string value = step.substr(colon + 1);
@@ -836,8 +1035,15 @@ Result runStep(Demo& demo, const std::string& step) {
         const int looks = std::max(1, (ms + 29) / 30);
         return pressAndReportMove(demo, server, buttonNamed(value.substr(0, second))->mask, looks);
     }
+    if (kind == "wait") {
+        // The plugin goes on by itself meanwhile, on its own thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
+        return Result{};
+    }
     if (kind == "hotkey")
         return pressHotkey(demo, server, value);
+    if (kind == "setting")
+        return stepSetting(demo, *settingNamed(value));
     if (kind == "tab")
         return switchTab(demo, std::atoi(value.c_str()));
     if (kind == "join")

@@ -83,6 +83,9 @@ enum class Outcome {
 struct Result {
     Outcome outcome = Outcome::Done;
     std::string reason;
+    // What a step that reads the display back found, for the user: the row a
+    // setting step changed, as the display shows it now. Empty for the rest.
+    std::string shown;
 };
 
 Result runStep(Demo& demo, const std::string& step);

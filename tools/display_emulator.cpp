@@ -219,9 +219,15 @@ struct Output {
     std::string pictures;
 };
 
-bool record(const Output& out, const standin::Display& display, std::size_t index, const std::string& step) {
+// `shown` is what the step read back off the display, said in the caption.
+bool record(const Output& out, const standin::Display& display, std::size_t index, const std::string& step,
+            const std::string& shown = "") {
     if (out.print)
-        show(display, index == 0 ? "after start-up:" : "after " + step + ":", out.ansi, out.colour, out.mono);
+        show(display,
+             index == 0      ? "after start-up:"
+             : shown.empty() ? "after " + step + ":"
+                             : "after " + step + ", now \"" + shown + "\":",
+             out.ansi, out.colour, out.mono);
     if (!out.renderer)
         return true;
     std::string error;
@@ -307,7 +313,7 @@ int main(int argc, char** argv) {
         } else if (done.outcome == demo::Outcome::NoAnswer) {
             std::fprintf(stderr, "korvane_display: the plugin did not answer '%s'\n", step.c_str());
             result = 1;
-        } else if (!record(out, display, i + 1, step)) {
+        } else if (!record(out, display, i + 1, step, done.shown)) {
             result = 1;
         }
     }

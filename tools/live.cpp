@@ -30,6 +30,8 @@ const char* const KEYS_USAGE =
     "  the client's hotkeys\n"
     "    L  the Message Log on the newest message    C  clear the message\n"
     "    A  the away toggle (as the Menu's Away)\n"
+    "  the Settings screen, through the display's buttons (settings, setting:stay)\n"
+    "    S  open it    T  step Messages stay on (until OK, 10 s, 30 s, 60 s)\n"
     "  the demo server (the current tab)\n"
     "    t  someone in your channel starts talking   s  the newest talker stops\n"
     "    w  someone in another channel whispers to you\n"
@@ -58,6 +60,7 @@ constexpr int POLL_MS = 100;
 const char* const KEY_LINES[] = {
     "display  arrows  Enter OK  Esc/Backspace Cancel  m Menu  F1-F4 monochrome 1-4",
     "hotkeys  L Message Log  C clear the message  A away",
+    "settings S open Settings  T step Messages stay",
     "server   t talk  w whisper  s stop talking  c channel message  p private  k poke",
     "         j join  l leave  d disconnect/reconnect  u mute mic  o mute speakers",
     "         U O G the last one in your channel: mic, speakers, away (again: undo)",
@@ -263,7 +266,7 @@ void perform(Live& live, const std::string& step) {
     const demo::Result result = demo::runStep(*live.demo, step);
     switch (result.outcome) {
         case demo::Outcome::Done:
-            live.last = step;
+            live.last = result.shown.empty() ? step : step + ": " + result.shown;
             break;
         case demo::Outcome::Refused:
             live.last = step + ": " + result.reason;
@@ -425,6 +428,10 @@ void handleKey(Live& live, int kind, wint_t key) {
             return perform(live, "hotkey:clear");
         case 'A':
             return perform(live, "hotkey:away");
+        case 'S':
+            return perform(live, "settings");
+        case 'T':
+            return perform(live, "setting:stay");
         case '\t':
             return perform(live,
                            "tab:" + std::to_string((live.demo->current + 1) % live.demo->servers.size() + 1));
