@@ -25,10 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The test's steady clock: the system's, shifted by what the test adds.
+// The test's steady clock: still but for what the test moves it on by, or
+// the system's, shifted by that, for the plugin thread's own pause.
 std::atomic<Clock::duration::rep> shift{0};
-Clock::time_point shiftedNow() {
-    return Clock::now() + Clock::duration(shift.load());
+std::atomic<bool> followsSystem{false};
+Clock::time_point testNow() {
+    const Clock::duration shifted(shift.load());
+    return followsSystem ? Clock::now() + shifted : Clock::time_point(1h + shifted);
 }
 void moveClockOn(Clock::duration by) {
     shift += by.count();
@@ -38,7 +41,8 @@ class MessageStayTest : public testsupport::ScreenTest {
   protected:
     void SetUp() override {
         shift = 0;
-        p.now = shiftedNow;
+        followsSystem = false;
+        p.now = testNow;
         ScreenTest::SetUp();
     }
 
@@ -141,6 +145,7 @@ TEST_F(MessageStayTest, OkEndsItSoonerAndTheNextHasItsWholeStay) {
 // time it would look anyway: a pause far longer than the stay ends the
 // message at its time.
 TEST_F(MessageStayTest, ThePauseWakesWhenTheStayEnds) {
+    followsSystem = true;
     showList(settings::MessageStay::Seconds10);
     arrive("Zed", "hello", " (private)");
     ASSERT_TRUE(showsMessage("hello"));
