@@ -1,9 +1,9 @@
 // The client calls the exports on threads it made itself, which the plugin's
 // C++ runtime knows nothing of: a pool of them, or a new one for a task.
 // Whatever the plugin needs of such a thread it gives back before the call
-// returns, so that its memory does not grow with every thread the client ever
-// used. The Windows runtime keeps a record of each such thread that asks it
-// which thread it is, or joins another; the plugin asks the system instead.
+// returns, so that its memory does not grow with the client's threads. The
+// Windows runtime keeps a record of each such thread that asks it which
+// thread it is, or joins another; the plugin asks the system instead.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,8 +23,23 @@ constexpr std::size_t THREADS = 200;
 // many times over this.
 constexpr std::size_t SLACK_BYTES = 4096;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+constexpr bool HEAP_TELLS = true;
+#else
+// glibc gives threads that are alive at once arenas of their own, and counts
+// each arena's own bookkeeping as in use: the heap grows with such threads
+// whatever they do. The sanitizers count allocations alone.
+constexpr bool HEAP_TELLS = false;
+#endif
+
 class ClientThreadsTest : public testsupport::PluginTest {
   protected:
+    void SetUp() override {
+        if (!HEAP_TELLS)
+            GTEST_SKIP() << "the heap's figure grows with the threads alive at once here";
+        PluginTest::SetUp();
+    }
+
     void setUpClient() override {
         ASSERT_TRUE(clientstandin::setConnectionStatus(1, host::STATUS_ESTABLISHED));
         ASSERT_TRUE(clientstandin::addChannel(1, 10, "Lobby"));

@@ -66,12 +66,13 @@ ModulePin pinOwnModule();
 void releaseModuleAtThreadEnd(ModulePin pin);
 
 // --- Threads ---
-// The C++ runtime's own answers to "which thread is this" and its join cost
-// nothing on the threads it made, but on Windows (winpthreads) each asks for
-// a record of the calling thread, and for a thread the runtime did not make,
-// as every thread the client calls the exports on, that record is made then
-// and kept for good: a few hundred bytes for every thread the client ever
-// used. So the plugin asks the system instead.
+// The C++ runtime's own answer to "which thread is this", and its join, cost
+// nothing on the threads it made. On Windows (winpthreads) both need a record
+// of the calling thread, which for a thread someone else made, as every
+// thread the client calls the exports on, is made on the spot and, when the
+// thread ends, kept in a pool that the module's own copy of the runtime never
+// gives back: some 500 bytes for each client thread alive at once, lost when
+// the module is unloaded. So the plugin asks the system instead.
 
 // A thread as the system names it, unique among the threads that are alive.
 using ThreadId = std::uintptr_t;

@@ -44,6 +44,7 @@ std::size_t threadCount() {
 namespace {
 
 struct SystemThreads {
+    explicit SystemThreads(const std::function<void()>& w) : work(w) {}
     const std::function<void()>& work;
     std::mutex mutex;
     std::condition_variable changed;
@@ -64,7 +65,7 @@ void* systemThread(void* context) {
 }  // namespace
 
 std::size_t runOnSystemThreads(std::size_t count, const std::function<void()>& work) {
-    SystemThreads threads{work};
+    SystemThreads threads(work);
     std::vector<pthread_t> made;
     made.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
