@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/bench_stats.h"
+#include "platform/platform.h"
 
 // The thread holding a lock, in debug builds; nothing in release builds,
 // where `held` and `notHeld` answer true, so only assert on them.
@@ -18,17 +19,17 @@ class LockHolder {
   public:
     void took() noexcept {
 #ifndef NDEBUG
-        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        owner_.store(platform::currentThreadId(), std::memory_order_relaxed);
 #endif
     }
     void leaves() noexcept {
 #ifndef NDEBUG
-        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        owner_.store(platform::NO_THREAD, std::memory_order_relaxed);
 #endif
     }
     bool held() const noexcept {
 #ifndef NDEBUG
-        return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+        return owner_.load(std::memory_order_relaxed) == platform::currentThreadId();
 #else
         return true;
 #endif
@@ -43,7 +44,7 @@ class LockHolder {
 
   private:
 #ifndef NDEBUG
-    std::atomic<std::thread::id> owner_{};
+    std::atomic<platform::ThreadId> owner_{platform::NO_THREAD};
 #endif
 };
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -63,6 +64,28 @@ ModulePin pinOwnModule();
 // a system cannot, the module stays pinned for the rest of the process and
 // this returns for the thread to end.
 void releaseModuleAtThreadEnd(ModulePin pin);
+
+// --- Threads ---
+// The C++ runtime's own answer to "which thread is this", and its join, cost
+// nothing on the threads it made. On Windows (winpthreads) both need a record
+// of the calling thread, which for a thread someone else made, as every
+// thread the client calls the exports on, is made on the spot and, when the
+// thread ends, kept in a pool that the module's own copy of the runtime never
+// gives back: some 500 bytes for each client thread alive at once, lost when
+// the module is unloaded. So the plugin asks the system instead.
+
+// A thread as the system names it, unique among the threads that are alive.
+using ThreadId = std::uintptr_t;
+// The id of no thread.
+constexpr ThreadId NO_THREAD = 0;
+
+// The calling thread's id: GetCurrentThreadId / pthread_self.
+ThreadId currentThreadId();
+// The id the thread, made and not yet joined or detached, finds as its own.
+ThreadId threadIdOf(std::thread& thread);
+// Waits for the thread to end and lets it go, as join does, without a record
+// of the calling thread: join on Windows would make one.
+void joinThread(std::thread& thread);
 
 // --- Files, for the settings file ---
 // Paths are UTF-8 text. Windows converts them strictly (a path that is not

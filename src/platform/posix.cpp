@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -73,6 +74,19 @@ ModulePin pinOwnModule() {
 // Nothing unloads a module and ends the thread in one call here; returning
 // into a module that dlclose may just have unmapped would crash.
 void releaseModuleAtThreadEnd(ModulePin) {}
+
+// glibc's pthread_t is the address of the thread's own record: never zero.
+ThreadId currentThreadId() {
+    return static_cast<ThreadId>(pthread_self());
+}
+
+ThreadId threadIdOf(std::thread& thread) {
+    return static_cast<ThreadId>(thread.native_handle());
+}
+
+void joinThread(std::thread& thread) {
+    thread.join();
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The display library's installer records its file in the registry, which is
 // where the plugin looks for it. Files go through the wide-character API.
 #include <windows.h>
+// winpthreads, beneath std::thread in this build.
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
@@ -163,6 +165,25 @@ ModulePin pinOwnModule() {
 void releaseModuleAtThreadEnd(ModulePin pin) {
     if (pin)
         FreeLibraryAndExitThread(static_cast<HMODULE>(pin), 0);
+}
+
+ThreadId currentThreadId() {
+    return GetCurrentThreadId();
+}
+
+// winpthreads keeps a thread's handle open until the thread is joined or
+// detached.
+ThreadId threadIdOf(std::thread& thread) {
+    return GetThreadId(static_cast<HANDLE>(pthread_gethandle(thread.native_handle())));
+}
+
+// Detaching a thread that has ended gives its record back as joining does.
+void joinThread(std::thread& thread) {
+    HANDLE handle = static_cast<HANDLE>(pthread_gethandle(thread.native_handle()));
+    if (handle && WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0)
+        thread.detach();
+    else
+        thread.join();
 }
 
 namespace {

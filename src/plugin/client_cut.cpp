@@ -1,9 +1,9 @@
 #include "plugin/client_cut.h"
 
 #include <atomic>
-#include <thread>
 #include <type_traits>
 
+#include "platform/platform.h"
 #include "plugin/plugin_state.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // used on that thread only. Not thread-local storage: a module that the
 // client loads and unloads would leave a block of it behind in each of the
 // client's threads.
-std::atomic<std::thread::id> cutThread{};
+std::atomic<platform::ThreadId> cutThread{platform::NO_THREAD};
 std::atomic<const PluginState*> cutFor{nullptr};
 
 // What a member the client left empty answers, as the wrappers of
@@ -55,11 +55,12 @@ void cut(TS3Functions& table, const TS3Functions& own) {
 // the frame loop and the button actions could not call at all, which their
 // tests would show.
 ClientCut::ClientCut(const PluginState& p) : table_(p.host) {
-    std::thread::id holder;
-    const bool took = cutThread.compare_exchange_strong(holder, std::this_thread::get_id());
+    const platform::ThreadId self = platform::currentThreadId();
+    platform::ThreadId holder = platform::NO_THREAD;
+    const bool took = cutThread.compare_exchange_strong(holder, self);
     // Another thread draws another record meanwhile, as only tests do: this
     // one draws through the record's own table, uncut.
-    if (!took && holder != std::this_thread::get_id())
+    if (!took && holder != self)
         return;
     owner_ = took;
     outer_ = cutFor.exchange(&p);
@@ -94,5 +95,5 @@ ClientCut::~ClientCut() {
         return;
     cutFor.store(outer_);
     if (owner_)
-        cutThread.store(std::thread::id());
+        cutThread.store(platform::NO_THREAD);
 }

@@ -35,7 +35,7 @@ struct Plugin : PluginState {
     // The thread serving the displays, joined or left to end on its own, until
     // it has ended; guarded by `threadMutex`, its end signalled by `ended`.
     std::mutex threadMutex;
-    std::thread::id threadId;
+    platform::ThreadId threadId = platform::NO_THREAD;
     std::condition_variable ended;
     // Set by a shutdown called on the plugin thread itself, or from inside
     // one of start-up's display calls: what that thread, or start-up, still

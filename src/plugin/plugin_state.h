@@ -16,11 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "host/host_functions.h"
 #include "input/presses.h"
 #include "model/model.h"
+#include "platform/platform.h"
 #include "plugin/wake.h"
 #include "present/present.h"
 
@@ -50,16 +50,16 @@ struct PluginState {
     // The thread holding the display's lock: a shutdown called from inside
     // a display call finds its own thread here, and must not take the lock
     // again.
-    std::atomic<std::thread::id> displayHolder{};
+    std::atomic<platform::ThreadId> displayHolder{platform::NO_THREAD};
 };
 
 // The display's lock as the plugin takes it, noting the thread that holds it.
 class HoldDisplay {
   public:
     explicit HoldDisplay(PluginState& p) : p_(p), lock_(p.display.lock) {
-        p.displayHolder.store(std::this_thread::get_id());
+        p.displayHolder.store(platform::currentThreadId());
     }
-    ~HoldDisplay() { p_.displayHolder.store(std::thread::id()); }
+    ~HoldDisplay() { p_.displayHolder.store(platform::NO_THREAD); }
     HoldDisplay(const HoldDisplay&) = delete;
     HoldDisplay& operator=(const HoldDisplay&) = delete;
 
@@ -71,5 +71,5 @@ class HoldDisplay {
 // Whether the calling thread holds the display's lock, as a thread inside a
 // display call does.
 inline bool holdsDisplay(const PluginState& p) {
-    return p.displayHolder.load() == std::this_thread::get_id();
+    return p.displayHolder.load() == platform::currentThreadId();
 }

@@ -34,6 +34,7 @@
 #include "plugin/plugin_thread.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <thread>
@@ -56,7 +57,10 @@ constexpr std::chrono::microseconds LINGER_POLL{50};
 // to do. Nothing of the record is touched after the end is signalled.
 void runPluginThread(Plugin& p) {
     // Until startPluginThread has recorded this thread.
-    { std::lock_guard<std::mutex> started(p.threadMutex); }
+    {
+        std::lock_guard<std::mutex> started(p.threadMutex);
+        assert(p.threadId == platform::currentThreadId());
+    }
     bench_stats::markPluginThread();
     serveDisplays(p);
     platform::ModulePin pin = nullptr;
@@ -68,10 +72,15 @@ void runPluginThread(Plugin& p) {
     }
     {
         std::lock_guard<std::mutex> ending(p.threadMutex);
-        p.threadId = std::thread::id();
+        p.threadId = platform::NO_THREAD;
         p.ended.notify_all();
     }
     platform::releaseModuleAtThreadEnd(pin);
+}
+
+bool onPluginThread(Plugin& p) {
+    std::lock_guard<std::mutex> thread(p.threadMutex);
+    return p.threadId == platform::currentThreadId();
 }
 
 void stopAccepting(Plugin& p) {
@@ -118,9 +127,9 @@ std::optional<std::chrono::steady_clock::time_point> shownMessageEnds(Plugin& p)
 
 bool waitForPluginThread(Plugin& p) {
     std::unique_lock<std::mutex> thread(p.threadMutex);
-    if (p.threadId == std::this_thread::get_id())
+    if (p.threadId == platform::currentThreadId())
         return false;
-    p.ended.wait(thread, [&] { return p.threadId == std::thread::id(); });
+    p.ended.wait(thread, [&] { return p.threadId == platform::NO_THREAD; });
     return true;
 }
 
@@ -139,12 +148,12 @@ bool startPluginThread(Plugin& p) {
     } catch (...) {
         return false;
     }
-    p.threadId = p.thread.get_id();
+    p.threadId = platform::threadIdOf(p.thread);
     return true;
 }
 
 bool stopPluginThread(Plugin& p) {
-    if (p.thread.joinable() && p.thread.get_id() == std::this_thread::get_id()) {
+    if (p.thread.joinable() && onPluginThread(p)) {
         leaveToEndAlone(p);
         return false;
     }
@@ -153,7 +162,7 @@ bool stopPluginThread(Plugin& p) {
     // Awake, the thread sees `running` before it would sleep again.
     wakeIfSleeping(p.wake);
     if (p.thread.joinable())
-        p.thread.join();
+        platform::joinThread(p.thread);
     // A thread left to end on its own by an earlier shutdown.
     return waitForPluginThread(p);
 }

@@ -1,8 +1,9 @@
 // What tests need from the operating system: the setting that names the display
-// library, the process's standard output, its thread count and its memory.
+// library, the process's standard output, its threads and its memory.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -15,6 +16,14 @@ void setLcdLibrarySettingOfSize(std::size_t bytes, bool terminated);
 void clearLcdLibrarySetting();
 
 std::size_t threadCount();
+
+// Runs `work` on `count` threads made by the system itself (CreateThread,
+// pthread_create), as a client makes its own: the C++ runtime has no record
+// of them. One works at a time, in order, and then waits for the last to be
+// done, so all are alive at once: what a thread leaves behind in a pool for
+// the next one to reuse shows as many times as there are threads. Answers
+// how many threads could be made.
+std::size_t runOnSystemThreads(std::size_t count, const std::function<void()>& work);
 // The memory of the process that sits in RAM, in bytes.
 std::size_t residentBytes();
 

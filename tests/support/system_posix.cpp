@@ -1,10 +1,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "support/system.h"
 
@@ -35,6 +39,51 @@ std::size_t threadCount() {
         closedir(dir);
     }
     return count;
+}
+
+namespace {
+
+struct SystemThreads {
+    explicit SystemThreads(const std::function<void()>& w) : work(w) {}
+    const std::function<void()>& work;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t worked = 0;
+    bool released = false;
+};
+
+void* systemThread(void* context) {
+    SystemThreads& threads = *static_cast<SystemThreads*>(context);
+    threads.work();
+    std::unique_lock<std::mutex> lock(threads.mutex);
+    ++threads.worked;
+    threads.changed.notify_all();
+    threads.changed.wait(lock, [&] { return threads.released; });
+    return nullptr;
+}
+
+}  // namespace
+
+std::size_t runOnSystemThreads(std::size_t count, const std::function<void()>& work) {
+    SystemThreads threads(work);
+    std::vector<pthread_t> made;
+    made.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, systemThread, &threads) != 0)
+            break;
+        made.push_back(thread);
+        std::unique_lock<std::mutex> lock(threads.mutex);
+        threads.changed.wait(lock, [&] { return threads.worked == made.size(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(threads.mutex);
+        threads.released = true;
+        threads.changed.notify_all();
+    }
+    for (pthread_t thread : made)
+        pthread_join(thread, nullptr);
+    return made.size();
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -64,6 +64,51 @@ std::size_t threadCount() {
     return count;
 }
 
+namespace {
+
+struct SystemThreads {
+    const std::function<void()>& work;
+    // Auto-reset: one thread is done with its work.
+    HANDLE worked;
+    HANDLE released;
+};
+
+DWORD WINAPI systemThread(void* context) {
+    SystemThreads& threads = *static_cast<SystemThreads*>(context);
+    threads.work();
+    SetEvent(threads.worked);
+    WaitForSingleObject(threads.released, INFINITE);
+    return 0;
+}
+
+}  // namespace
+
+std::size_t runOnSystemThreads(std::size_t count, const std::function<void()>& work) {
+    SystemThreads threads{work, CreateEventW(nullptr, FALSE, FALSE, nullptr),
+                          CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::vector<HANDLE> made;
+    if (threads.worked && threads.released) {
+        made.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            HANDLE thread = CreateThread(nullptr, 0, systemThread, &threads, 0, nullptr);
+            if (!thread)
+                break;
+            made.push_back(thread);
+            WaitForSingleObject(threads.worked, INFINITE);
+        }
+        SetEvent(threads.released);
+    }
+    for (HANDLE thread : made) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    if (threads.worked)
+        CloseHandle(threads.worked);
+    if (threads.released)
+        CloseHandle(threads.released);
+    return made.size();
+}
+
 // The C runtime's own heap, where malloc and free of every module that uses
 // that runtime go.
 std::size_t heapBytesInUse() {
