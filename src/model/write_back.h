@@ -40,7 +40,7 @@ struct DrawnFrom {
 DrawnFrom drawnFrom(const Model& m, std::chrono::steady_clock::time_point at);
 
 // Only what the drawing could know: a message that came after the snapshot
-// is not ended (nor its stay started), what was learnt of a connection is dropped when a status
-// event (a reconnect) came in between, and a tree built when a channel event
-// came in between. Under the model's lock.
+// is not ended (nor its stay started), what was learnt of a connection is
+// dropped when a status event (a reconnect) came in between, and a tree
+// built when a channel event came in between. Under the model's lock.
 void writeBack(Model& m, const DrawnFrom& from, const Learnt& learnt, Released& released);

@@ -51,6 +51,9 @@ Answers askClient(Model& model, const TS3Functions& client, bool tabSwitch) {
 
 // What the frame's first look at the model found.
 struct Look {
+    // On the plugin thread's steady clock: a message the frame draws first
+    // starts its stay then.
+    std::chrono::steady_clock::time_point at{};
     bool due = false;
     std::uint64_t observed = 0;
     bool tabSwitch = false;
@@ -58,10 +61,10 @@ struct Look {
 
 Look lookAtModel(PluginState& p, bool force) {
     Look look;
-    const std::chrono::steady_clock::time_point now = p.now();
+    look.at = p.now();
     changeModel(p.model, Accept::Always, [&](Model& m, Released& released) {
         p.wake.changed.store(false);
-        endMessageIfDue(m, now, released);
+        endMessageIfDue(m, look.at, released);
         look.due = frameDue(m) || force;
         look.observed = m.clock;
         look.tabSwitch = m.tabSwitchPending;
@@ -90,14 +93,13 @@ bool refreshOnce(PluginState& p, const TS3Functions& client, bool force) {
     DrawnFrom from;
     bool more = false;
     bool draw = false;
-    const std::chrono::steady_clock::time_point drawnAt = p.now();
     changeModel(p.model, Accept::Always, [&](Model& m, Released&) {
         more = settle(m, answers.current, look.observed, answers.currentStatus);
         draw = m.dirty || force;
         if (!draw)
             return;
         takeSnapshot(m, snapshot);
-        from = drawnFrom(m, drawnAt);
+        from = drawnFrom(m, look.at);
         m.dirty = false;
         m.redrawScreen = false;
         m.claimedLinesPassedOver = 0;
